@@ -1,0 +1,27 @@
+#include "bridge/HostLookup.h"
+
+#include <atomic>
+
+namespace {
+
+// Before the platform installs its host, every lookup fails quietly.
+class NoHost : public HostLookup {
+  public:
+    bool callStaticVoid(const char*, const char*) override { return false; }
+    bool callStaticFloat(const char*, const char*, float*) override { return false; }
+};
+
+NoHost noHost;
+// Atomic: the host may be installed on the loader's thread and used on the game's.
+std::atomic<HostLookup*> installed{nullptr};
+
+}  // namespace
+
+void setHost(HostLookup* host) {
+    installed.store(host);
+}
+
+HostLookup& currentHost() {
+    HostLookup* host = installed.load();
+    return host ? *host : noHost;
+}

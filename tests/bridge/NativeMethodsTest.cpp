@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Globals.h"
+#include "bridge/NativeMethods.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Services.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+class RewardCallback : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::markMainThread();
+        resetVideoVariables();
+        auto memory = std::make_unique<engine::MemoryStore>();
+        store = memory.get();
+        engine::setStore(std::move(memory));
+    }
+    void TearDown() override {
+        engine::mainThread().drain();
+        resetVideoVariables();
+        engine::resetServices();
+    }
+    static void resetVideoVariables() {
+        for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
+    }
+    engine::MemoryStore* store = nullptr;
+};
+
+TEST_F(RewardCallback, BeforeAnyRequestWritesNothing) {
+    callCppMethod();
+    EXPECT_TRUE(store->journal().empty());
+}
+
+TEST_F(RewardCallback, WritesExactlyTheRequestedCarsEachWithAFlush) {
+    get_free_car3_video = 1;
+    get_free_car5_video = 1;
+    callCppMethod();
+    EXPECT_EQ(store->journal(), (std::vector<std::string>{"carselection3=true", "flush",
+                                                          "carselection5=true", "flush"}));
+}
+
+TEST_F(RewardCallback, OnlyAValueOfExactlyOneCounts) {
+    get_free_car2_video = 2;
+    get_free_car4_video = -1;
+    get_free_car7_video = 1;
+    callCppMethod();
+    EXPECT_EQ(store->journal(), (std::vector<std::string>{"carselection7=true", "flush"}));
+}
+
+TEST_F(RewardCallback, AllCarsInOrderAndAgainOnTheNextCall) {
+    std::vector<std::string> once;
+    for (int car = 2; car <= 7; ++car) {
+        *freeCarVideo(car) = 1;
+        once.push_back(std::string(keys::carSelection(car)) + "=true");
+        once.push_back("flush");
+    }
+    callCppMethod();
+    EXPECT_EQ(store->journal(), once);
+    store->clearJournal();
+    callCppMethod();
+    EXPECT_EQ(store->journal(), once);
+    EXPECT_EQ(get_free_car2_video, 1) << "the video variables are never reset";
+}
+
+// Regression: a host calling back on its own UI thread used to write the store
+// while the game thread was using it.
+TEST_F(RewardCallback, FromAnotherThreadWaitsForTheNextFrame) {
+    get_free_car3_video = 1;
+    get_free_car5_video = 1;
+    std::thread hostThread([] { callCppMethod(); });
+    hostThread.join();
+    EXPECT_TRUE(store->journal().empty());
+    EXPECT_FALSE(engine::mainThread().empty());
+
+    engine::mainThread().drain();
+    EXPECT_EQ(store->journal(), (std::vector<std::string>{"carselection3=true", "flush",
+                                                          "carselection5=true", "flush"}));
+}
+
+TEST_F(RewardCallback, FromAnotherThreadReadsTheVariablesWhenItRuns) {
+    std::thread hostThread([] { callCppMethod(); });
+    hostThread.join();
+    get_free_car6_video = 1;  // requested on the main thread before the frame ran
+    engine::mainThread().drain();
+    EXPECT_EQ(store->journal(), (std::vector<std::string>{"carselection6=true", "flush"}));
+}
+
+TEST_F(RewardCallback, TimerStartDoesNothing) {
+    get_free_car3_video = 1;
+    TimerStart();
+    EXPECT_TRUE(store->journal().empty());
+    EXPECT_TRUE(engine::mainThread().empty());
+}
+
+}  // namespace
