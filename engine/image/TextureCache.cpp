@@ -1,0 +1,95 @@
+#include "engine/image/TextureCache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+bool readable(const std::string& path) {
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) return false;
+    SDL_RWclose(rw);
+    return true;
+}
+
+}  // namespace
+
+void TextureCache::SurfaceDeleter::operator()(SDL_Surface* surface) const {
+    SDL_FreeSurface(surface);
+}
+
+TextureCache::TextureCache() : TextureCache(std::vector<std::string>{PINWHEEL_ASSET_DIR}) {}
+
+TextureCache::TextureCache(std::vector<std::string> searchPath)
+    : searchPath_(std::move(searchPath)) {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
+
+// IMG_Quit is left to process exit: another cache or the renderer may still decode.
+TextureCache::~TextureCache() = default;
+
+std::string TextureCache::locate(const std::string& file) const {
+    if (!file.empty() && file[0] == '/') return readable(file) ? file : std::string();
+    for (const auto& folder : searchPath_) {
+        std::string path = folder.empty() ? file : folder + "/" + file;
+        if (readable(path)) return path;
+    }
+    return {};
+}
+
+const Texture* TextureCache::keep(const std::string& name, const std::string& path,
+                                  SDL_Surface* decoded) {
+    Entry& entry = entries_[name];
+    entry.texture = Texture{name, path, decoded->w, decoded->h};
+    entry.surface.reset(decoded);
+    return &entry.texture;
+}
+
+const Texture* TextureCache::fail(const std::string& name, const std::string& why) {
+    if (failed_.insert(name).second)
+        log("image: cannot load \"%s\": %s", name.c_str(), why.c_str());
+    return nullptr;
+}
+
+const Texture* TextureCache::find(const std::string& file) {
+    auto it = entries_.find(file);
+    if (it != entries_.end()) return &it->second.texture;
+    if (failed_.count(file)) return nullptr;
+    if (file.empty()) return fail(file, "no file name");
+
+    std::string path = locate(file);
+    if (path.empty()) return fail(file, "not found");
+    SDL_Surface* decoded = IMG_Load(path.c_str());
+    if (!decoded) return fail(file, IMG_GetError());
+    return keep(file, path, decoded);
+}
+
+const Texture* TextureCache::addEncoded(const std::string& name,
+                                        const std::vector<unsigned char>& bytes) {
+    auto it = entries_.find(name);
+    if (it != entries_.end()) return &it->second.texture;
+    if (failed_.count(name)) return nullptr;
+    if (bytes.empty()) return fail(name, "no image data");
+
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    if (!decoded) return fail(name, IMG_GetError());
+    return keep(name, std::string(), decoded);
+}
+
+SDL_Surface* TextureCache::surface(const Texture* texture) const {
+    if (!texture) return nullptr;
+    auto it = entries_.find(texture->file);
+    if (it == entries_.end() || &it->second.texture != texture) return nullptr;
+    return it->second.surface.get();
+}
+
+void TextureCache::clear() {
+    entries_.clear();
+    failed_.clear();
+}
+
+}  // namespace engine

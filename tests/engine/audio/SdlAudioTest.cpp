@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/audio/SdlAudio.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+// tone.mp3: a quarter second of a 660 Hz tone (see tests/data/README.md).
+class SdlAudioTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { setenv("SDL_AUDIODRIVER", "dummy", 0); }
+};
+
+TEST_F(SdlAudioTest, PlaysAnMp3AsMusicAndAsEffectOnTheDummyDevice) {
+    engine::LogCapture log;
+    engine::SdlAudio audio(PINWHEEL_TEST_DATA_DIR "/audio");
+    ASSERT_TRUE(audio.deviceOpen());
+
+    // Looping, so a slow machine cannot let them end before the checks.
+    audio.playBackgroundMusic("tone.mp3", true);
+    EXPECT_TRUE(audio.musicPlaying());
+    audio.pauseBackgroundMusic();
+    EXPECT_TRUE(audio.musicPaused());
+    audio.resumeBackgroundMusic();
+    EXPECT_FALSE(audio.musicPaused());
+    audio.setBackgroundMusicVolume(0.5f);
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.5f);
+
+    EXPECT_NE(audio.playEffect("tone.mp3", true, 1.0f, 0.5f, 0.5f), 0u);
+    EXPECT_NE(audio.playEffect("tone.mp3", true), 0u);  // cached chunk, second channel
+    EXPECT_EQ(audio.effectsPlaying(), 2);
+    audio.setEffectsVolume(0.0f);
+    EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
+    audio.pauseAllEffects();
+    audio.resumeAllEffects();
+
+    audio.stopBackgroundMusic();
+    EXPECT_FALSE(audio.musicPlaying());
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+TEST_F(SdlAudioTest, AMissingOrCorruptFilePlaysNothingAndLogsOneLineForEachName) {
+    auto corrupt = std::filesystem::temp_directory_path() / "pinwheel-corrupt-sound.mp3";
+    std::ofstream(corrupt) << "this is not an mp3 at all";
+
+    engine::LogCapture log;
+    engine::SdlAudio audio(PINWHEEL_TEST_DATA_DIR "/audio");
+    ASSERT_TRUE(audio.deviceOpen());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(audio.playEffect("missing.mp3"), 0u);
+        EXPECT_EQ(audio.playEffect(corrupt.string()), 0u);
+        audio.playBackgroundMusic("missing-music.mp3", true);
+    }
+    EXPECT_EQ(audio.effectsPlaying(), 0);
+    EXPECT_FALSE(audio.musicPlaying());
+    ASSERT_EQ(log.lines().size(), 3u);
+    EXPECT_NE(log.lines()[0].find("\"missing.mp3\""), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find(corrupt.string()), std::string::npos) << log.lines()[1];
+    EXPECT_NE(log.lines()[2].find("\"missing-music.mp3\""), std::string::npos) << log.lines()[2];
+    std::filesystem::remove(corrupt);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.h"
+#include "engine/image/TextureCache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Two asset folders with images written by SDL2_image itself.
+class TextureCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        root_ = fs::path(::testing::TempDir()) / ("pinwheel-images-" + std::to_string(getpid()));
+        fs::create_directories(root_ / "first");
+        fs::create_directories(root_ / "second");
+        writeImage(root_ / "first" / "wide.png", 37, 11);
+        writeImage(root_ / "second" / "photo.jpg", 64, 48);
+        writeImage(root_ / "second" / "wide.png", 5, 5);  // hidden by the first folder
+        std::ofstream(root_ / "first" / "corrupt.png") << "\x89PNG\r\n\x1a\n not really";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    static void writeImage(const fs::path& path, int w, int h) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 200, 40, 90, 255));
+        int rc = path.extension() == ".jpg" ? IMG_SaveJPG(s, path.c_str(), 90)
+                                            : IMG_SavePNG(s, path.c_str());
+        SDL_FreeSurface(s);
+        ASSERT_EQ(rc, 0) << IMG_GetError();
+    }
+
+    fs::path root_;
+};
+
+TEST_F(TextureCacheTest, ReadsPixelSizesOfPngAndJpegFromTheFirstFolderThatHasThem) {
+    engine::LogCapture log;
+    engine::TextureCache images({(root_ / "first").string(), (root_ / "second").string()});
+
+    struct Case {
+        const char* file;
+        int width, height;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"wide.png", 37, 11, "first"}, Case{"photo.jpg", 64, 48, "second"}}) {
+        SCOPED_TRACE(c.file);
+        const engine::Texture* t = images.find(c.file);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->file, c.file);
+        EXPECT_EQ(t->width, c.width);
+        EXPECT_EQ(t->height, c.height);
+        EXPECT_EQ(fs::path(t->path), root_ / c.folder / c.file);
+        EXPECT_EQ(images.find(c.file), t);  // cached: same texture
+
+        SDL_Surface* s = images.surface(t);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, c.width);
+        EXPECT_EQ(s->h, c.height);
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(TextureCacheTest, AMissingOrCorruptImageIsNullAndLoggedOncePerName) {
+    engine::LogCapture log;
+    engine::TextureCache images({(root_ / "first").string()});
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(images.find("missing.png"), nullptr);
+        EXPECT_EQ(images.find("corrupt.png"), nullptr);
+    }
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "image: cannot load \"missing.png\": not found");
+    EXPECT_EQ(log.lines()[1].rfind("image: cannot load \"corrupt.png\": ", 0), 0u)
+        << log.lines()[1];
+
+    engine::Texture foreign{"wide.png", "", 37, 11};
+    EXPECT_EQ(images.surface(&foreign), nullptr);  // not one of ours
+    EXPECT_EQ(images.surface(nullptr), nullptr);
+}
+
+TEST_F(TextureCacheTest, DecodesImagesHeldInMemoryOnce) {
+    std::ifstream in(root_ / "first" / "wide.png", std::ios::binary);
+    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), {});
+
+    engine::LogCapture log;
+    engine::TextureCache images(std::vector<std::string>{});
+    const engine::Texture* t = images.addEncoded("spark.plist#texture", png);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width, 37);
+    EXPECT_EQ(t->height, 11);
+    EXPECT_NE(images.surface(t), nullptr);
+    EXPECT_EQ(images.addEncoded("spark.plist#texture", {}), t);
+    EXPECT_EQ(images.find("spark.plist#texture"), t);
+
+    EXPECT_EQ(images.addEncoded("broken", {1, 2, 3}), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+}  // namespace
