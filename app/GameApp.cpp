@@ -4,9 +4,15 @@ namespace {
 GameApp* theApp = nullptr;
 }
 
-GameApp::GameApp() { theApp = this; }
-GameApp* GameApp::instance() { return theApp; }
+GameApp::GameApp() {
+    theApp = this;
+}
+GameApp* GameApp::instance() {
+    return theApp;
+}
 
-bool GameApp::applicationDidFinishLaunching() { return true; }
+bool GameApp::applicationDidFinishLaunching() {
+    return true;
+}
 void GameApp::applicationDidEnterBackground() {}
 void GameApp::applicationWillEnterForeground() {}

@@ -4,7 +4,7 @@
 // the desktop main), it runs the launch sequence and follows the app into the
 // background and back. It is never deleted by game code.
 class GameApp {
-public:
+  public:
     GameApp();
     static GameApp* instance();
 

@@ -9,21 +9,21 @@ class Setting_Playarea;
 
 // What one screen leaves for another. Plain process-wide variables: they keep
 // their values across scene changes and game code never resets them.
-extern int32_t car_level;                  // chosen car 1 to 8; 0 before the first choice
-extern float scale_view;                   // host's height factor; exactly 1.0 means none yet
-extern bool Music;                         // sound on for this run (not persisted)
-extern int32_t get_free_car2_video;        // an unlock advertisement was asked for car 2
+extern int32_t car_level;            // chosen car 1 to 8; 0 before the first choice
+extern float scale_view;             // host's height factor; exactly 1.0 means none yet
+extern bool Music;                   // sound on for this run (not persisted)
+extern int32_t get_free_car2_video;  // an unlock advertisement was asked for car 2
 extern int32_t get_free_car3_video;
 extern int32_t get_free_car4_video;
 extern int32_t get_free_car5_video;
 extern int32_t get_free_car6_video;
 extern int32_t get_free_car7_video;
-extern int32_t LanguageID;                 // language chosen in this run, 0 to 10
-extern engine::KeyValueStore* set_language;  // cached store handle of the language popup
-extern int32_t setting_panel_open_mode;    // 1 down, 2 up, 3 right, 4 left
+extern int32_t LanguageID;                    // language chosen in this run, 0 to 10
+extern engine::KeyValueStore* set_language;   // cached store handle of the language popup
+extern int32_t setting_panel_open_mode;       // 1 down, 2 up, 3 right, 4 left
 extern Setting_Playarea* Setting_Playarea_d;  // the running play area's settings panel
 extern Setting_Playarea* Setting_panel;       // the running level screen's settings panel
-extern const char* HostActivityClassName;  // JNI class path of the host activity
+extern const char* HostActivityClassName;     // JNI class path of the host activity
 
 // Persisted keys of the store.
 namespace keys {

@@ -7,7 +7,7 @@ namespace engine {
 // Background music and one-shot effects. A file that cannot be played plays
 // nothing and logs one line.
 class AudioEngine {
-public:
+  public:
     virtual ~AudioEngine() = default;
 
     virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;

@@ -71,9 +71,13 @@ void androidLogDebug(const char* tag, const char* text) {
 }
 
 LogCapture::LogCapture() : id_(addLogSink([this](const std::string& l) { lines_.push_back(l); })) {}
-LogCapture::~LogCapture() { removeLogSink(id_); }
+LogCapture::~LogCapture() {
+    removeLogSink(id_);
+}
 
-bool LogCapture::contains(const std::string& line) const { return count(line) > 0; }
+bool LogCapture::contains(const std::string& line) const {
+    return count(line) > 0;
+}
 
 int LogCapture::count(const std::string& line) const {
     return static_cast<int>(std::count(lines_.begin(), lines_.end(), line));

@@ -22,7 +22,7 @@ void androidLogDebug(const char* tag, const char* text);
 
 // Collects lines while it lives; tests read them.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -33,7 +33,7 @@ public:
     int count(const std::string& line) const;
     void clear() { lines_.clear(); }
 
-private:
+  private:
     int id_;
     std::vector<std::string> lines_;
 };

@@ -35,7 +35,11 @@ std::thread::id& mainId() {
 }
 }  // namespace
 
-void markMainThread() { mainId() = std::this_thread::get_id(); }
-bool isMainThread() { return mainId() == std::this_thread::get_id(); }
+void markMainThread() {
+    mainId() = std::this_thread::get_id();
+}
+bool isMainThread() {
+    return mainId() == std::this_thread::get_id();
+}
 
 }  // namespace engine

@@ -9,13 +9,13 @@ namespace engine {
 // Work handed to the game's main thread from any other thread. The director
 // runs everything queued here once a frame, after input and before timers.
 class MainThreadQueue {
-public:
+  public:
     void post(std::function<void()> task);
     // Runs what was queued before the call; tasks posted meanwhile wait a frame.
     void drain();
     bool empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> tasks_;
 };

@@ -8,7 +8,7 @@ namespace engine {
 namespace {
 
 class SilentAudio : public AudioEngine {
-public:
+  public:
     void playBackgroundMusic(const std::string&, bool) override {}
     void stopBackgroundMusic() override {}
     void pauseBackgroundMusic() override {}
@@ -21,13 +21,13 @@ public:
     void pauseAllEffects() override {}
     void resumeAllEffects() override {}
 
-private:
+  private:
     float music_ = 1.0f;
     float effects_ = 1.0f;
 };
 
 class OfflineHttp : public HttpClient {
-public:
+  public:
     void get(const std::string&, Callback onAnswer) override {
         mainThread().post([cb = std::move(onAnswer)] {
             HttpResponse r;
@@ -39,7 +39,7 @@ public:
 };
 
 class PlainDevice : public Device {
-public:
+  public:
     LanguageType currentLanguage() override { return LanguageType::ENGLISH; }
     unsigned random() override { return static_cast<unsigned>(std::rand()); }
 };
@@ -65,20 +65,38 @@ T& orDefault(std::unique_ptr<T>& slot) {
 
 }  // namespace
 
-KeyValueStore& store() { return orDefault<KeyValueStore, MemoryStore>(registry().store); }
-AudioEngine& audio() { return orDefault<AudioEngine, SilentAudio>(registry().audio); }
-HttpClient& http() { return orDefault<HttpClient, OfflineHttp>(registry().http); }
-ImageSource& images() { return orDefault<ImageSource, StaticImageSource>(registry().images); }
-Device& device() { return orDefault<Device, PlainDevice>(registry().device); }
+KeyValueStore& store() {
+    return orDefault<KeyValueStore, MemoryStore>(registry().store);
+}
+AudioEngine& audio() {
+    return orDefault<AudioEngine, SilentAudio>(registry().audio);
+}
+HttpClient& http() {
+    return orDefault<HttpClient, OfflineHttp>(registry().http);
+}
+ImageSource& images() {
+    return orDefault<ImageSource, StaticImageSource>(registry().images);
+}
+Device& device() {
+    return orDefault<Device, PlainDevice>(registry().device);
+}
 
-void setStore(std::unique_ptr<KeyValueStore> s) { registry().store = std::move(s); }
-void setAudio(std::unique_ptr<AudioEngine> a) { registry().audio = std::move(a); }
+void setStore(std::unique_ptr<KeyValueStore> s) {
+    registry().store = std::move(s);
+}
+void setAudio(std::unique_ptr<AudioEngine> a) {
+    registry().audio = std::move(a);
+}
 void setHttp(std::unique_ptr<HttpClient> h) {
     if (registry().http) registry().http->shutdown();
     registry().http = std::move(h);
 }
-void setImages(std::unique_ptr<ImageSource> i) { registry().images = std::move(i); }
-void setDevice(std::unique_ptr<Device> d) { registry().device = std::move(d); }
+void setImages(std::unique_ptr<ImageSource> i) {
+    registry().images = std::move(i);
+}
+void setDevice(std::unique_ptr<Device> d) {
+    registry().device = std::move(d);
+}
 
 void resetServices() {
     setHttp(nullptr);

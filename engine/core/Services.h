@@ -36,7 +36,7 @@ enum class LanguageType {
 
 // The device itself: its language and a random source.
 class Device {
-public:
+  public:
     virtual ~Device() = default;
     virtual LanguageType currentLanguage() = 0;
     virtual unsigned random() = 0;

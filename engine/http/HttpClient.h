@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -15,10 +16,19 @@ struct HttpResponse {
 // Asynchronous GET. The answer is delivered on the main thread inside the
 // frame loop (through mainThread()), never on the worker.
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     using Callback = std::function<void(const HttpResponse& response)>;
     virtual void get(const std::string& url, Callback onAnswer) = 0;
+    // The same, for an answer that must not outlive its requester (a node's
+    // lifeToken()): when the token has expired by delivery it is dropped
+    // without calling onAnswer. Subclasses add `using HttpClient::get;`.
+    void get(const std::string& url, std::weak_ptr<void> requester, Callback onAnswer) {
+        get(url, [requester = std::move(requester),
+                  onAnswer = std::move(onAnswer)](const HttpResponse& response) {
+            if (auto alive = requester.lock()) onAnswer(response);
+        });
+    }
     // Ends outstanding requests within their timeout; later answers are dropped.
     virtual void shutdown() = 0;
 };

@@ -15,7 +15,7 @@ struct Texture {
 };
 
 class ImageSource {
-public:
+  public:
     virtual ~ImageSource() = default;
     // Null when the file is missing or unreadable (logged once per name).
     virtual const Texture* find(const std::string& file) = 0;
@@ -23,11 +23,11 @@ public:
 
 // Sizes given directly; used by tests of the scene graph.
 class StaticImageSource : public ImageSource {
-public:
+  public:
     void add(const std::string& file, int width, int height);
     const Texture* find(const std::string& file) override;
 
-private:
+  private:
     std::map<std::string, Texture> textures_;
 };
 

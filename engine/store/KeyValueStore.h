@@ -9,7 +9,7 @@ namespace engine {
 // The persistent key-value store: typed values, durable once flush() returns.
 // Writes and flush report failure (after logging it) instead of throwing.
 class KeyValueStore {
-public:
+  public:
     virtual ~KeyValueStore() = default;
     virtual int getIntegerForKey(const std::string& key, int defaultValue = 0) = 0;
     virtual bool getBoolForKey(const std::string& key, bool defaultValue = false) = 0;
@@ -22,7 +22,7 @@ public:
 // In memory only; the default until the real store is opened, and for tests.
 // It counts flushes and can be told to fail, so callers' error paths show.
 class MemoryStore : public KeyValueStore {
-public:
+  public:
     int getIntegerForKey(const std::string& key, int defaultValue = 0) override;
     bool getBoolForKey(const std::string& key, bool defaultValue = false) override;
     bool setIntegerForKey(const std::string& key, int value) override;
@@ -36,7 +36,7 @@ public:
     int flushCount() const { return flushes_; }
     void setFailing(bool failing) { failing_ = failing; }
 
-private:
+  private:
     std::map<std::string, long long> values_;
     std::vector<std::string> journal_;
     int flushes_ = 0;

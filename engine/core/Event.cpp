@@ -1,0 +1,171 @@
+#include "engine/core/Event.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Director.h"
+#include "engine/core/Node.h"
+
+namespace engine {
+
+EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
+    auto* l = new EventListenerTouchOneByOne();
+    l->autorelease();
+    return l;
+}
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* l = new EventListenerKeyboard();
+    l->autorelease();
+    return l;
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) return;
+    listener->retain();
+    listener->node_ = node;
+    listener->removed_ = false;
+    listeners_.push_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    for (EventListener* l : listeners_) {
+        if (l == listener) l->removed_ = true;
+    }
+    purgeRemoved();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    for (EventListener* l : listeners_) {
+        if (l->node_ == node) l->removed_ = true;
+    }
+    purgeRemoved();
+}
+
+void EventDispatcher::purgeRemoved() {
+    if (dispatching_ > 0) return;
+    std::vector<EventListener*> kept;
+    for (EventListener* l : listeners_) {
+        if (l->removed_) {
+            for (auto& [id, active] : touches_) {
+                auto& c = active.claimedBy;
+                c.erase(std::remove(c.begin(), c.end(), l), c.end());
+            }
+            l->release();
+        } else {
+            kept.push_back(l);
+        }
+    }
+    listeners_.swap(kept);
+}
+
+size_t EventDispatcher::listenerCount() const {
+    return std::count_if(listeners_.begin(), listeners_.end(),
+                         [](auto* l) { return !l->removed_; });
+}
+
+void EventDispatcher::clear() {
+    for (EventListener* l : listeners_) l->release();
+    listeners_.clear();
+    touches_.clear();
+    enabled_ = true;
+}
+
+namespace {
+
+// Drawing order of every node in the tree: children below zero, the node,
+// then the rest.
+void visitInDrawOrder(Node* node, std::unordered_map<Node*, int>& order, int& next) {
+    const auto& children = node->getSortedChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        visitInDrawOrder(children[i], order, next);
+    order[node] = next++;
+    for (; i < children.size(); ++i) visitInDrawOrder(children[i], order, next);
+}
+
+}  // namespace
+
+std::vector<EventListener*> EventDispatcher::orderedListeners() {
+    std::unordered_map<Node*, int> order;
+    int next = 0;
+    Director* director = Director::getInstance();
+    if (Scene* scene = director->getRunningScene()) visitInDrawOrder(scene, order, next);
+    std::vector<std::pair<int, EventListener*>> ranked;
+    for (size_t i = 0; i < listeners_.size(); ++i) {
+        EventListener* l = listeners_[i];
+        if (l->removed_ || !l->enabled_ || !l->node_->isRunning()) continue;
+        auto it = order.find(l->node_);
+        if (it == order.end()) continue;
+        ranked.push_back({it->second, l});
+    }
+    // Topmost first; listeners of one node in the order they were added.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<EventListener*> result;
+    for (auto& r : ranked) result.push_back(r.second);
+    return result;
+}
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 locationInView) {
+    if (!enabled_) {
+        if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(id);
+        return;
+    }
+    ++dispatching_;
+    Event event(Event::Type::TOUCH);
+    if (phase == TouchPhase::BEGAN) {
+        touches_.erase(id);
+        ActiveTouch active{Touch(id, location, locationInView), {}};
+        auto ordered = orderedListeners();
+        for (EventListener* l : ordered) l->retain();
+        for (EventListener* base : ordered) {
+            auto* l = dynamic_cast<EventListenerTouchOneByOne*>(base);
+            if (!l || l->removed_ || !l->onTouchBegan) continue;
+            if (l->onTouchBegan(&active.touch, &event)) {
+                active.claimedBy.push_back(l);
+                if (l->isSwallowTouches()) break;
+            }
+        }
+        touches_.emplace(id, std::move(active));
+        for (EventListener* l : ordered) l->release();
+    } else {
+        auto it = touches_.find(id);
+        if (it != touches_.end()) {
+            it->second.touch.moveTo(location, locationInView);
+            Touch touch = it->second.touch;
+            std::vector<EventListenerTouchOneByOne*> claimed = it->second.claimedBy;
+            for (auto* l : claimed) l->retain();
+            for (auto* l : claimed) {
+                if (l->removed_) continue;
+                if (phase == TouchPhase::MOVED && l->onTouchMoved) l->onTouchMoved(&touch, &event);
+                if (phase == TouchPhase::ENDED && l->onTouchEnded) l->onTouchEnded(&touch, &event);
+                if (phase == TouchPhase::CANCELLED && l->onTouchCancelled)
+                    l->onTouchCancelled(&touch, &event);
+            }
+            for (auto* l : claimed) l->release();
+            if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(id);
+        }
+    }
+    --dispatching_;
+    purgeRemoved();
+}
+
+void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+    if (!enabled_) return;
+    ++dispatching_;
+    Event event(Event::Type::KEYBOARD);
+    auto ordered = orderedListeners();
+    for (EventListener* l : ordered) l->retain();
+    for (EventListener* base : ordered) {
+        auto* l = dynamic_cast<EventListenerKeyboard*>(base);
+        if (!l || l->removed_) continue;
+        if (pressed && l->onKeyPressed) l->onKeyPressed(code, &event);
+        if (!pressed && l->onKeyReleased) l->onKeyReleased(code, &event);
+    }
+    for (EventListener* l : ordered) l->release();
+    --dispatching_;
+    purgeRemoved();
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Node;
+
+// Back and Escape share one code.
+enum class KeyCode {
+    KEY_NONE = 0,
+    KEY_BACK = 6,
+    KEY_ESCAPE = 6,
+    KEY_BACKSPACE = 7,
+    KEY_ENTER = 35,
+    KEY_SPACE = 59,
+    KEY_OTHER = 1000,
+};
+
+class Touch {
+  public:
+    Touch(int id, Vec2 location, Vec2 locationInView)
+        : id_(id),
+          location_(location),
+          start_(location),
+          previous_(location),
+          view_(locationInView) {}
+    int getID() const { return id_; }
+    // In design coordinates (bottom-left origin).
+    Vec2 getLocation() const { return location_; }
+    Vec2 getPreviousLocation() const { return previous_; }
+    Vec2 getStartLocation() const { return start_; }
+    // In window pixels (top-left origin).
+    Vec2 getLocationInView() const { return view_; }
+    void moveTo(Vec2 location, Vec2 locationInView) {
+        previous_ = location_;
+        location_ = location;
+        view_ = locationInView;
+    }
+
+  private:
+    int id_;
+    Vec2 location_, start_, previous_, view_;
+};
+
+class Event {
+  public:
+    enum class Type { TOUCH, KEYBOARD };
+    explicit Event(Type type) : type_(type) {}
+    Type getType() const { return type_; }
+
+  private:
+    Type type_;
+};
+
+class EventListener : public Ref {
+  public:
+    Node* getAssociatedNode() const { return node_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+  protected:
+    friend class EventDispatcher;
+    Node* node_ = nullptr;
+    bool enabled_ = true;
+    bool removed_ = false;
+};
+
+class EventListenerTouchOneByOne : public EventListener {
+  public:
+    static EventListenerTouchOneByOne* create();
+    void setSwallowTouches(bool swallow) { swallow_ = swallow; }
+    bool isSwallowTouches() const { return swallow_; }
+
+    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<void(Touch*, Event*)> onTouchMoved;
+    std::function<void(Touch*, Event*)> onTouchEnded;
+    std::function<void(Touch*, Event*)> onTouchCancelled;
+
+  private:
+    bool swallow_ = false;
+};
+
+class EventListenerKeyboard : public EventListener {
+  public:
+    static EventListenerKeyboard* create();
+    std::function<void(KeyCode, Event*)> onKeyPressed;
+    std::function<void(KeyCode, Event*)> onKeyReleased;
+};
+
+enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
+
+// Delivers touches and keys to listeners bound to nodes, the node drawn on
+// top first. One global switch turns every delivery off.
+class EventDispatcher {
+  public:
+    void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
+    void removeEventListener(EventListener* listener);
+    void removeEventListenersForTarget(Node* node);
+
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isEnabled() const { return enabled_; }
+
+    void dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 locationInView);
+    void dispatchKey(KeyCode code, bool pressed);
+    size_t listenerCount() const;
+    void clear();
+
+  private:
+    std::vector<EventListener*> orderedListeners();
+    void purgeRemoved();
+
+    bool enabled_ = true;
+    std::vector<EventListener*> listeners_;
+    struct ActiveTouch {
+        Touch touch;
+        std::vector<EventListenerTouchOneByOne*> claimedBy;
+    };
+    std::map<int, ActiveTouch> touches_;
+    int dispatching_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/core/Layer.h"
+
+#include "engine/core/Director.h"
+
+namespace engine {
+
+Layer::Layer() {
+    setIgnoreAnchorPointForPosition(true);
+}
+
+Layer* Layer::create() {
+    auto* layer = new Layer();
+    layer->init();
+    layer->autorelease();
+    return layer;
+}
+
+bool Layer::init() {
+    setContentSize(Director::getInstance()->getWinSize());
+    return true;
+}
+
+void Layer::setKeypadEnabled(bool enabled) {
+    keypad_ = enabled;
+    updateKeyListener();
+}
+
+void Layer::setKeyboardEnabled(bool enabled) {
+    keyboard_ = enabled;
+    updateKeyListener();
+}
+
+void Layer::updateKeyListener() {
+    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    bool wanted = keypad_ || keyboard_;
+    if (wanted && !keyListener_) {
+        keyListener_ = EventListenerKeyboard::create();
+        keyListener_->onKeyReleased = [this](KeyCode code, Event* event) {
+            onKeyReleased(code, event);
+        };
+        events.addEventListenerWithSceneGraphPriority(keyListener_, this);
+    } else if (!wanted && keyListener_) {
+        events.removeEventListener(keyListener_);
+        keyListener_ = nullptr;
+    }
+}
+
+LayerColor* LayerColor::create(Color4B color, float width, float height) {
+    auto* layer = new LayerColor();
+    layer->init();
+    layer->setContentSize(Size(width, height));
+    layer->setColor(Color3B{color.r, color.g, color.b});
+    layer->setOpacity(color.a);
+    layer->autorelease();
+    return layer;
+}
+
+LayerColor* LayerColor::create(Color4B color) {
+    Size win = Director::getInstance()->getWinSize();
+    return create(color, win.width, win.height);
+}
+
+Scene::Scene() {
+    setIgnoreAnchorPointForPosition(true);
+    setContentSize(Director::getInstance()->getWinSize());
+}
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    scene->autorelease();
+    return scene;
+}
+
+}  // namespace engine

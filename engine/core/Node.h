@@ -1,0 +1,198 @@
+#pragma once
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Geometry.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Action;
+
+// Identifies a member timer callback, so the same callback can be found again
+// to dedupe or unschedule it.
+using TimerKey = std::string;
+
+template <class T>
+TimerKey timerKey(void (T::*callback)(float)) {
+    TimerKey key(sizeof callback, '\0');
+    std::memcpy(key.data(), &callback, sizeof callback);
+    return key;
+}
+
+// A node of the scene graph. Position is where the anchor point goes in the
+// parent's coordinates; scale and rotation (degrees, clockwise positive) turn
+// about the anchor point. Children are retained; equal z-orders keep the
+// order in which they were added.
+class Node : public Ref {
+  public:
+    static Node* create();
+    ~Node() override;
+
+    virtual bool init() { return true; }
+
+    // Placement.
+    void setPosition(Vec2 position) {
+        x_ = position.x;
+        y_ = position.y;
+    }
+    void setPosition(float x, float y) {
+        x_ = x;
+        y_ = y;
+    }
+    Vec2 getPosition() const { return {static_cast<float>(x_), static_cast<float>(y_)}; }
+    float getPositionX() const { return static_cast<float>(x_); }
+    float getPositionY() const { return static_cast<float>(y_); }
+    // Relative moves add up in double precision, so overlapping ones end
+    // exactly where their sum says.
+    void translate(double dx, double dy) {
+        x_ += dx;
+        y_ += dy;
+    }
+    void setAnchorPoint(Vec2 anchor) { anchor_ = anchor; }
+    Vec2 getAnchorPoint() const { return anchor_; }
+    Vec2 getAnchorPointInPoints() const {
+        return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    }
+    virtual void setContentSize(Size size) { contentSize_ = size; }
+    Size getContentSize() const { return contentSize_; }
+    // Layers and scenes put their bottom-left corner at the position, but
+    // still scale and turn about the anchor point.
+    void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+
+    void setScale(float scale) { scaleX_ = scaleY_ = scale; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
+    void setScaleX(float sx) { scaleX_ = sx; }
+    void setScaleY(float sy) { scaleY_ = sy; }
+    float getScale() const { return scaleX_; }
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    void setRotation(float degrees) { rotation_ = degrees; }
+    float getRotation() const { return rotation_; }
+
+    // Appearance.
+    virtual void setOpacity(uint8_t opacity) { opacity_ = opacity; }
+    uint8_t getOpacity() const { return opacity_; }
+    virtual void setColor(Color3B color) { color_ = color; }
+    Color3B getColor() const { return color_; }
+    void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+    // Visible and not at scale 0, and so are all its ancestors.
+    bool isShownOnScreen() const;
+
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    void setName(const std::string& name) { name_ = name; }
+    const std::string& getName() const { return name_; }
+    static constexpr int INVALID_TAG = -1;
+
+    // Tree.
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int zOrder);
+    virtual void addChild(Node* child, int zOrder, int tag);
+    void removeChild(Node* child);
+    void removeFromParent();
+    void removeAllChildren();
+    Node* getParent() const { return parent_; }
+    const std::vector<Node*>& getChildren() const { return children_; }
+    // Children in drawing order (z-order, then order of adding).
+    const std::vector<Node*>& getSortedChildren();
+    Node* getChildByTag(int tag) const;
+    Node* getChildByName(const std::string& name) const;
+    void setLocalZOrder(int z);
+    int getLocalZOrder() const { return zOrder_; }
+    unsigned getOrderOfArrival() const { return arrival_; }
+
+    // Transforms.
+    AffineTransform getNodeToParentTransform() const;
+    AffineTransform getNodeToWorldTransform() const;
+    AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+    Vec2 convertToNodeSpace(Vec2 worldPoint) const;
+    Vec2 convertToWorldSpace(Vec2 nodePoint) const;
+    // The node's rectangle in its parent's coordinates at the current scale
+    // and rotation; at scale 0 a zero-size rectangle at the position.
+    Rect getBoundingBox() const;
+
+    // Life on stage: timers and actions run only while the node is running.
+    virtual void onEnter();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops the node's actions, timers and listeners (done on removal and
+    // destruction, so none of them outlives the node).
+    virtual void cleanup();
+
+    // Actions.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    size_t getNumberOfRunningActions() const;
+
+    // Timers bound to member callbacks of this node (or of a subclass).
+    template <class T>
+    void schedule(void (T::*callback)(float), float interval = 0) {
+        T* self = static_cast<T*>(this);
+        scheduleTimer(
+            timerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, interval,
+            false, 0);
+    }
+    // A one-shot timer. Asking again while it is pending changes nothing: it
+    // fires once, at the time set by the first request.
+    template <class T>
+    void scheduleOnce(void (T::*callback)(float), float delay) {
+        T* self = static_cast<T*>(this);
+        scheduleTimer(
+            timerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, 0, true,
+            delay);
+    }
+    template <class T>
+    void unschedule(void (T::*callback)(float)) {
+        unscheduleTimer(timerKey(callback));
+    }
+    template <class T>
+    bool isScheduled(void (T::*callback)(float)) const {
+        return isTimerScheduled(timerKey(callback));
+    }
+    void scheduleTimer(const TimerKey& key, std::function<void(float)> callback, float interval,
+                       bool once, float delay);
+    void unscheduleTimer(const TimerKey& key);
+    bool isTimerScheduled(const TimerKey& key) const;
+    // Calls update(dt) every frame.
+    void scheduleUpdate();
+    void unscheduleUpdate();
+    void unscheduleAllCallbacks();
+    virtual void update(float) {}
+
+  protected:
+    Node();
+    void markOrderDirty() { orderDirty_ = true; }
+
+  private:
+    void insertChild(Node* child, int zOrder);
+
+    double x_ = 0, y_ = 0;
+    Vec2 anchor_{0.5f, 0.5f};
+    Size contentSize_;
+    bool ignoreAnchor_ = false;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    uint8_t opacity_ = 255;
+    Color3B color_;
+    bool visible_ = true;
+    int tag_ = INVALID_TAG;
+    std::string name_;
+    int zOrder_ = 0;
+    unsigned arrival_ = 0;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    bool orderDirty_ = false;
+    bool running_ = false;
+};
+
+}  // namespace engine

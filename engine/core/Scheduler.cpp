@@ -1,0 +1,82 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
+                         float interval, bool once, float delay, bool paused) {
+    for (auto& t : timers_) {
+        if (t->target == target && t->key == key && !t->dead) return;
+    }
+    auto timer = std::make_shared<Timer>(Timer{target, key, std::move(callback), interval, once,
+                                               delay, 0, paused, false, updating_});
+    timers_.push_back(std::move(timer));
+}
+
+void Scheduler::unschedule(Node* target, const TimerKey& key) {
+    for (auto& t : timers_) {
+        if (t->target == target && t->key == key) t->dead = true;
+    }
+}
+
+void Scheduler::unscheduleAll(Node* target) {
+    for (auto& t : timers_) {
+        if (t->target == target) t->dead = true;
+    }
+}
+
+bool Scheduler::isScheduled(const Node* target, const TimerKey& key) const {
+    return std::any_of(timers_.begin(), timers_.end(), [&](const auto& t) {
+        return t->target == target && t->key == key && !t->dead;
+    });
+}
+
+void Scheduler::pauseTarget(Node* target) {
+    for (auto& t : timers_) {
+        if (t->target == target) t->paused = true;
+    }
+}
+
+void Scheduler::resumeTarget(Node* target) {
+    for (auto& t : timers_) {
+        if (t->target == target) t->paused = false;
+    }
+}
+
+size_t Scheduler::timerCount() const {
+    return std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->dead; });
+}
+
+void Scheduler::update(float dt) {
+    updating_ = true;
+    for (auto& t : timers_) t->fresh = false;
+    // Callbacks may add or remove timers, so walk a copy.
+    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
+    for (auto& t : snapshot) {
+        if (t->dead || t->paused || t->fresh) continue;
+        t->elapsed += dt;
+        if (t->once) {
+            if (t->elapsed + 1e-9 >= t->delay) {
+                t->dead = true;
+                t->callback(static_cast<float>(t->elapsed));
+            }
+        } else if (t->interval <= 0) {
+            t->callback(dt);
+        } else if (t->elapsed + 1e-9 >= t->interval) {
+            double fired = t->elapsed;
+            t->elapsed -= t->interval;
+            t->callback(static_cast<float>(fired));
+        }
+    }
+    updating_ = false;
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->dead; }),
+        timers_.end());
+}
+
+void Scheduler::clear() {
+    timers_.clear();
+}
+
+}  // namespace engine

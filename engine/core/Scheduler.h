@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Node.h"
+
+namespace engine {
+
+// Per-node timers. Timers of a node that is not running are paused; a timer
+// added while timers run starts on the next frame; a one-shot timer removes
+// itself after firing; a repeating one adds its interval to keep its phase.
+class Scheduler {
+  public:
+    void schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
+                  float interval, bool once, float delay, bool paused);
+    void unschedule(Node* target, const TimerKey& key);
+    void unscheduleAll(Node* target);
+    bool isScheduled(const Node* target, const TimerKey& key) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    size_t timerCount() const;
+
+    void update(float dt);
+    void clear();
+
+  private:
+    struct Timer {
+        Node* target;
+        TimerKey key;
+        std::function<void(float)> callback;
+        double interval;
+        bool once;
+        double delay;
+        double elapsed = 0;
+        bool paused;
+        bool dead = false;
+        bool fresh = true;  // added during the current update
+    };
+    std::vector<std::shared_ptr<Timer>> timers_;
+    bool updating_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#include "engine/core/Sprite.h"
+
+#include "engine/core/Services.h"
+
+namespace engine {
+
+Sprite* Sprite::create(const std::string& file) {
+    auto* sprite = new Sprite();
+    sprite->initWithFile(file);
+    sprite->autorelease();
+    return sprite;
+}
+
+Sprite* Sprite::create() {
+    auto* sprite = new Sprite();
+    sprite->autorelease();
+    return sprite;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+    setTexture(file);
+    return texture_ != nullptr;
+}
+
+void Sprite::setTexture(const std::string& file) {
+    file_ = file;
+    texture_ = file.empty() ? nullptr : images().find(file);
+    setContentSize(
+        texture_ ? Size(static_cast<float>(texture_->width), static_cast<float>(texture_->height))
+                 : Size());
+}
+
+}  // namespace engine

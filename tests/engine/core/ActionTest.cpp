@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/Services.h"
+#include "engine/core/Sprite.h"
+#include "engine/headless/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+class Actions : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto images = std::make_unique<StaticImageSource>();
+        for (const char* f : {"a.png", "b.png", "c.png"}) images->add(f, 10, 10);
+        setImages(std::move(images));
+        scene = Scene::create();
+        harness.director()->runWithScene(scene);
+        node = Sprite::create("a.png");
+        scene->addChild(node);
+    }
+    void TearDown() override { resetServices(); }
+    Harness harness;
+    Scene* scene = nullptr;
+    Sprite* node = nullptr;
+};
+
+struct EndStateCase {
+    const char* name;
+    std::function<Action*()> make;
+    float seconds;
+    Vec2 position;
+    float scaleX, scaleY, rotation;
+};
+
+}  // namespace
+
+TEST_F(Actions, EachActionReachesItsEndStateOnTime) {
+    const EndStateCase cases[] = {
+        {"move to",
+         [] {
+             return MoveTo::create(1, {100, 50});
+         },
+         1,
+         {100, 50},
+         1,
+         1,
+         0},
+        {"move by",
+         [] {
+             return MoveBy::create(0.5f, {-20, 30});
+         },
+         0.5f,
+         {-20, 30},
+         1,
+         1,
+         0},
+        {"scale to", [] { return ScaleTo::create(1, 0.6f); }, 1, {0, 0}, 0.6f, 0.6f, 0},
+        {"scale to x/y", [] { return ScaleTo::create(1, 1, 0.9f); }, 1, {0, 0}, 1, 0.9f, 0},
+        {"rotate to", [] { return RotateTo::create(1, -5); }, 1, {0, 0}, 1, 1, -5},
+        {"rotate by", [] { return RotateBy::create(0.5f, 45); }, 0.5f, {0, 0}, 1, 1, 45},
+        {"eased move ends exactly",
+         [] {
+             return EaseBackOut::create(MoveBy::create(0.5f, {1024, 0}));
+         },
+         0.5f,
+         {1024, 0},
+         1,
+         1,
+         0},
+        {"sequence",
+         [] {
+             return Sequence::create({DelayTime::create(2), MoveTo::create(2, {0, 600})});
+         },
+         4,
+         {0, 600},
+         1,
+         1,
+         0},
+        {"spawn",
+         [] {
+             return Spawn::create({ScaleTo::create(0.5f, 0.68f), RotateTo::create(0.5f, -3)});
+         },
+         0.5f,
+         {0, 0},
+         0.68f,
+         0.68f,
+         -3},
+    };
+    for (const EndStateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        node->stopAllActions();
+        node->setPosition(0, 0);
+        node->setScale(1);
+        node->setRotation(0);
+        node->runAction(c.make());
+        harness.advance(c.seconds - 0.1);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << "still running just before the end";
+        harness.advance(0.1);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+        EXPECT_NEAR(node->getPositionX(), c.position.x, 1e-3);
+        EXPECT_NEAR(node->getPositionY(), c.position.y, 1e-3);
+        EXPECT_NEAR(node->getScaleX(), c.scaleX, 1e-5);
+        EXPECT_NEAR(node->getScaleY(), c.scaleY, 1e-5);
+        EXPECT_NEAR(node->getRotation(), c.rotation, 1e-4);
+    }
+}
+
+TEST_F(Actions, EasingCurvesHaveTheirShape) {
+    Action* inner = MoveBy::create(1, {1, 0});
+    auto* cubic = EaseCubicActionIn::create(MoveBy::create(1, {1, 0}));
+    auto* backOut = EaseBackOut::create(inner);
+    auto* backInOut = EaseBackInOut::create(MoveBy::create(1, {1, 0}));
+    EXPECT_NEAR(cubic->ease(0.5f), 0.125f, 1e-6);
+    EXPECT_GT(backOut->ease(0.7f), 1.0f) << "back-out overshoots before settling";
+    EXPECT_NEAR(backOut->ease(1.0f), 1.0f, 1e-6);
+    EXPECT_LT(backInOut->ease(0.1f), 0.0f) << "back-in-out pulls back first";
+    EXPECT_GT(backInOut->ease(0.9f), 1.0f) << "and overshoots at the end";
+    EXPECT_NEAR(backInOut->ease(0.5f), 0.5f, 1e-6);
+}
+
+// Regression guard: overlapping relative moves (quick arrow taps on the car
+// strip) must still end exactly where their sum says.
+TEST_F(Actions, OverlappingRelativeMovesSumExactly) {
+    node->setPosition(0, -100);
+    for (int tap = 0; tap < 11; ++tap) {
+        node->runAction(EaseBackOut::create(MoveBy::create(0.5f, {-1024, 0})));
+        harness.step(3);
+    }
+    node->runAction(EaseBackOut::create(MoveBy::create(0.5f, {1024, 0})));
+    harness.advance(1);
+    EXPECT_FLOAT_EQ(node->getPositionX(), -1024 * 10);
+    EXPECT_NEAR(node->getPositionY(), -100, 1e-6);
+}
+
+TEST_F(Actions, RepeatForeverKeepsItsPhase) {
+    node->setScale(0.5f);
+    node->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(1, 0.6f), ScaleTo::create(1, 0.5f)})));
+    harness.advance(1);
+    EXPECT_NEAR(node->getScale(), 0.6f, 1e-4);
+    harness.advance(1);
+    EXPECT_NEAR(node->getScale(), 0.5f, 1e-4);
+    harness.advance(100.5);
+    EXPECT_NEAR(node->getScale(), 0.55f, 2e-3) << "after 51 cycles still in step";
+}
+
+TEST_F(Actions, InstantActionsInASequenceActInOrder) {
+    // Fly out, hide, jump back, show: the loop of a cloud or a bird.
+    node->setPosition(0, 0);
+    node->runAction(
+        RepeatForever::create(Sequence::create({MoveTo::create(1, {100, 0}), Hide::create(),
+                                                MoveTo::create(0.1f, {-50, 0}), Show::create()})));
+    harness.advance(1.05);
+    EXPECT_FALSE(node->isVisible());
+    harness.advance(0.1);
+    EXPECT_TRUE(node->isVisible());
+    EXPECT_LT(node->getPositionX(), 0) << "second pass starts from the return point";
+}
+
+TEST_F(Actions, AnimateShowsEachFrameInTurn) {
+    node->runAction(RepeatForever::create(Animate::create({"a.png", "b.png", "c.png"}, 0.2f)));
+    std::vector<std::string> seen;
+    harness.advance(0.05);
+    for (int i = 0; i < 8; ++i) {
+        seen.push_back(node->getFileName());
+        harness.advance(0.1);
+    }
+    // Sampled half way through each 0.1 s, so no sample sits on a frame change.
+    EXPECT_EQ(seen, (std::vector<std::string>{"a.png", "a.png", "b.png", "b.png", "c.png", "c.png",
+                                              "a.png", "a.png"}));
+}
+
+TEST_F(Actions, StopAllActionsFreezesWhereItIs) {
+    node->setScale(0.5f);
+    node->runAction(RepeatForever::create(ScaleTo::create(1, 0.6f)));
+    harness.advance(0.5);
+    node->stopAllActions();
+    float frozen = node->getScale();
+    harness.advance(1);
+    EXPECT_EQ(node->getScale(), frozen);
+    EXPECT_GT(frozen, 0.5f);
+}
+
+TEST_F(Actions, ActionsWaitUntilTheNodeIsOnStage) {
+    Node* offstage = Node::create();
+    offstage->retain();
+    offstage->runAction(MoveTo::create(1, {10, 10}));
+    harness.advance(2);
+    EXPECT_EQ(offstage->getPosition(), Vec2(0, 0));
+    scene->addChild(offstage);
+    harness.advance(1);
+    EXPECT_EQ(offstage->getPosition(), Vec2(10, 10));
+    offstage->release();
+}

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/headless/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+// A scene that counts its timer ticks and reports its own destruction.
+class ProbeScene : public Scene {
+  public:
+    static ProbeScene* create(bool* destroyed = nullptr) {
+        auto* s = new ProbeScene();
+        s->destroyed_ = destroyed;
+        s->autorelease();
+        return s;
+    }
+    ~ProbeScene() override {
+        if (destroyed_) *destroyed_ = true;
+    }
+    void tick(float) { ++ticks; }
+    int ticks = 0;
+
+  private:
+    bool* destroyed_ = nullptr;
+};
+
+class Scenes : public ::testing::Test {
+  protected:
+    Harness harness;
+    Director* director = Director::getInstance();
+};
+
+}  // namespace
+
+TEST_F(Scenes, ATransitionSwitchesInputOffAndReleasesTheOldSceneWhenItEnds) {
+    bool oldGone = false;
+    auto* first = ProbeScene::create(&oldGone);
+    director->runWithScene(first);
+    first->schedule(&ProbeScene::tick);
+    auto* second = ProbeScene::create();
+    second->schedule(&ProbeScene::tick);
+    director->replaceScene(second, Transition::fade(1.0f));
+    harness.step();  // the change starts between frames
+    EXPECT_TRUE(director->isInTransition());
+    EXPECT_FALSE(director->getEventDispatcher().isEnabled());
+    harness.advance(0.5);
+    EXPECT_GT(first->ticks, 25) << "the old scene keeps running during the transition";
+    EXPECT_GT(second->ticks, 25) << "the new scene starts when the transition starts";
+    EXPECT_FALSE(oldGone);
+    harness.advance(0.5);
+    EXPECT_FALSE(director->isInTransition());
+    EXPECT_TRUE(director->getEventDispatcher().isEnabled());
+    EXPECT_TRUE(oldGone);
+    EXPECT_EQ(director->getRunningScene(), second);
+}
+
+TEST_F(Scenes, AReplacementWithoutTransitionHappensBetweenFrames) {
+    auto* first = ProbeScene::create();
+    director->runWithScene(first);
+    auto* second = ProbeScene::create();
+    director->replaceScene(second);
+    EXPECT_EQ(director->getRunningScene(), first) << "not while the caller is still on the stack";
+    harness.step();
+    EXPECT_EQ(director->getRunningScene(), second);
+}
+
+// Regression guard: a back press in the last second of the drive-in used to
+// let its own hand-over timer start a second, overlapping scene change.
+TEST_F(Scenes, OnlyOneSceneChangeRunsAtATime) {
+    struct Case {
+        const char* name;
+        int framesBetween;  // 0: second request in the same frame
+    };
+    for (Case c : {Case{"same frame", 0}, Case{"during the transition", 20}}) {
+        SCOPED_TRACE(c.name);
+        harness.director()->reset();
+        director->runWithScene(ProbeScene::create());
+        auto* wanted = ProbeScene::create();
+        auto* intruder = ProbeScene::create();
+        director->replaceScene(wanted, Transition::fade(1.0f));
+        harness.step(c.framesBetween);
+        director->replaceScene(intruder, Transition::crossFade(1.0f));
+        EXPECT_TRUE(harness.log().count(
+                        "replaceScene ignored: a scene change (fade) is already under way") >= 1);
+        harness.advance(2);
+        EXPECT_EQ(director->getRunningScene(), wanted);
+        EXPECT_FALSE(director->isInTransition());
+        harness.log().clear();
+    }
+}
+
+TEST_F(Scenes, TheAutoreleasePoolDrainsOnceAFrame) {
+    director->runWithScene(ProbeScene::create());
+    Node* kept = Node::create();
+    director->getRunningScene()->addChild(kept);
+    bool droppedGone = false;
+    ProbeScene::create(&droppedGone);
+    harness.step();
+    EXPECT_TRUE(droppedGone) << "nothing retained it";
+    EXPECT_EQ(kept->getReferenceCount(), 1u) << "only its parent holds it";
+}
