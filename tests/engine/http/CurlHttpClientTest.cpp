@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/core/MainThread.h"
+#include "engine/http/CurlHttpClient.h"
+#include "engine/http/LoopbackServer.h"
+
+using engine::CurlHttpClient;
+using engine::HttpOptions;
+using engine::HttpResponse;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Runs the frame loop's share of work until the condition holds or a
+// generous deadline passes.
+bool drainUntil(const std::function<bool()>& done,
+                std::chrono::seconds deadline = std::chrono::seconds(20)) {
+    auto end = Clock::now() + deadline;
+    for (;;) {
+        engine::mainThread().drain();
+        if (done()) return true;
+        if (Clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+}
+
+// Waits for something on a worker without running main-thread work.
+bool waitFor(const std::function<bool()>& done) {
+    auto end = Clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+struct Answer {
+    std::optional<HttpResponse> response;
+    std::thread::id thread;
+};
+
+class CurlHttpClientTest : public ::testing::Test {
+  protected:
+    void TearDown() override { engine::mainThread().drain(); }
+
+    // Fetches url and returns the answer as delivered on this thread.
+    static Answer fetch(CurlHttpClient& client, const std::string& url) {
+        auto answer = std::make_shared<Answer>();
+        client.get(url, [answer](const HttpResponse& r) {
+            answer->response = r;
+            answer->thread = std::this_thread::get_id();
+        });
+        EXPECT_TRUE(drainUntil([&] { return answer->response.has_value(); })) << url;
+        return *answer;
+    }
+};
+
+struct StatusCase {
+    int status;
+    bool succeeded;
+};
+
+class HttpStatus : public CurlHttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(HttpStatus, AnswersOnTheMainThreadWithStatusAndBody) {
+    LoopbackServer server;
+    CurlHttpClient client;
+    const StatusCase c = GetParam();
+    Answer answer = fetch(client, server.url("/status/" + std::to_string(c.status)));
+    ASSERT_TRUE(answer.response);
+    EXPECT_EQ(answer.thread, std::this_thread::get_id());
+    EXPECT_EQ(answer.response->status, c.status);
+    EXPECT_EQ(answer.response->succeeded, c.succeeded);
+    EXPECT_EQ(answer.response->error.empty(), c.succeeded) << answer.response->error;
+    if (c.succeeded) {
+        EXPECT_EQ(answer.response->body, c.status == 204 ? "" : "answer 200");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Http, HttpStatus,
+                         ::testing::Values(StatusCase{200, true}, StatusCase{204, true},
+                                           StatusCase{404, false}, StatusCase{500, false}),
+                         [](const ::testing::TestParamInfo<StatusCase>& info) {
+                             return "Status" + std::to_string(info.param.status);
+                         });
+
+TEST_F(CurlHttpClientTest, ARefusedConnectionFailsWithoutStatus) {
+    CurlHttpClient client;
+    Answer answer =
+        fetch(client, "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/");
+    ASSERT_TRUE(answer.response);
+    EXPECT_FALSE(answer.response->succeeded);
+    EXPECT_EQ(answer.response->status, 0);
+    EXPECT_FALSE(answer.response->error.empty());
+}
+
+TEST_F(CurlHttpClientTest, AServerThatNeverAnswersEndsAtTheTotalTimeout) {
+    LoopbackServer server(LoopbackServer::Mode::HANG);
+    HttpOptions options;
+    options.totalTimeoutMs = 300;
+    CurlHttpClient client(options);
+    Answer answer = fetch(client, server.url("/status/200"));
+    ASSERT_TRUE(answer.response);
+    EXPECT_FALSE(answer.response->succeeded);
+    EXPECT_EQ(answer.response->status, 0);
+    EXPECT_NE(answer.response->error.find("timed out"), std::string::npos)
+        << answer.response->error;
+    EXPECT_EQ(server.accepted(), 1);
+}
+
+TEST_F(CurlHttpClientTest, RequestsRunSideBySideSoAHangingOneDelaysNoOther) {
+    LoopbackServer hanging(LoopbackServer::Mode::HANG);
+    LoopbackServer answering;
+    CurlHttpClient client;  // default timeouts: seconds
+    bool hungAnswered = false;
+    client.get(hanging.url("/"), [&](const HttpResponse&) { hungAnswered = true; });
+    ASSERT_TRUE(waitFor([&] { return hanging.accepted() == 1; }));
+    Answer answer = fetch(client, answering.url("/status/200"));
+    ASSERT_TRUE(answer.response);
+    EXPECT_TRUE(answer.response->succeeded);
+    EXPECT_FALSE(hungAnswered);
+    client.shutdown();
+}
+
+// A requester released while its answer waits for the frame loop must not be
+// called back: the callback holds a raw pointer to it, as a node's would.
+TEST_F(CurlHttpClientTest, AnAnswerForAReleasedRequesterIsDropped) {
+    struct Requester {
+        int answers = 0;
+    };
+    LoopbackServer server;
+    CurlHttpClient client;
+    int delivered = 0;
+    auto ask = [&](std::shared_ptr<Requester>& requester) {
+        Requester* raw = requester.get();
+        client.get(server.url("/status/200"), std::weak_ptr<void>(requester),
+                   [raw, &delivered](const HttpResponse&) {
+                       ++delivered;
+                       ++raw->answers;
+                   });
+    };
+
+    auto kept = std::make_shared<Requester>();
+    ask(kept);
+    ASSERT_TRUE(drainUntil([&] { return delivered == 1; }));
+    EXPECT_EQ(kept->answers, 1);
+
+    auto released = std::make_shared<Requester>();
+    ask(released);
+    ASSERT_TRUE(waitFor([] { return !engine::mainThread().empty(); }));
+    released.reset();
+    engine::mainThread().drain();
+    EXPECT_EQ(delivered, 1);
+
+    auto gone = std::make_shared<Requester>();
+    ask(gone);
+    gone.reset();  // before the request has even left
+    ASSERT_TRUE(waitFor([] { return !engine::mainThread().empty(); }));
+    engine::mainThread().drain();
+    EXPECT_EQ(delivered, 1);
+}
+
+TEST_F(CurlHttpClientTest, ShutdownWhileARequestHangsEndsItAtOnceWithoutAnAnswer) {
+    LoopbackServer server(LoopbackServer::Mode::HANG);
+    HttpOptions options;
+    options.totalTimeoutMs = 60000;  // far longer than the shutdown may take
+    auto client = std::make_unique<CurlHttpClient>(options);
+    bool answered = false;
+    client->get(server.url("/"), [&](const HttpResponse&) { answered = true; });
+    ASSERT_TRUE(waitFor([&] { return server.accepted() == 1; }));
+    auto started = Clock::now();
+    client->shutdown();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(10));
+    client->get(server.url("/"), [&](const HttpResponse&) { answered = true; });
+    client.reset();
+    engine::mainThread().drain();
+    EXPECT_FALSE(answered);
+}
+
+TEST_F(CurlHttpClientTest, AnAnswerAlreadyQueuedIsDroppedAfterShutdown) {
+    LoopbackServer server;
+    CurlHttpClient client;
+    bool answered = false;
+    client.get(server.url("/status/200"), [&](const HttpResponse&) { answered = true; });
+    ASSERT_TRUE(waitFor([] { return !engine::mainThread().empty(); }));
+    client.shutdown();
+    engine::mainThread().drain();
+    EXPECT_FALSE(answered);
+}
+
+TEST(ProbeUrl, IsTheBuildSettingUnlessTheEnvironmentOverridesIt) {
+    unsetenv("PINWHEEL_PROBE_URL");
+    EXPECT_STREQ(engine::defaultProbeUrl(), PINWHEEL_PROBE_URL);
+    setenv("PINWHEEL_PROBE_URL", "http://127.0.0.1:9/probe", 1);
+    EXPECT_STREQ(engine::defaultProbeUrl(), "http://127.0.0.1:9/probe");
+    unsetenv("PINWHEEL_PROBE_URL");
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A tiny HTTP/1.1 server on 127.0.0.1 for the client's tests. GET /status/N
+// answers with status N and the body "answer N"; in HANG mode it accepts and
+// reads but never answers.
+class LoopbackServer {
+  public:
+    enum class Mode { ANSWER, HANG };
+
+    explicit LoopbackServer(Mode mode = Mode::ANSWER) : mode_(mode) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener_, 16) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            pipe(stop_) != 0) {
+            return;
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~LoopbackServer() {
+        if (thread_.joinable()) {
+            char byte = 0;
+            if (write(stop_[1], &byte, 1) == 1) thread_.join();
+        }
+        close(listener_);
+        close(stop_[0]);
+        close(stop_[1]);
+    }
+
+    int port() const { return port_; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    int accepted() const { return accepted_; }
+
+    // A port where nothing listens: bound, then closed again.
+    static int closedPort() {
+        int s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        close(s);
+        return ntohs(address.sin_port);
+    }
+
+  private:
+    void run() {
+        std::map<int, std::string> clients;  // socket -> what it sent so far
+        for (;;) {
+            std::vector<pollfd> fds{{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            for (auto& [fd, text] : clients) fds.push_back({fd, POLLIN, 0});
+            if (poll(fds.data(), fds.size(), -1) < 0) continue;
+            if (fds[0].revents) break;
+            if (fds[1].revents & POLLIN) {
+                int client = accept(listener_, nullptr, nullptr);
+                if (client >= 0) {
+                    clients[client];
+                    ++accepted_;
+                }
+            }
+            for (size_t i = 2; i < fds.size(); ++i) {
+                if (!fds[i].revents) continue;
+                int fd = fds[i].fd;
+                char buffer[2048];
+                ssize_t got = read(fd, buffer, sizeof buffer);
+                if (got <= 0) {
+                    close(fd);
+                    clients.erase(fd);
+                    continue;
+                }
+                std::string& text = clients[fd];
+                text.append(buffer, static_cast<size_t>(got));
+                if (mode_ == Mode::HANG || text.find("\r\n\r\n") == std::string::npos) continue;
+                answer(fd, text);
+                close(fd);
+                clients.erase(fd);
+            }
+        }
+        for (auto& [fd, text] : clients) close(fd);
+    }
+
+    static void answer(int fd, const std::string& request) {
+        int status = 200;
+        auto at = request.find("GET /status/");
+        if (at == 0) status = std::atoi(request.c_str() + 12);
+        std::string body = status == 204 ? "" : "answer " + std::to_string(status);
+        std::string reply =
+            "HTTP/1.1 " + std::to_string(status) + " Whatever\r\n" +
+            "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\nConnection: close\r\n\r\n" + body;
+        size_t sent = 0;
+        while (sent < reply.size()) {
+            ssize_t n = write(fd, reply.data() + sent, reply.size() - sent);
+            if (n <= 0) return;
+            sent += static_cast<size_t>(n);
+        }
+    }
+
+    Mode mode_;
+    int listener_ = -1;
+    int port_ = 0;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
