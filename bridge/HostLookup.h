@@ -8,11 +8,12 @@ class HostLookup {
     virtual ~HostLookup() = default;
 
     // Calls the static method `method` with signature "()V". False when the
-    // host has no such method; then nothing was called.
+    // host has no such method (then nothing was called) or the method failed.
     virtual bool callStaticVoid(const char* className, const char* method) = 0;
 
     // Calls the static method `method` with signature "()F" and stores its
-    // answer in *result. False (and *result untouched) when it is missing.
+    // answer in *result. False, with *result untouched, when it is missing or
+    // failed.
     virtual bool callStaticFloat(const char* className, const char* method, float* result) = 0;
 };
 

@@ -1,0 +1,54 @@
+// Everything the JVM calls in the game: the load hook, the native
+// initialisation hook and the host activity's native methods.
+#include <jni.h>
+
+#include "app/GameApp.h"
+#include "app/Globals.h"
+#include "bridge/NativeMethods.h"
+#include "engine/core/Log.h"
+#include "platform/android/JniHost.h"
+
+// Native method names follow the host class path chosen at build time, e.g.
+// Java_org_pinwheel_carwash_AppActivity_callCppMethod.
+#define PINWHEEL_JNI_JOIN2(prefix, name) prefix##name
+#define PINWHEEL_JNI_JOIN(prefix, name) PINWHEEL_JNI_JOIN2(prefix, name)
+#define PINWHEEL_JNI_METHOD(name) PINWHEEL_JNI_JOIN(PINWHEEL_JNI_PREFIX, name)
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+    // This thread runs System.loadLibrary, so it sees the app's classes.
+    jniHost().start(vm, env, HostActivityClassName);
+    setHost(&jniHost());
+    return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
+    setHost(nullptr);
+    JNIEnv* env = nullptr;
+    if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK) jniHost().stop(env);
+}
+
+// Called once by the host's native glue when the game starts.
+JNIEXPORT void pinwheel_android_app_init(JNIEnv* env) {
+    engine::androidLogDebug("main", __func__);
+    if (env) jniHost().resolveHostClass(env);
+    // The one application object; it lives until the process ends.
+    if (!GameApp::instance()) new GameApp();
+}
+
+JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(nativeInit)(JNIEnv* env, jobject) {
+    pinwheel_android_app_init(env);
+}
+
+JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(callCppMethod)(JNIEnv*, jobject) {
+    callCppMethod();
+}
+
+JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(TimerStart)(JNIEnv*, jobject) {
+    TimerStart();
+}
+
+}  // extern "C"
