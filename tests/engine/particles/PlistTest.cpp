@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/particles/Plist.h"
+
+namespace {
+
+using engine::plist::parse;
+using engine::plist::Value;
+
+engine::plist::Document parseString(const std::string& text) {
+    return parse(text.data(), text.size());
+}
+
+std::string wrap(const std::string& body) {
+    return "<?xml version=\"1.0\"?><plist version=\"1.0\">" + body + "</plist>";
+}
+
+std::string nested(int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += "<array>";
+    for (int i = 0; i < depth; ++i) s += "</array>";
+    return wrap(s);
+}
+
+TEST(Plist, ReadsEveryValueType) {
+    auto doc = parseString(wrap(R"(
+        <dict>
+          <!-- comments and whitespace between elements mean nothing -->
+          <key>name</key><string>a &amp; b</string>
+          <key>real</key><real> -2.5e1 </real>
+          <key>count</key><integer>-42</integer>
+          <key>on</key><true/>
+          <key>off</key><false/>
+          <key>empty</key><string/>
+          <key>blob</key><data>
+            AAEC
+          </data>
+          <key>when</key><date>2024-01-02T03:04:05Z</date>
+          <key>list</key><array><integer>1</integer><dict/><array/></array>
+          <key>count</key><integer>7</integer>
+        </dict>)"));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    const Value& root = doc.root;
+    ASSERT_TRUE(root.isDict());
+    EXPECT_EQ(root.find("name")->string(), "a & b");
+    EXPECT_EQ(root.find("real")->number(), -25.0);
+    EXPECT_EQ(root.find("count")->integer(), 7);  // a repeated key: the last one counts
+    EXPECT_TRUE(root.find("on")->boolean());
+    EXPECT_FALSE(root.find("off")->boolean(true));
+    EXPECT_TRUE(root.find("empty")->isString());
+    EXPECT_EQ(root.find("blob")->string(), "AAEC");
+    EXPECT_EQ(root.find("when")->string(), "2024-01-02T03:04:05Z");
+    EXPECT_EQ(root.find("missing"), nullptr);
+
+    const Value& list = *root.find("list");
+    ASSERT_EQ(list.items().size(), 3u);
+    EXPECT_EQ(list.items()[0].number(), 1.0);  // integers read as numbers too
+    EXPECT_TRUE(list.items()[1].isDict());
+    EXPECT_TRUE(list.items()[2].isArray());
+
+    // Typed access of the wrong type gives the fallback.
+    EXPECT_EQ(root.find("name")->number(-1), -1);
+    EXPECT_EQ(root.find("real")->integer(3), 3);
+    EXPECT_FALSE(root.find("count")->boolean());
+}
+
+TEST(Plist, AcceptsNestingUpToTheLimit) {
+    auto doc = parseString(nested(engine::plist::kMaxDepth));
+    EXPECT_TRUE(doc.ok()) << doc.error;
+}
+
+TEST(Plist, RefusesMalformedInputWithAReason) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reason;  // part of the error
+    };
+    const Case cases[] = {
+        {"nothing", "", "not well-formed XML"},
+        {"binary garbage", std::string("\x00\xff\x13<\x01", 5), "not well-formed XML"},
+        {"truncated", wrap("<dict><key>a</key><real>1</real>").substr(0, 50),
+         "not well-formed XML"},
+        {"unclosed", "<plist><dict><key>a</key>", "not well-formed XML"},
+        {"other root", "<dict/>", "root element is not <plist>"},
+        {"empty plist", wrap(""), "<plist> is empty"},
+        {"two values", wrap("<dict/><dict/>"), "more than one value"},
+        {"key without value", wrap("<dict><key>a</key></dict>"), "key \"a\" has no value"},
+        {"value without key", wrap("<dict><string>x</string></dict>"), "where a <key> belongs"},
+        {"key outside a dict", wrap("<array><key>a</key></array>"), "<key> outside a <dict>"},
+        {"unknown element", wrap("<dict><key>a</key><float>1</float></dict>"),
+         "unexpected <float>"},
+        {"bad real", wrap("<real>1.2.3</real>"), "<real> \"1.2.3\""},
+        {"empty real", wrap("<real/>"), "<real> \"\""},
+        {"nan", wrap("<real>nan</real>"), "not a finite number"},
+        {"huge real", wrap("<real>1e999</real>"), "not a finite number"},
+        {"bad integer", wrap("<integer>12x</integer>"), "<integer> \"12x\""},
+        {"huge integer", wrap("<integer>99999999999999999999</integer>"), "not an integer"},
+        {"one level too deep", nested(engine::plist::kMaxDepth + 1),
+         "nested deeper than 32 levels"},
+        {"very deep", nested(200000), "nested deeper than 32 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = parseString(c.text);
+        EXPECT_FALSE(doc.ok());
+        EXPECT_TRUE(doc.root.isNone());
+        EXPECT_NE(doc.error.find(c.reason), std::string::npos) << doc.error;
+    }
+}
+
+TEST(Plist, LogsOneLineNamingTheFile) {
+    engine::LogCapture log;
+    EXPECT_TRUE(engine::plist::parseText("<plist><dict>", "broken.plist").isNone());
+    EXPECT_TRUE(engine::plist::parseFile("/nonexistent/folder/missing.plist").isNone());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0].rfind("plist \"broken.plist\": not well-formed XML", 0), 0u)
+        << log.lines()[0];
+    EXPECT_EQ(log.lines()[1], "plist \"/nonexistent/folder/missing.plist\": cannot open the file");
+}
+
+}  // namespace
