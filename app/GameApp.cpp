@@ -1,8 +1,44 @@
 #include "app/GameApp.h"
 
+#include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Services.h"
+
+using namespace engine;
+
 namespace {
 GameApp* theApp = nullptr;
+
+GameApp::SceneFactory& firstScene() {
+    static GameApp::SceneFactory factory = [] { return Scene::create(); };
+    return factory;
 }
+
+// Each first-run write is flushed on its own, as every store write is.
+void writeFirstRunDefaults() {
+    KeyValueStore& kv = store();
+    if (kv.getIntegerForKey(keys::kTemp, 0) == 1) return;
+    kv.setIntegerForKey(keys::kTemp, 1);
+    kv.flush();
+    kv.setIntegerForKey(keys::kCarLevel, 1);
+    kv.flush();
+    for (int car = 2; car <= 7; ++car) {
+        kv.setBoolForKey(keys::carSelection(car), false);
+        kv.flush();
+    }
+}
+
+void logDeviceClass(Size frame) {
+    if (frame.width == 320.0f && frame.height == 568.0f) {
+        log("iphone");
+    } else if (frame.width == 640.0f && frame.height == 1136.0f) {
+        log("iphone1");
+    }
+    log("iphone1");
+}
+
+}  // namespace
 
 GameApp::GameApp() {
     theApp = this;
@@ -11,8 +47,34 @@ GameApp* GameApp::instance() {
     return theApp;
 }
 
+void GameApp::setFirstScene(SceneFactory factory) {
+    firstScene() = std::move(factory);
+}
+
 bool GameApp::applicationDidFinishLaunching() {
+    Director* director = Director::getInstance();
+    if (!director->hasOpenGLView()) director->setOpenGLView(director->createView("Pinwheel"));
+    logDeviceClass(director->getOpenGLView()->getFrameSize());
+    writeFirstRunDefaults();
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60);
+    director->setDesignResolutionSize(1024, 768, ResolutionPolicy::EXACT_FIT);
+    AudioEngine& sound = audio();
+    sound.playBackgroundMusic("lumora_mainsound.mp3", true);
+    sound.setBackgroundMusicVolume(0.5f);
+    sound.setEffectsVolume(1.0f);
+    director->runWithScene(firstScene()());
     return true;
 }
-void GameApp::applicationDidEnterBackground() {}
-void GameApp::applicationWillEnterForeground() {}
+
+void GameApp::applicationDidEnterBackground() {
+    Director::getInstance()->pause();
+    audio().pauseBackgroundMusic();
+    audio().pauseAllEffects();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    Director::getInstance()->resume();
+    audio().resumeBackgroundMusic();
+    audio().resumeAllEffects();
+}

@@ -1,12 +1,23 @@
 #pragma once
 
+#include <functional>
+
+namespace engine {
+class Scene;
+}
+
 // The application object: created once by the native initialisation hook (or
 // the desktop main), it runs the launch sequence and follows the app into the
 // background and back. It is never deleted by game code.
 class GameApp {
   public:
+    using SceneFactory = std::function<engine::Scene*()>;
+
     GameApp();
     static GameApp* instance();
+
+    // The first scene; the platform names it (the app knows no screen).
+    static void setFirstScene(SceneFactory factory);
 
     // Launch-finished handler: the launch sequence. Always reports success.
     bool applicationDidFinishLaunching();

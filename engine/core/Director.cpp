@@ -55,6 +55,12 @@ void Director::setOpenGLView(View* view) {
     view_ = view ? view : &defaultView_;
 }
 
+View* Director::createView(const std::string& title) {
+    View* view = viewFactory_ ? viewFactory_(title) : new View(title);
+    ownedViews_.emplace_back(view);
+    return view;
+}
+
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     view_->setDesignResolutionSize(width, height, policy);
 }
@@ -226,6 +232,8 @@ void Director::reset() {
     events_.clear();
     view_ = &defaultView_;
     defaultView_ = View();
+    ownedViews_.clear();
+    viewFactory_ = nullptr;
     interval_ = 1.0 / 60.0;
     displayStats_ = false;
     paused_ = false;

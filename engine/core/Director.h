@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,13 @@ class Director {
 
     void setOpenGLView(View* view);
     View* getOpenGLView() const { return view_; }
+    // False until the platform (or the app) has set a window view.
+    bool hasOpenGLView() const { return view_ != &defaultView_; }
+    // Makes a window view; the platform installs a factory for real windows,
+    // otherwise a plain 1024x768 view is made. The director owns the result.
+    using ViewFactory = std::function<View*(const std::string& title)>;
+    void setViewFactory(ViewFactory factory) { viewFactory_ = std::move(factory); }
+    View* createView(const std::string& title);
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
@@ -149,6 +157,8 @@ class Director {
     EventDispatcher events_;
     View defaultView_;
     View* view_ = &defaultView_;
+    ViewFactory viewFactory_;
+    std::vector<std::unique_ptr<View>> ownedViews_;
     double interval_ = 1.0 / 60.0;
     bool displayStats_ = false;
     Scene* running_ = nullptr;

@@ -1,0 +1,71 @@
+#include "app/SceneKit.h"
+
+#include "app/Globals.h"
+#include "bridge/AdmobHelper.h"
+#include "engine/core/Action.h"
+#include "engine/core/Log.h"
+
+using namespace engine;
+
+void GameScreen::Enable_Keyback() {
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [this](KeyCode code, Event* event) { onKeyReleased(code, event); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                         this);
+}
+
+void GameScreen::bindTouches(TouchCallbacks callbacks) {
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    listener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    if (callbacks == TouchCallbacks::BeganMovedEndedCancelled)
+        listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                         this);
+}
+
+void GameScreen::TouchOn() {
+    Director::getInstance()->getEventDispatcher().setEnabled(true);
+}
+void GameScreen::TouchOff() {
+    Director::getInstance()->getEventDispatcher().setEnabled(false);
+}
+
+void GameScreen::startScreenFit() {
+    scheduleOnce(&GameScreen::delay_5_second, fit_.startDelay);
+}
+
+void GameScreen::delay_5_second(float) {
+    schedule(&GameScreen::getscale_method);
+}
+
+void GameScreen::getscale_method(float) {
+    if (scale_view != 1.0f) {
+        unschedule(&GameScreen::getscale_method);
+        log("not zero call= %f", scale_view);
+        schedule(&GameScreen::view_scale);
+        return;
+    }
+    // The host's answer is acted on at the next frame.
+    AdmobHelper::getScale_View();
+    log("continues call= %f", scale_view);
+}
+
+void GameScreen::view_scale(float) {
+    if (getScaleY() != 1.0f) return;
+    Size win = Director::getInstance()->getWinSize();
+    runAction(
+        ScaleTo::create(fit_.fitDuration, win.width / 1024.0f, win.height / 768.0f * scale_view));
+    unschedule(&GameScreen::view_scale);
+    log("tavik_VIEW_SCALE= %f", scale_view);
+}
+
+Vec2 GameScreen::touchInScreen(Touch* touch) const {
+    Vec2 gl = Director::getInstance()->convertToGL(touch->getLocationInView());
+    return convertToNodeSpace(gl);
+}
+
+void GameScreen::replaceScene(Scene* scene, Transition transition) {
+    Director::getInstance()->replaceScene(scene, transition);
+}

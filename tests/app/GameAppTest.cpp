@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include "app/GameApp.h"
+#include "app/Globals.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/core/Director.h"
+#include "engine/core/Services.h"
+#include "engine/headless/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+class Launch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto kv = std::make_unique<MemoryStore>();
+        store_ = kv.get();
+        setStore(std::move(kv));
+        auto sound = std::make_unique<RecordingAudio>();
+        audio_ = sound.get();
+        setAudio(std::move(sound));
+    }
+    void TearDown() override {
+        GameApp::setFirstScene([] { return Scene::create(); });
+        resetServices();
+    }
+    void launch() { ASSERT_TRUE(app.applicationDidFinishLaunching()); }
+
+    Harness harness;
+    GameApp app;
+    MemoryStore* store_ = nullptr;
+    RecordingAudio* audio_ = nullptr;
+};
+
+const std::vector<std::string> kFirstRunWrites = {"temp=1",
+                                                  "flush",
+                                                  "car_level=1",
+                                                  "flush",
+                                                  "carselection2=false",
+                                                  "flush",
+                                                  "carselection3=false",
+                                                  "flush",
+                                                  "carselection4=false",
+                                                  "flush",
+                                                  "carselection5=false",
+                                                  "flush",
+                                                  "carselection6=false",
+                                                  "flush",
+                                                  "carselection7=false",
+                                                  "flush"};
+
+}  // namespace
+
+TEST_F(Launch, AFirstRunWritesTheDefaultsEachWithItsOwnFlush) {
+    launch();
+    EXPECT_EQ(store_->journal(), kFirstRunWrites);
+}
+
+TEST_F(Launch, ALaterRunTouchesNothing) {
+    store_->setIntegerForKey("temp", 1);
+    store_->setIntegerForKey("car_level", 6);
+    store_->setBoolForKey("carselection3", true);
+    store_->clearJournal();
+    launch();
+    EXPECT_TRUE(store_->journal().empty());
+    EXPECT_EQ(store_->getIntegerForKey("car_level"), 6);
+    EXPECT_TRUE(store_->getBoolForKey("carselection3"));
+}
+
+TEST_F(Launch, AnyOtherFirstRunMarkerWritesTheDefaultsAgain) {
+    store_->setIntegerForKey("temp", 2);
+    store_->setIntegerForKey("car_level", 6);
+    store_->setBoolForKey("carselection3", true);
+    store_->clearJournal();
+    launch();
+    EXPECT_EQ(store_->journal(), kFirstRunWrites);
+    EXPECT_EQ(store_->getIntegerForKey("car_level"), 1);
+    EXPECT_FALSE(store_->getBoolForKey("carselection3"));
+}
+
+TEST_F(Launch, SetsUpTheCanvasTheMusicAndTheFirstScene) {
+    Scene* first = nullptr;
+    GameApp::setFirstScene([&] { return first = Scene::create(); });
+    launch();
+    Director* d = harness.director();
+    EXPECT_EQ(d->getOpenGLView()->getTitle(), "Pinwheel");
+    EXPECT_EQ(d->getWinSize(), Size(1024, 768));
+    EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
+    EXPECT_FALSE(d->isDisplayStats());
+    EXPECT_EQ(audio_->musicFile(), "lumora_mainsound.mp3");
+    EXPECT_TRUE(audio_->musicPlaying());
+    EXPECT_FLOAT_EQ(audio_->getBackgroundMusicVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(audio_->getEffectsVolume(), 1.0f);
+    EXPECT_EQ(d->getRunningScene(), first);
+}
+
+TEST_F(Launch, KeepsAViewThePlatformMadeAlready) {
+    View* platformView = harness.director()->createView("from the platform");
+    harness.director()->setOpenGLView(platformView);
+    launch();
+    EXPECT_EQ(harness.director()->getOpenGLView(), platformView);
+}
+
+TEST_F(Launch, LogsTheDeviceClassOfTheWindowSize) {
+    struct Case {
+        Size window;
+        int iphone, iphone1;
+    };
+    for (Case c : {Case{{320, 568}, 1, 1}, Case{{640, 1136}, 0, 2}, Case{{1024, 768}, 0, 1}}) {
+        SCOPED_TRACE(c.window.width);
+        harness.director()->reset();
+        harness.log().clear();
+        harness.director()->setViewFactory(
+            [&](const std::string& t) { return new View(t, c.window); });
+        launch();
+        EXPECT_EQ(harness.log().count("iphone"), c.iphone);
+        EXPECT_EQ(harness.log().count("iphone1"), c.iphone1);
+    }
+    harness.director()->setViewFactory(nullptr);
+}
+
+// Regression guard: going to the background must freeze the game, not tear
+// it down, and coming back must go on from where it stopped.
+TEST_F(Launch, BackgroundFreezesTimersActionsAndSoundUntilForeground) {
+    launch();
+    Node* node = Node::create();
+    harness.scene()->addChild(node);
+    node->runAction(MoveBy::create(2, {200, 0}));
+    bool fired = false;
+    node->scheduleTimer(
+        "t", [&](float) { fired = true; }, 0, true, 1.5f);
+    harness.advance(1);
+    app.applicationDidEnterBackground();
+    EXPECT_TRUE(audio_->musicPaused());
+    EXPECT_TRUE(audio_->effectsPaused());
+    harness.advance(10);
+    EXPECT_NEAR(node->getPositionX(), 100, 1e-3);
+    EXPECT_FALSE(fired);
+    app.applicationWillEnterForeground();
+    EXPECT_TRUE(audio_->musicPlaying());
+    EXPECT_FALSE(audio_->effectsPaused());
+    harness.advance(1);
+    EXPECT_NEAR(node->getPositionX(), 200, 1e-3);
+    EXPECT_TRUE(fired);
+}
+
+TEST(Globals, StartWithTheirInitialValues) {
+    // Another test may have changed them; this checks the definitions only
+    // where nothing writes them.
+    EXPECT_STREQ(HostActivityClassName, "org/pinwheel/carwash/AppActivity");
+    EXPECT_STREQ(keys::carSelection(2), "carselection2");
+    EXPECT_STREQ(keys::carSelection(7), "carselection7");
+    EXPECT_EQ(keys::carSelection(1), nullptr);
+    EXPECT_EQ(keys::carSelection(8), nullptr);
+    EXPECT_EQ(freeCarVideo(5), &get_free_car5_video);
+    EXPECT_EQ(freeCarVideo(8), nullptr);
+}
