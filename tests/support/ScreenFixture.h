@@ -1,0 +1,115 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/Globals.h"
+#include "engine/audio/RecordingAudio.h"
+#include "engine/core/Director.h"
+#include "engine/core/Services.h"
+#include "engine/headless/Harness.h"
+#include "engine/image/ImageSource.h"
+#include "engine/image/TextureCache.h"
+#include "engine/store/KeyValueStore.h"
+#include "support/RecordingHost.h"
+
+// Answers every image with one plausible size; stands in for the generated
+// content in a tree where it has not been built.
+class PlaceholderImages : public engine::ImageSource {
+  public:
+    const engine::Texture* find(const std::string& file) override {
+        if (file.empty()) return nullptr;
+        auto it = textures_.find(file);
+        if (it == textures_.end())
+            it = textures_.emplace(file, engine::Texture{file, file, 100, 100}).first;
+        return &it->second;
+    }
+
+  private:
+    std::map<std::string, engine::Texture> textures_;
+};
+
+// What every screen test starts from: a fresh headless director on its own
+// clock, a memory store, recording audio and host, the built images, and the
+// globals as the process starts with them.
+class ScreenFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        resetGlobals();
+        harness_ = std::make_unique<engine::Harness>();
+
+        auto store = std::make_unique<engine::MemoryStore>();
+        store_ = store.get();
+        engine::setStore(std::move(store));
+
+        auto audio = std::make_unique<engine::RecordingAudio>(
+            [] { return engine::Director::getInstance()->getTotalTime(); });
+        audio_ = audio.get();
+        engine::setAudio(std::move(audio));
+
+        realContent_ = std::filesystem::exists(contentDir() + "/Setting_Setting.png");
+        if (realContent_) {
+            auto cache =
+                std::make_unique<engine::TextureCache>(std::vector<std::string>{contentDir()});
+            images_ = cache.get();
+            engine::setImages(std::move(cache));
+        } else {
+            auto placeholder = std::make_unique<PlaceholderImages>();
+            images_ = placeholder.get();
+            engine::setImages(std::move(placeholder));
+        }
+        host_ = std::make_unique<RecordingHost>();
+    }
+
+    void TearDown() override {
+        harness_.reset();  // ends the scenes while the services still exist
+        host_.reset();
+        resetGlobals();
+        engine::resetServices();
+        store_ = nullptr;
+        audio_ = nullptr;
+        images_ = nullptr;
+    }
+
+    static std::string contentDir() { return std::string(PINWHEEL_BINARY_DIR) + "/assets"; }
+
+    // The globals' values at process start.
+    static void resetGlobals() {
+        car_level = 0;
+        scale_view = 1.0f;
+        Music = true;
+        for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
+        LanguageID = 0;
+        set_language = nullptr;
+        setting_panel_open_mode = 0;
+        Setting_Playarea_d = nullptr;
+        Setting_panel = nullptr;
+    }
+
+    // Makes the scene the running one; nothing is stepped.
+    void run(engine::Scene* scene) { director()->runWithScene(scene); }
+
+    engine::Harness& harness() { return *harness_; }
+    engine::Director* director() const { return engine::Director::getInstance(); }
+    engine::Scene* scene() const { return director()->getRunningScene(); }
+    engine::LogCapture& log() { return harness_->log(); }
+    engine::MemoryStore& store() { return *store_; }
+    engine::RecordingAudio& audio() { return *audio_; }
+    RecordingHost& host() { return *host_; }
+    engine::ImageSource& images() { return *images_; }
+    // True when the images come from the generated content, false when they
+    // are placeholders of 100 x 100.
+    bool realContent() const { return realContent_; }
+
+  private:
+    std::unique_ptr<engine::Harness> harness_;
+    std::unique_ptr<RecordingHost> host_;
+    engine::MemoryStore* store_ = nullptr;
+    engine::RecordingAudio* audio_ = nullptr;
+    engine::ImageSource* images_ = nullptr;
+    bool realContent_ = false;
+};
