@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config clang clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev
-  libcairo2-dev libpango1.0-dev libmp3lame-dev
+  libcairo2-dev libpango1.0-dev libmp3lame-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk

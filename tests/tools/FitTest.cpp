@@ -1,0 +1,158 @@
+// The car pictures fit the layouts they are placed in: wash points on the body, paint, tyres,
+// sticker and dust over it, and the turning wheels of the drive-in and drive-off hiding the
+// body's own wheels. Everything is measured from the generated pictures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "tests/tools/ContentImage.h"
+#include "tools/assetgen/cars.h"
+#include "tools/assetgen/manifest.h"
+
+namespace {
+
+using assetgen::formatName;
+using assetgen::Pt;
+using content_test::Image;
+
+struct Wheel {
+    Pt centre;  // canvas coordinates
+    double radius = 0;
+    int pixels = 0;
+};
+
+// Finds the two wheels of a picture placed at `at` by the one colour of tyre rubber: the
+// rear wheel left of the picture's centre, the front wheel right of it.
+void findWheels(const Image& image, Pt at, Wheel* rear, Wheel* front) {
+    const assetgen::Rgb rubber = assetgen::kTyreRubber;
+    const int want[3] = {int(std::lround(rubber.r * 255)), int(std::lround(rubber.g * 255)),
+                         int(std::lround(rubber.b * 255))};
+    for (Wheel* w : {rear, front}) {
+        double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = w == rear ? 0 : image.width() / 2;
+                 x < (w == rear ? image.width() / 2 : image.width()); ++x) {
+                const uint32_t p = image.pixel(x, y);
+                if ((p >> 24) != 255) continue;
+                const int c[3] = {int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+                if (std::abs(c[0] - want[0]) > 2 || std::abs(c[1] - want[1]) > 2 ||
+                    std::abs(c[2] - want[2]) > 2)
+                    continue;
+                minX = std::min(minX, double(x)), maxX = std::max(maxX, double(x));
+                minY = std::min(minY, double(y)), maxY = std::max(maxY, double(y));
+                ++w->pixels;
+            }
+        w->centre = image.canvasPoint(at, (minX + maxX) / 2, (minY + maxY) / 2);
+        w->radius = std::max(maxX - minX, maxY - minY) / 2 + 1;
+    }
+}
+
+double distance(Pt a, Pt b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
+// Share of the opaque pixels of `layer` (centred at layerAt) that lie on opaque body pixels.
+double shareOnBody(const Image& layer, Pt layerAt, const Image& body, Pt bodyAt) {
+    int on = 0, all = 0;
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x) {
+            if (layer.alpha(x, y) < 128) continue;
+            ++all;
+            on += body.alphaAt(bodyAt, layer.canvasPoint(layerAt, x, y)) >= 128;
+        }
+    return all ? double(on) / all : 0;
+}
+
+class CarFit : public ::testing::TestWithParam<int> {
+  protected:
+    int car() const { return GetParam(); }
+    const assetgen::CarPlacement& at() const { return assetgen::kPlacement[car() - 1]; }
+    std::string ownPaint() const {
+        return formatName("carcolor_%d_btn_3_decorate_%d.png", car(), at().ownPaint);
+    }
+};
+
+TEST_P(CarFit, EveryWashPointLiesOnTheBody) {
+    Image body(formatName("Level_screen_car_%d.png", car()));
+    ASSERT_TRUE(body.ok());
+    for (const Pt& p : assetgen::washPoints(car()))
+        EXPECT_EQ(body.alphaAt(at().body, p), 255) << "wash point (" << p.x << ", " << p.y << ")";
+}
+
+TEST_P(CarFit, PaintLinesUpWithTheBody) {
+    Image body(formatName("Level_screen_car_%d.png", car()));
+    for (int n = 1; n <= assetgen::kItems; ++n) {
+        Image paint(formatName("carcolor_%d_btn_3_decorate_%d.png", car(), n));
+        ASSERT_TRUE(paint.ok()) << n;
+        // Same outline both ways: paint on the body and body under the paint.
+        EXPECT_GT(shareOnBody(paint, at().colour, body, at().body), 0.995) << "paint " << n;
+        EXPECT_GT(shareOnBody(body, at().body, paint, at().colour), 0.995) << "paint " << n;
+    }
+}
+
+TEST_P(CarFit, TyresSitOnTheWheels) {
+    Wheel rear, front;
+    findWheels(Image(formatName("Level_screen_car_%d.png", car())), at().body, &rear, &front);
+    ASSERT_GT(rear.pixels, 100);
+    ASSERT_GT(front.pixels, 100);
+    for (int n = 1; n <= assetgen::kItems; ++n) {
+        Wheel tyreRear, tyreFront;
+        findWheels(Image(formatName("cartire_%d_btn_1_decorate_%d.png", car(), n)), at().tyre,
+                   &tyreRear, &tyreFront);
+        EXPECT_LT(distance(tyreRear.centre, rear.centre), 1.5) << "tyres " << n;
+        EXPECT_LT(distance(tyreFront.centre, front.centre), 1.5) << "tyres " << n;
+        // The tyres are bigger than the wheels they cover.
+        EXPECT_GE(tyreRear.radius, rear.radius) << "tyres " << n;
+    }
+}
+
+// A turning wheel picture at `centre` hides a body wheel when it covers it entirely.
+void expectHides(const char* where, Pt centre, const Wheel& bodyWheel, double wheelRadius) {
+    // The rubber is found by its colour; the wheel's outline ring lies around it.
+    const double outer = bodyWheel.radius / assetgen::kRubberShare;
+    EXPECT_LE(distance(centre, bodyWheel.centre) + outer, wheelRadius + 1)
+        << where << " wheel at (" << centre.x << ", " << centre.y << ") misses the arch at ("
+        << bodyWheel.centre.x << ", " << bodyWheel.centre.y << ")";
+}
+
+TEST_P(CarFit, DriveInAndDriveOffWheelsSitInTheArches) {
+    double wheelRadius = 0;
+    for (int n = 1; n <= assetgen::kItems; ++n) {
+        Image wheel(formatName("car_1_btn_1_decorate_%d.png", n));
+        ASSERT_TRUE(wheel.ok());
+        int left = wheel.width(), right = -1;
+        for (int x = 0; x < wheel.width(); ++x)
+            if (wheel.alpha(x, wheel.height() / 2) >= 128) left = std::min(left, x), right = x;
+        const double radius = (right - left + 1) / 2.0;
+        wheelRadius = n == 1 ? radius : std::min(wheelRadius, radius);
+    }
+    Wheel rear, front;
+    findWheels(Image(formatName("Level_screen_car_%d.png", car())), at().inBody, &rear, &front);
+    expectHides("drive-in rear", at().inRear, rear, wheelRadius);
+    expectHides("drive-in front", at().inFront, front, wheelRadius);
+    // In the drive-off the paint picture is the whole car.
+    findWheels(Image(ownPaint()), at().offColour, &rear, &front);
+    expectHides("drive-off rear", at().offRear, rear, wheelRadius);
+    expectHides("drive-off front", at().offFront, front, wheelRadius);
+}
+
+TEST_P(CarFit, StickerAndDustStayOnTheCar) {
+    Image body(formatName("Level_screen_car_%d.png", car()));
+    for (int n = 1; n <= assetgen::kItems; ++n) {
+        Image sticker(formatName("carstiker_1_btn_2_decorate_%d.png", n));
+        EXPECT_GT(shareOnBody(sticker, at().sticker, body, at().body), 0.97) << "sticker " << n;
+    }
+    Image bayDust(formatName("dust_%d-2.png", car()));
+    EXPECT_GT(shareOnBody(bayDust, at().dust, body, at().body), 0.99);
+    EXPECT_GT(shareOnBody(bayDust, at().inDust, body, at().inBody), 0.97);
+    Image levelDust(formatName("dust_car_%d.png", car()));
+    EXPECT_GT(shareOnBody(levelDust, {0, 0}, body, {0, 0}), 0.99);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cars, CarFit, ::testing::Range(1, assetgen::kCars + 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "car" + std::to_string(info.param);
+                         });
+
+}  // namespace

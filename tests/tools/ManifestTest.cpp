@@ -1,0 +1,79 @@
+// Every file the game can ask for exists after the build, and every picture decodes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/tools/ContentImage.h"
+#include "tools/assetgen/manifest.h"
+
+namespace {
+
+using content_test::assetPath;
+
+std::string readFile(const std::string& name) {
+    std::ifstream in(assetPath(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(ContentManifest, EveryNamedFileIsPresentAndReadable) {
+    std::vector<std::string> missing, broken;
+    for (const std::string& name : assetgen::assetManifest()) {
+        const std::string bytes = readFile(name);
+        if (bytes.empty()) {
+            missing.push_back(name);
+            continue;
+        }
+        bool good = true;
+        if (endsWith(name, ".png"))
+            good = content_test::Image(name).ok();
+        else if (endsWith(name, ".jpg"))
+            good = bytes.compare(0, 3, "\xFF\xD8\xFF") == 0;
+        else if (endsWith(name, ".mp3"))  // an MPEG frame sync, no ID3 tag in front
+            good = uint8_t(bytes[0]) == 0xFF && (uint8_t(bytes[1]) & 0xE0) == 0xE0;
+        else if (endsWith(name, ".plist"))
+            good = bytes.find("<plist") != std::string::npos;
+        if (!good) broken.push_back(name);
+    }
+    std::string list;
+    for (const std::string& name : missing) list += " " + name;
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing in " << PINWHEEL_ASSET_DIR << ":"
+                                 << list;
+    list.clear();
+    for (const std::string& name : broken) list += " " + name;
+    EXPECT_TRUE(broken.empty()) << "unreadable:" << list;
+}
+
+TEST(ContentManifest, FormattedNamesCoverEveryCarAndItem) {
+    const std::vector<std::string> names = assetgen::assetManifest();
+    auto has = [&](const std::string& n) {
+        return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    for (const char* name :
+         {"Level_screen_car_8.png", "dust_car_1.png", "dust_8-2.png",
+          "carcolor_8_btn_3_decorate_10.png", "cartire_1_btn_1_decorate_10.png",
+          "car_1_btn_3_decorate_10.png", "carstiker_1_btn_2_decorate_10.png", "Dress_up_btn_6.png",
+          "Language_title_11.png", "Language_1.png", "boy10.png", "girl1.png", "Bird-5.png",
+          "Loading-4.png", "Game_4.jpg", "lumora_mainsound.mp3"})
+        EXPECT_TRUE(has(name)) << name;
+}
+
+TEST(ContentManifest, EveryParticleFileNamesItsOwnTexture) {
+    for (const assetgen::ParticleFile& file : assetgen::particleFiles()) {
+        const std::string plist = readFile(file.plist);
+        const std::string entry =
+            std::string("<key>textureFileName</key>\n\t<string>") + file.texture + "</string>";
+        EXPECT_NE(plist.find(entry), std::string::npos) << file.plist;
+        EXPECT_TRUE(content_test::Image(file.texture).ok()) << file.texture;
+    }
+}
+
+}  // namespace

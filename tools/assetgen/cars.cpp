@@ -1,0 +1,712 @@
+#include "tools/assetgen/cars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+#include "tools/assetgen/content.h"
+#include "tools/assetgen/manifest.h"
+
+namespace assetgen {
+namespace {
+
+// Hand-drawn silhouettes, body centre at (0, 0), y up, rear (left) first. They follow the
+// wash points of each car with a margin, so the whole wash area is painted body.
+struct CarDesign {
+    std::vector<Pt> outline;
+    std::vector<Pt> window;
+    std::vector<double> pillars;
+    double wheelRadius;
+    double sill;
+};
+
+// clang-format off
+const CarDesign kDesigns[kCars] = {
+    // 1: yellow hatchback with a roof light
+    {{{-374,-98},{-376,40},{-330,98},{-250,114},{-60,112},{40,98},{122,60},{300,50},{372,20},{376,-98}},
+     {{-346,42},{-318,84},{-250,96},{-60,95},{22,84},{86,44}}, {-130}, 49, -62},
+    // 2: red sedan
+    {{{-378,-96},{-380,20},{-342,64},{-222,78},{-152,104},{62,106},{142,68},{262,46},{352,16},{360,-96}},
+     {{-204,64},{-142,92},{52,92},{118,62}}, {-46}, 49, -64},
+    // 3: blue sports car with a spoiler
+    {{{-362,-104},{-364,40},{-322,82},{-200,102},{-80,106},{12,102},{112,62},{300,42},{372,2},{374,-104}},
+     {{-300,50},{-268,78},{-190,90},{-40,92},{40,84},{88,50}}, {-110}, 49, -66},
+    // 4: red jeep with big wheels and a spare tyre
+    {{{-372,-152},{-374,40},{-332,72},{-240,86},{-20,94},{40,90},{92,52},{300,38},{374,2},{380,-152}},
+     {{-332,44},{-302,64},{-232,74},{-10,78},{26,74},{64,46}}, {-190,-80}, 53, -100},
+    // 5: purple coupe
+    {{{-362,-114},{-364,10},{-332,46},{-252,64},{-172,98},{-100,110},{60,108},{152,86},{232,54},{332,36},{382,-20},{384,-114}},
+     {{-240,52},{-166,84},{-100,94},{50,94},{130,72},{178,52}}, {-40}, 49, -74},
+    // 6: green beetle
+    {{{-370,-92},{-374,60},{-302,82},{-200,106},{-60,114},{60,106},{142,78},{242,54},{332,22},{378,-30},{380,-92}},
+     {{-290,60},{-200,90},{-60,98},{50,90},{116,60}}, {-90}, 49, -60},
+    // 7: red rescue SUV with a light bar
+    {{{-382,-108},{-386,20},{-342,58},{-282,82},{-222,114},{-100,124},{40,120},{122,86},{202,58},{332,42},{380,0},{382,-108}},
+     {{-302,58},{-262,76},{-212,100},{-100,106},{30,104},{96,68}}, {-190,-70}, 50, -76},
+    // 8: orange minibus
+    {{{-378,-128},{-380,40},{-342,102},{-252,136},{-80,148},{20,142},{122,98},{252,58},{342,28},{376,-30},{380,-128}},
+     {{-332,62},{-302,100},{-242,120},{-80,128},{10,124},{96,82},{112,62}}, {-220,-110}, 49, -84},
+};
+// clang-format on
+
+const Rgb kPaints[kItems] = {rgb(0x3fa9f5), rgb(0xf0433a), rgb(0xff9a1f), rgb(0x34c759),
+                             rgb(0x9b5de5), rgb(0xff6fb5), rgb(0x1fd1c1), rgb(0x9be22d),
+                             rgb(0xf2f4f8), rgb(0xffd21f)};
+
+const Rgb kGlass = rgb(0xbfeaff);
+const Rgb kChrome = rgb(0xd5dae3);
+
+Pt mid(Pt a, Pt b) {
+    return {(a.x + b.x) / 2, (a.y + b.y) / 2};
+}
+Pt sub(Pt a, Pt b) {
+    return {a.x - b.x, a.y - b.y};
+}
+
+std::vector<CarGeometry> buildGeometry() {
+    std::vector<CarGeometry> cars;
+    for (int c = 1; c <= kCars; ++c) {
+        const CarPlacement& p = kPlacement[c - 1];
+        const CarDesign& d = kDesigns[c - 1];
+        CarGeometry g;
+        g.number = c;
+        g.outline = d.outline;
+        g.window = d.window;
+        g.pillars = d.pillars;
+        g.wheelRadius = d.wheelRadius;
+        g.sill = d.sill;
+        g.paint = kPaints[p.ownPaint - 1];
+        // Wheels sit half way between where the drive-in and the drive-off put the turning
+        // wheel pictures, so the larger picture hides the body's own wheel in both.
+        Pt inRear = sub(p.inRear, p.inBody), inFront = sub(p.inFront, p.inBody);
+        Pt offBody = {p.offColour.x + p.body.x - p.colour.x, p.offColour.y + p.body.y - p.colour.y};
+        Pt offRear = sub(p.offRear, offBody), offFront = sub(p.offFront, offBody);
+        g.rear = mid(inRear, offRear);
+        g.front = mid(inFront, offFront);
+        double hx = 0, hy = 0;
+        for (const Pt& q : g.outline)
+            hx = std::max(hx, std::fabs(q.x)), hy = std::max(hy, std::fabs(q.y));
+        for (const Pt& w : {g.rear, g.front}) {
+            hx = std::max(hx, std::fabs(w.x) + g.wheelRadius);
+            hy = std::max(hy, std::fabs(w.y) + g.wheelRadius);
+        }
+        // Room for the outline, roof gear and the spoiler.
+        g.halfWidth = std::ceil(hx + 14);
+        g.halfHeight = std::ceil(hy + 40);
+        cars.push_back(g);
+    }
+    return cars;
+}
+
+void outlinePath(cairo_t* cr, const CarGeometry& g) {
+    roundedPolygon(cr, g.outline, 34);
+}
+
+// Top of the outline at x (y up), from the polygon's upper edges.
+double roofAt(const CarGeometry& g, double x) {
+    double best = -1e9;
+    for (size_t i = 0; i + 1 < g.outline.size(); ++i) {
+        Pt a = g.outline[i], b = g.outline[i + 1];
+        if (a.x > b.x) std::swap(a, b);
+        if (x < a.x || x > b.x || b.x - a.x < 1) continue;
+        best = std::max(best, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+    }
+    return best;
+}
+
+void drawAccessoryBehind(cairo_t* cr, const CarGeometry& g) {
+    const double rearX = g.outline.front().x;
+    if (g.number == 3) {  // spoiler on two posts
+        double top = roofAt(g, -320);
+        cairo_rectangle(cr, -340, top - 20, 12, 46);
+        fillStroke(cr, darker(g.paint, 0.35), 4);
+        roundedRect(cr, -392, top + 20, 110, 20, 10);
+        fillStroke(cr, darker(g.paint, 0.2), 5);
+    } else if (g.number == 4) {  // spare wheel on the tailgate
+        circle(cr, rearX - 4, -20, 42);
+        fillStroke(cr, kTyreRubber.r > 0 ? rgb(0x4b4f5c) : kInk, 5);
+        circle(cr, rearX - 4, -20, 22);
+        fillStroke(cr, kChrome, 4);
+    }
+}
+
+void drawAccessoryOnTop(cairo_t* cr, const CarGeometry& g) {
+    if (g.number == 1) {  // roof light
+        double top = roofAt(g, -150);
+        roundedRect(cr, -200, top - 4, 100, 30, 12);
+        fillStroke(cr, rgb(0xfff4b0), 5);
+        for (int i = 0; i < 4; ++i) {
+            cairo_rectangle(cr, -190 + i * 20, top + 6, 10, 10);
+            setColour(cr, kInk);
+            cairo_fill(cr);
+        }
+    } else if (g.number == 7) {  // light bar
+        double top = roofAt(g, -40);
+        roundedRect(cr, -110, top - 4, 140, 26, 12);
+        fillStroke(cr, kChrome, 5);
+        circle(cr, -78, top + 9, 12);
+        fillStroke(cr, rgb(0xff3b30), 4);
+        circle(cr, -2, top + 9, 12);
+        fillStroke(cr, rgb(0x2f80ff), 4);
+    } else if (g.number == 8) {  // roof rack with a striped ball
+        double top = roofAt(g, -150);
+        roundedRect(cr, -250, top - 2, 220, 14, 7);
+        fillStroke(cr, kChrome, 4);
+        roundedRect(cr, -230, top + 10, 80, 40, 14);
+        fillStroke(cr, rgb(0x3fa9f5), 5);
+        roundedRect(cr, -140, top + 10, 70, 34, 14);
+        fillStroke(cr, rgb(0x34c759), 5);
+    }
+}
+
+// The whole car in one paint: body, glass, lights, bumpers, arches and (optionally) wheels.
+void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    double bottom = 1e9;
+    for (const Pt& q : g.outline) bottom = std::min(bottom, q.y);
+    drawAccessoryBehind(cr, g);
+
+    outlinePath(cr, g);
+    setColour(cr, paint);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // Lower body a shade darker, a soft shine on the upper body.
+    cairo_rectangle(cr, rearX - 20, bottom - 20, frontX - rearX + 40, g.sill - bottom + 20);
+    setColour(cr, darker(paint, 0.14));
+    cairo_fill(cr);
+    cairo_pattern_t* shine = cairo_pattern_create_linear(0, 160, 0, g.sill);
+    cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.45);
+    cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, shine);
+    cairo_rectangle(cr, rearX, g.sill + 30, frontX - rearX, 200);
+    cairo_fill(cr);
+    cairo_pattern_destroy(shine);
+    // Sill line.
+    cairo_move_to(cr, rearX, g.sill);
+    cairo_line_to(cr, frontX, g.sill);
+    setColour(cr, darker(paint, 0.35));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    // Door seam and handle under the window.
+    double doorX = g.pillars.empty() ? -40 : g.pillars.front();
+    double belt = g.window.front().y;
+    cairo_move_to(cr, doorX, belt);
+    cairo_line_to(cr, doorX, g.sill + 6);
+    setColour(cr, darker(paint, 0.4));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    roundedRect(cr, doorX + 18, belt - 26, 38, 12, 6);
+    fillStroke(cr, lighter(paint, 0.5), 3, darker(paint, 0.45));
+    // Wheel arches.
+    for (const Pt& w : {g.rear, g.front}) {
+        circle(cr, w.x, w.y, g.wheelRadius + 9);
+        fillStroke(cr, darker(paint, 0.6), 5);
+    }
+    cairo_restore(cr);
+    outlinePath(cr, g);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+
+    // Windows, split by their posts.
+    roundedPolygon(cr, g.window, 14);
+    setColour(cr, kGlass);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    for (double x : {-260.0, -60.0, 120.0}) {
+        cairo_move_to(cr, x, 20);
+        cairo_line_to(cr, x + 40, 20);
+        cairo_line_to(cr, x + 110, 160);
+        cairo_line_to(cr, x + 70, 160);
+        cairo_close_path(cr);
+    }
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
+    cairo_fill(cr);
+    for (double x : g.pillars) {
+        cairo_rectangle(cr, x - 9, -200, 18, 400);
+        fillStroke(cr, paint, 4);
+    }
+    cairo_restore(cr);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+
+    // Lights and bumpers.
+    double lightY = g.sill + 40;
+    ellipse(cr, frontX - 16, lightY, 16, 20);
+    fillStroke(cr, rgb(0xfff27a), 5);
+    roundedRect(cr, rearX - 6, lightY - 22, 22, 40, 8);
+    fillStroke(cr, rgb(0xff4d4d), 5);
+    roundedRect(cr, frontX - 60, bottom + 4, 74, 26, 12);
+    fillStroke(cr, kChrome, 5);
+    roundedRect(cr, rearX - 14, bottom + 4, 70, 26, 12);
+    fillStroke(cr, kChrome, 5);
+
+    drawAccessoryOnTop(cr, g);
+    if (!wheels) return;
+    // The wheels are drawn in picture coordinates (y down) so every picture of a wheel is the
+    // same way up.
+    for (const Pt& w : {g.rear, g.front}) {
+        double x = w.x, y = w.y;
+        cairo_user_to_device(cr, &x, &y);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        drawWheel(cr, x, y, g.wheelRadius, 1);
+        cairo_restore(cr);
+    }
+}
+
+// Blotches of dust inside the body outline; a fixed seed per car keeps the picture the same.
+void drawDust(cairo_t* cr, const CarGeometry& g) {
+    std::mt19937 random(1234 + g.number);
+    std::uniform_real_distribution<double> u(0, 1);
+    outlinePath(cr, g);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const Rgb browns[3] = {rgb(0x8a6a45), rgb(0xa5825a), rgb(0x6f5236)};
+    for (int i = 0; i < 170; ++i) {
+        double x = -g.halfWidth + u(random) * 2 * g.halfWidth;
+        double y = -g.halfHeight + u(random) * 2 * g.halfHeight;
+        double r = 14 + u(random) * 34;
+        cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+        Rgb c = browns[i % 3];
+        cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 0.95);
+        cairo_pattern_add_color_stop_rgba(p, 0.7, c.r, c.g, c.b, 0.75);
+        cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+        cairo_set_source(cr, p);
+        circle(cr, x, y, r);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+    // Small dark specks make it read as dirt, not as a shadow.
+    for (int i = 0; i < 90; ++i) {
+        double x = -g.halfWidth + u(random) * 2 * g.halfWidth;
+        double y = -g.halfHeight + u(random) * 2 * g.halfHeight;
+        circle(cr, x, y, 3 + u(random) * 5);
+        setColour(cr, rgb(0x4a3522), 0.9);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A picture of the car whose centre is `shift` (y up) away from the picture's centre; the
+// picture is padded so that its centre can be placed where the game puts that layer.
+struct Framed {
+    int w, h;
+    double cx, cy;  // where the body centre lands, in pixels
+};
+Framed frame(const CarGeometry& g, Pt shift) {
+    Framed f;
+    f.w = int(2 * (g.halfWidth + std::fabs(shift.x)));
+    f.h = int(2 * (g.halfHeight + std::fabs(shift.y)));
+    f.cx = f.w / 2.0 + shift.x;
+    f.cy = f.h / 2.0 - shift.y;
+    return f;
+}
+
+}  // namespace
+
+const CarGeometry& carGeometry(int car) {
+    static const std::vector<CarGeometry> cars = buildGeometry();
+    return cars[car - 1];
+}
+
+Rgb paintColour(int item) {
+    return kPaints[item - 1];
+}
+
+void drawWheel(cairo_t* cr, double x, double y, double radius, int style) {
+    const double line = radius * (1 - kRubberShare);
+    const double rubberOuter = radius - line / 2;
+    const double rim = radius * 0.62;
+    circle(cr, x, y, rubberOuter);
+    fillStroke(cr, kTyreRubber, line);
+    // Tread blocks show the turn.
+    for (int i = 0; i < 12; ++i) {
+        double a = i * M_PI / 6;
+        cairo_move_to(cr, x + std::cos(a) * (rim + line * 1.2),
+                      y + std::sin(a) * (rim + line * 1.2));
+        cairo_line_to(cr, x + std::cos(a) * (rubberOuter - line * 0.8),
+                      y + std::sin(a) * (rubberOuter - line * 0.8));
+    }
+    setColour(cr, rgb(0x272a35));
+    cairo_set_line_width(cr, line * 0.8);
+    cairo_stroke(cr);
+
+    static const Rgb rims[kItems] = {rgb(0xd5dae3), rgb(0xf0433a), rgb(0xffd21f), rgb(0x3fa9f5),
+                                     rgb(0x34c759), rgb(0x9b5de5), rgb(0xff9a1f), rgb(0xff6fb5),
+                                     rgb(0xeef1f6), rgb(0xffffff)};
+    const Rgb rimColour = rims[(style - 1) % kItems];
+    circle(cr, x, y, rim);
+    fillStroke(cr, rimColour, line * 0.8);
+    cairo_save(cr);
+    circle(cr, x, y, rim - line * 0.4);
+    cairo_clip(cr);
+    const double r = rim;
+    switch (style) {
+        case 1:  // five bolts
+            for (int i = 0; i < 5; ++i) {
+                double a = -M_PI / 2 + i * 2 * M_PI / 5;
+                circle(cr, x + std::cos(a) * r * 0.5, y + std::sin(a) * r * 0.5, r * 0.13);
+                fillStroke(cr, rgb(0x8a92a3), 2);
+            }
+            break;
+        case 2:
+            star(cr, x, y, r * 0.78, r * 0.36, 5);
+            fillStroke(cr, rgb(0xffffff), 3);
+            break;
+        case 3:
+            for (int i = 0; i < 6; ++i) {
+                double a = i * M_PI / 3;
+                circle(cr, x + std::cos(a) * r * 0.5, y + std::sin(a) * r * 0.5, r * 0.3);
+                fillStroke(cr, rgb(0xff7a1a), 3);
+            }
+            break;
+        case 4:
+            for (int i = 0; i < 3; ++i) {
+                double a = i * 2 * M_PI / 3;
+                cairo_move_to(cr, x, y);
+                cairo_curve_to(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.6,
+                               x + std::cos(a + 0.9) * r * 0.9, y + std::sin(a + 0.9) * r * 0.9,
+                               x + std::cos(a + 1.3) * r, y + std::sin(a + 1.3) * r);
+            }
+            setColour(cr, rgb(0xffffff));
+            cairo_set_line_width(cr, r * 0.16);
+            cairo_stroke(cr);
+            break;
+        case 5:
+        case 9: {
+            int spokes = style == 5 ? 6 : 10;
+            for (int i = 0; i < spokes; ++i) {
+                double a = i * 2 * M_PI / spokes;
+                cairo_move_to(cr, x, y);
+                cairo_line_to(cr, x + std::cos(a) * r, y + std::sin(a) * r);
+            }
+            setColour(cr, style == 5 ? rgb(0xffffff) : rgb(0x8a92a3));
+            cairo_set_line_width(cr, style == 5 ? r * 0.16 : r * 0.08);
+            cairo_stroke(cr);
+            break;
+        }
+        case 6:
+            for (int i = 0; i < 6; ++i) {
+                double a = i * M_PI / 3;
+                circle(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.6, r * 0.14);
+                fillStroke(cr, rgb(0xfff27a), 2);
+            }
+            break;
+        case 7:
+            for (int i = 0; i < 8; ++i) {
+                double a = i * M_PI / 4;
+                cairo_move_to(cr, x + std::cos(a - 0.2) * r * 0.4, y + std::sin(a - 0.2) * r * 0.4);
+                cairo_line_to(cr, x + std::cos(a) * r * 0.95, y + std::sin(a) * r * 0.95);
+                cairo_line_to(cr, x + std::cos(a + 0.2) * r * 0.4, y + std::sin(a + 0.2) * r * 0.4);
+                cairo_close_path(cr);
+            }
+            setColour(cr, rgb(0xffe14d));
+            cairo_fill(cr);
+            break;
+        case 8:
+            heart(cr, x, y + r * 0.05, r * 1.1);
+            fillStroke(cr, rgb(0xffffff), 3);
+            break;
+        case 10: {
+            static const Rgb bands[6] = {rgb(0xf0433a), rgb(0xff9a1f), rgb(0xffd21f),
+                                         rgb(0x34c759), rgb(0x3fa9f5), rgb(0x9b5de5)};
+            for (int i = 0; i < 6; ++i) {
+                cairo_move_to(cr, x, y);
+                cairo_arc(cr, x, y, r, i * M_PI / 3, (i + 1) * M_PI / 3);
+                cairo_close_path(cr);
+                setColour(cr, bands[i]);
+                cairo_fill(cr);
+            }
+            break;
+        }
+    }
+    cairo_restore(cr);
+    circle(cr, x, y, r * 0.2);
+    fillStroke(cr, style == 1 || style == 9 ? rgb(0x8a92a3) : rgb(0xffffff), line * 0.6);
+    circle(cr, x - r * 0.06, y - r * 0.06, r * 0.06);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_fill(cr);
+}
+
+void drawSticker(cairo_t* cr, double x, double y, double s, int item) {
+    const double line = std::max(3.0, s * 0.05);
+    switch (item) {
+        case 1:
+            star(cr, x, y + s * 0.04, s * 0.5, s * 0.22, 5);
+            fillStroke(cr, rgb(0xffd21f), line);
+            break;
+        case 2:
+            heart(cr, x, y, s);
+            fillStroke(cr, rgb(0xff4f8b), line);
+            break;
+        case 3:  // flower
+            for (int i = 0; i < 5; ++i) {
+                double a = -M_PI / 2 + i * 2 * M_PI / 5;
+                circle(cr, x + std::cos(a) * s * 0.26, y + std::sin(a) * s * 0.26, s * 0.2);
+                fillStroke(cr, rgb(0xff8fd0), line);
+            }
+            circle(cr, x, y, s * 0.17);
+            fillStroke(cr, rgb(0xffd21f), line);
+            break;
+        case 4: {  // smiling face
+            circle(cr, x, y, s * 0.46);
+            fillStroke(cr, rgb(0xffd21f), line);
+            circle(cr, x - s * 0.15, y - s * 0.1, s * 0.06);
+            circle(cr, x + s * 0.15, y - s * 0.1, s * 0.06);
+            setColour(cr, kInk);
+            cairo_fill(cr);
+            cairo_arc(cr, x, y + s * 0.02, s * 0.25, 0.2 * M_PI, 0.8 * M_PI);
+            cairo_set_line_width(cr, line);
+            cairo_stroke(cr);
+            break;
+        }
+        case 5: {  // lightning bolt
+            std::vector<Pt> p = {{x + s * 0.1, y - s * 0.5},   {x - s * 0.3, y + s * 0.08},
+                                 {x - s * 0.02, y + s * 0.08}, {x - s * 0.12, y + s * 0.5},
+                                 {x + s * 0.32, y - s * 0.1},  {x + s * 0.04, y - s * 0.1}};
+            roundedPolygon(cr, p, s * 0.03);
+            fillStroke(cr, rgb(0xffe14d), line);
+            break;
+        }
+        case 6: {  // rainbow
+            static const Rgb bands[4] = {rgb(0xf0433a), rgb(0xffd21f), rgb(0x34c759),
+                                         rgb(0x3fa9f5)};
+            for (int i = 0; i < 4; ++i) {
+                double r = s * (0.48 - i * 0.09);
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, x, y + s * 0.2, r, M_PI, 2 * M_PI);
+                cairo_arc_negative(cr, x, y + s * 0.2, r - s * 0.09, 2 * M_PI, M_PI);
+                cairo_close_path(cr);
+                fillStroke(cr, bands[i], line * 0.7);
+            }
+            break;
+        }
+        case 7:  // paw
+            ellipse(cr, x, y + s * 0.14, s * 0.24, s * 0.2);
+            fillStroke(cr, rgb(0x9b5de5), line);
+            for (int i = 0; i < 4; ++i) {
+                double a = M_PI * (1.15 + i * 0.233);
+                circle(cr, x + std::cos(a) * s * 0.36, y + s * 0.1 + std::sin(a) * s * 0.36,
+                       s * 0.1);
+                fillStroke(cr, rgb(0x9b5de5), line);
+            }
+            break;
+        case 8:  // music note
+            ellipse(cr, x - s * 0.14, y + s * 0.28, s * 0.16, s * 0.12);
+            fillStroke(cr, rgb(0x3fa9f5), line);
+            roundedRect(cr, x - s * 0.02, y - s * 0.42, s * 0.1, s * 0.7, s * 0.04);
+            fillStroke(cr, rgb(0x3fa9f5), line);
+            roundedRect(cr, x - s * 0.02, y - s * 0.42, s * 0.32, s * 0.14, s * 0.05);
+            fillStroke(cr, rgb(0x3fa9f5), line);
+            break;
+        case 9:  // butterfly
+            for (int side : {-1, 1}) {
+                ellipse(cr, x + side * s * 0.22, y - s * 0.13, s * 0.22, s * 0.2);
+                fillStroke(cr, rgb(0xff9a1f), line);
+                ellipse(cr, x + side * s * 0.18, y + s * 0.2, s * 0.16, s * 0.15);
+                fillStroke(cr, rgb(0xff6fb5), line);
+            }
+            roundedRect(cr, x - s * 0.06, y - s * 0.36, s * 0.12, s * 0.68, s * 0.06);
+            fillStroke(cr, rgb(0x5a3d7a), line);
+            break;
+        case 10: {  // flame
+            cairo_move_to(cr, x, y - s * 0.5);
+            cairo_curve_to(cr, x + s * 0.5, y - s * 0.1, x + s * 0.4, y + s * 0.48, x,
+                           y + s * 0.48);
+            cairo_curve_to(cr, x - s * 0.4, y + s * 0.48, x - s * 0.48, y, x - s * 0.12,
+                           y - s * 0.2);
+            cairo_curve_to(cr, x - s * 0.1, y, x + s * 0.05, y - s * 0.2, x, y - s * 0.5);
+            cairo_close_path(cr);
+            fillStroke(cr, rgb(0xff5a1f), line);
+            ellipse(cr, x, y + s * 0.26, s * 0.16, s * 0.18);
+            fillStroke(cr, rgb(0xffd21f), line * 0.7);
+            break;
+        }
+    }
+}
+
+void writeCar(Output& out, int car) {
+    const CarGeometry& g = carGeometry(car);
+    const CarPlacement& p = kPlacement[car - 1];
+    auto carPicture = [&](Pt shift, Rgb paint, const std::string& name, const std::string& group) {
+        Framed f = frame(g, shift);
+        Canvas c(f.w, f.h);
+        c.centreYUp(f.cx, f.cy);
+        drawCar(c.cr(), g, paint, true);
+        out.png(name, group, c);
+    };
+    carPicture({0, 0}, g.paint, formatName("Level_screen_car_%d.png", car), "cars");
+    for (int n = 1; n <= kItems; ++n)
+        carPicture(sub(p.body, p.colour), kPaints[n - 1],
+                   formatName("carcolor_%d_btn_3_decorate_%d.png", car, n), "paint");
+
+    auto dustPicture = [&](Pt shift, const std::string& name) {
+        Framed f = frame(g, shift);
+        Canvas c(f.w, f.h);
+        c.centreYUp(f.cx, f.cy);
+        drawDust(c.cr(), g);
+        out.png(name, "dust", c);
+    };
+    dustPicture({0, 0}, formatName("dust_car_%d.png", car));
+    dustPicture(sub(p.body, p.dust), formatName("dust_%d-2.png", car));
+
+    // Tyres: two wheels at the body's wheel centres, seen from the tyre position.
+    Pt shift = sub(p.body, p.tyre);
+    double hx = 0, hy = 0;
+    for (const Pt& w : {g.rear, g.front}) {
+        hx = std::max(hx, std::fabs(w.x + shift.x));
+        hy = std::max(hy, std::fabs(w.y + shift.y));
+    }
+    const int tw = int(2 * std::ceil(hx + kWheelRadius + 2));
+    const int th = int(2 * std::ceil(hy + kWheelRadius + 2));
+    for (int n = 1; n <= kItems; ++n) {
+        Canvas c(tw, th);
+        for (const Pt& w : {g.rear, g.front})
+            drawWheel(c.cr(), tw / 2.0 + w.x + shift.x, th / 2.0 - (w.y + shift.y), kWheelRadius,
+                      n);
+        out.png(formatName("cartire_%d_btn_1_decorate_%d.png", car, n), "tyres", c);
+    }
+}
+
+void writeWheelThumbnails(Output& out) {
+    for (int n = 1; n <= kItems; ++n) {
+        Canvas c(kWheelPicture, kWheelPicture);
+        drawWheel(c.cr(), kWheelPicture / 2.0, kWheelPicture / 2.0, kWheelRadius, n);
+        out.png(formatName("car_1_btn_1_decorate_%d.png", n), "thumbnails", c);
+    }
+}
+
+void writeStickers(Output& out) {
+    for (int n = 1; n <= kItems; ++n) {
+        Canvas c(96, 96);
+        drawSticker(c.cr(), 48, 48, 86, n);
+        out.png(formatName("carstiker_1_btn_2_decorate_%d.png", n), "stickers", c);
+        // The thumbnail is the sticker on a white card.
+        Canvas t(120, 120);
+        roundedRect(t.cr(), 6, 6, 108, 108, 22);
+        fillStroke(t.cr(), rgb(0xffffff), 5);
+        drawSticker(t.cr(), 60, 60, 84, n);
+        out.png(formatName("car_1_btn_2_decorate_%d.png", n), "thumbnails", t);
+    }
+}
+
+void writePaintThumbnails(Output& out) {
+    for (int n = 1; n <= kItems; ++n) {
+        Canvas c(92, 92);
+        cairo_t* cr = c.cr();
+        // A round blob of paint with two drips.
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 46, 42, 34, M_PI * 0.85, M_PI * 2.15);
+        cairo_curve_to(cr, 80, 62, 70, 64, 66, 70);
+        cairo_curve_to(cr, 64, 86, 54, 86, 54, 74);
+        cairo_curve_to(cr, 50, 70, 42, 72, 40, 80);
+        cairo_curve_to(cr, 38, 88, 28, 88, 28, 78);
+        cairo_curve_to(cr, 27, 70, 14, 66, 16, 58);
+        cairo_close_path(cr);
+        fillStroke(cr, kPaints[n - 1], 5);
+        ellipse(cr, 34, 30, 10, 6);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
+        cairo_fill(cr);
+        out.png(formatName("car_1_btn_3_decorate_%d.png", n), "thumbnails", c);
+    }
+}
+
+void writeFitSheet(const std::string& dir, int car) {
+    const CarGeometry& g = carGeometry(car);
+    const CarPlacement& p = kPlacement[car - 1];
+    // Wash bay: body, own paint, first tyres, first sticker and dust at their positions.
+    Canvas bay(1024, 768);
+    cairo_t* cr = bay.cr();
+    cairo_set_source_rgb(cr, 0.8, 0.9, 1.0);
+    cairo_paint(cr);
+    auto place = [&](cairo_t* target, Pt at, const std::function<void(cairo_t*)>& draw, Pt shift,
+                     double alpha) {
+        Framed f = frame(g, shift);
+        Canvas layer(f.w, f.h);
+        layer.centreYUp(f.cx, f.cy);
+        draw(layer.cr());
+        cairo_set_source_surface(target, layer.surface(), at.x - f.w / 2.0, 768 - at.y - f.h / 2.0);
+        cairo_paint_with_alpha(target, alpha);
+    };
+    place(
+        cr, p.body, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, {0, 0}, 1);
+    place(
+        cr, p.colour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, sub(p.body, p.colour), 1);
+    for (const Pt& w : {g.rear, g.front})
+        drawWheel(cr, p.body.x + w.x, 768 - (p.body.y + w.y), kWheelRadius, 1);
+    drawSticker(cr, p.sticker.x, 768 - p.sticker.y, 86, 1);
+    place(
+        cr, p.dust, [&](cairo_t* c) { drawDust(c, g); }, sub(p.body, p.dust), 150 / 255.0);
+    for (const Pt& q : washPoints(car)) {
+        cairo_rectangle(cr, q.x - 4, 768 - q.y - 4, 8, 8);
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_fill(cr);
+    }
+    std::string bytes = pngBytes(bay.surface());
+    FILE* f = std::fopen((dir + "/fit_bay_" + std::to_string(car) + ".png").c_str(), "wb");
+    if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);
+
+    // Drive-in (top) and drive-off (bottom), shifted into view.
+    Canvas road(1024, 768);
+    cr = road.cr();
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.8);
+    cairo_paint(cr);
+    Pt inBody = {p.inBody.x + 1000, p.inBody.y + 250};
+    place(
+        cr, inBody, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, {0, 0}, 1);
+    for (Pt w : {p.inRear, p.inFront})
+        drawWheel(cr, w.x + 1000, 768 - (w.y + 250), kWheelRadius, 2);
+    Pt offColour = {p.offColour.x + 1000, p.offColour.y - 150};
+    place(
+        cr, offColour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, sub(p.body, p.colour), 1);
+    for (Pt w : {p.offRear, p.offFront})
+        drawWheel(cr, w.x + 1000, 768 - (w.y - 150), kWheelRadius, 2);
+    drawSticker(cr, kOffSticker.x + 1000, 768 - (kOffSticker.y - 150), 86, 2);
+    bytes = pngBytes(road.surface());
+    f = std::fopen((dir + "/fit_road_" + std::to_string(car) + ".png").c_str(), "wb");
+    if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);
+}
+
+void reportFit() {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(s);
+    for (int car = 1; car <= kCars; ++car) {
+        const CarGeometry& g = carGeometry(car);
+        const CarPlacement& p = kPlacement[car - 1];
+        cairo_new_path(cr);
+        outlinePath(cr, g);
+        auto inside = [&](double x, double y) {
+            for (const Pt& w : {g.rear, g.front})
+                if (std::hypot(x - w.x, y - w.y) <= g.wheelRadius) return true;
+            return bool(cairo_in_fill(cr, x, y));
+        };
+        std::printf("car %d: %dx%d wheels (%.1f,%.1f) (%.1f,%.1f) r=%.0f\n", car,
+                    int(2 * g.halfWidth), int(2 * g.halfHeight), g.rear.x, g.rear.y, g.front.x,
+                    g.front.y, g.wheelRadius);
+        for (const Pt& q : washPoints(car)) {
+            Pt r = sub(q, p.body);
+            double margin = 0;
+            for (double m = 1; m <= 40; m += 1) {
+                bool all = true;
+                for (int k = 0; k < 16 && all; ++k)
+                    all =
+                        inside(r.x + m * std::cos(k * M_PI / 8), r.y + m * std::sin(k * M_PI / 8));
+                if (!all) break;
+                margin = m;
+            }
+            if (margin < 10)
+                std::printf("   point (%.0f,%.0f) rel (%.0f,%.0f) margin %.0f\n", q.x, q.y, r.x,
+                            r.y, margin);
+        }
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+
+}  // namespace assetgen

@@ -1,0 +1,350 @@
+#include "tools/assetgen/draw.h"
+
+#include <jpeglib.h>
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+namespace assetgen {
+
+Rgb mix(Rgb a, Rgb b, double t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb lighter(Rgb c, double t) {
+    return mix(c, {1, 1, 1}, t);
+}
+Rgb darker(Rgb c, double t) {
+    return mix(c, {0, 0, 0}, t);
+}
+
+Canvas::Canvas(int width, int height)
+    : width_(width),
+      height_(height),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
+      cr_(cairo_create(surface_)) {
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+}
+
+Canvas::~Canvas() {
+    cairo_destroy(cr_);
+    cairo_surface_destroy(surface_);
+}
+
+void Canvas::centreYUp(double cx, double cy) {
+    cairo_identity_matrix(cr_);
+    cairo_translate(cr_, cx, cy);
+    cairo_scale(cr_, 1, -1);
+}
+
+void roundedPolygon(cairo_t* cr, const std::vector<Pt>& p, double radius) {
+    const size_t n = p.size();
+    cairo_new_sub_path(cr);
+    for (size_t i = 0; i < n; ++i) {
+        const Pt& a = p[(i + n - 1) % n];
+        const Pt& b = p[i];
+        const Pt& c = p[(i + 1) % n];
+        double ux = a.x - b.x, uy = a.y - b.y, vx = c.x - b.x, vy = c.y - b.y;
+        double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+        ux /= lu, uy /= lu, vx /= lv, vy /= lv;
+        double angle = std::acos(std::clamp(ux * vx + uy * vy, -1.0, 1.0));
+        // Tangent length for this radius, kept within half of each side.
+        double t = radius / std::tan(angle / 2);
+        t = std::min({t, lu / 2, lv / 2});
+        double r = t * std::tan(angle / 2);
+        Pt p1 = {b.x + ux * t, b.y + uy * t};
+        Pt p2 = {b.x + vx * t, b.y + vy * t};
+        if (i == 0)
+            cairo_move_to(cr, p1.x, p1.y);
+        else
+            cairo_line_to(cr, p1.x, p1.y);
+        // Centre of the corner arc along the bisector.
+        double bx = ux + vx, by = uy + vy, bl = std::hypot(bx, by);
+        if (bl < 1e-9 || r < 1e-6) {
+            cairo_line_to(cr, b.x, b.y);
+            continue;
+        }
+        double d = std::sqrt(t * t + r * r);
+        double cx = b.x + bx / bl * d, cy = b.y + by / bl * d;
+        double a1 = std::atan2(p1.y - cy, p1.x - cx), a2 = std::atan2(p2.y - cy, p2.x - cx);
+        double cross = ux * vy - uy * vx;
+        if (cross < 0)
+            cairo_arc(cr, cx, cy, r, a1, a2);
+        else
+            cairo_arc_negative(cr, cx, cy, r, a1, a2);
+    }
+    cairo_close_path(cr);
+}
+
+void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+    r = std::min({r, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+    cairo_close_path(cr);
+}
+
+void circle(cairo_t* cr, double x, double y, double r) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+    cairo_close_path(cr);
+}
+
+void ellipse(cairo_t* cr, double x, double y, double rx, double ry) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void star(cairo_t* cr, double x, double y, double outer, double inner, int points, double turn) {
+    std::vector<Pt> p;
+    for (int i = 0; i < points * 2; ++i) {
+        double a = -M_PI / 2 + turn + i * M_PI / points;
+        double r = i % 2 ? inner : outer;
+        p.push_back({x + r * std::cos(a), y + r * std::sin(a)});
+    }
+    roundedPolygon(cr, p, outer * 0.08);
+}
+
+void heart(cairo_t* cr, double x, double y, double s) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x, y + 0.45 * s);
+    cairo_curve_to(cr, x - 0.55 * s, y + 0.05 * s, x - 0.62 * s, y - 0.42 * s, x - 0.28 * s,
+                   y - 0.45 * s);
+    cairo_curve_to(cr, x - 0.1 * s, y - 0.47 * s, x, y - 0.32 * s, x, y - 0.25 * s);
+    cairo_curve_to(cr, x, y - 0.32 * s, x + 0.1 * s, y - 0.47 * s, x + 0.28 * s, y - 0.45 * s);
+    cairo_curve_to(cr, x + 0.62 * s, y - 0.42 * s, x + 0.55 * s, y + 0.05 * s, x, y + 0.45 * s);
+    cairo_close_path(cr);
+}
+
+void setColour(cairo_t* cr, Rgb c, double alpha) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+void fillStroke(cairo_t* cr, Rgb fill, double line, Rgb ink) {
+    setColour(cr, fill);
+    if (line > 0) {
+        cairo_fill_preserve(cr);
+        setColour(cr, ink);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_line_width(cr, line);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+void glossPath(cairo_t* cr, double x0, double y0, double x1, double y1, double alpha) {
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+static PangoLayout* makeLayout(cairo_t* cr, const std::string& utf8, const char* font, bool rtl) {
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string(font);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_auto_dir(layout, TRUE);
+    if (rtl) pango_context_set_base_dir(pango_layout_get_context(layout), PANGO_DIRECTION_RTL);
+    pango_layout_set_text(layout, utf8.c_str(), -1);
+    return layout;
+}
+
+void textSize(cairo_t* cr, const std::string& utf8, const char* font, double* w, double* h) {
+    PangoLayout* layout = makeLayout(cr, utf8, font, false);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    *w = ink.width;
+    *h = ink.height;
+    g_object_unref(layout);
+}
+
+void text(cairo_t* cr, const std::string& utf8, const char* font, double x, double y, Rgb fill,
+          double outline, Rgb ink, bool rtl) {
+    PangoLayout* layout = makeLayout(cr, utf8, font, rtl);
+    PangoRectangle inkRect, logical;
+    pango_layout_get_pixel_extents(layout, &inkRect, &logical);
+    cairo_save(cr);
+    cairo_move_to(cr, x - inkRect.x - inkRect.width / 2.0, y - inkRect.y - inkRect.height / 2.0);
+    pango_cairo_layout_path(cr, layout);
+    if (outline > 0) {
+        setColour(cr, ink);
+        cairo_set_line_width(cr, outline);
+        cairo_stroke_preserve(cr);
+    }
+    setColour(cr, fill);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    g_object_unref(layout);
+}
+
+static cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+std::string pngBytes(cairo_surface_t* surface) {
+    std::string bytes;
+    cairo_surface_flush(surface);
+    if (cairo_surface_write_to_png_stream(surface, appendBytes, &bytes) != CAIRO_STATUS_SUCCESS)
+        throw std::runtime_error("png encoding failed");
+    return bytes;
+}
+
+static std::string jpegBytes(cairo_surface_t* surface, int quality) {
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = w;
+    info.image_height = h;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(w * 3);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x) {
+            row[x * 3] = (src[x] >> 16) & 255;
+            row[x * 3 + 1] = (src[x] >> 8) & 255;
+            row[x * 3 + 2] = src[x] & 255;
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&info, &r, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<char*>(buffer), size);
+    free(buffer);
+    return bytes;
+}
+
+Output::Output(std::string dir, bool keepThumbs) : dir_(std::move(dir)), keepThumbs_(keepThumbs) {}
+
+void Output::file(const std::string& name, const std::string& bytes) {
+    std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + dir_ + "/" + name);
+    std::lock_guard<std::mutex> lock(mutex_);
+    written_.push_back(name);
+}
+
+void Output::png(const std::string& name, const std::string& group, const Canvas& canvas) {
+    file(name, pngBytes(canvas.surface()));
+    keep(name, group, canvas);
+}
+
+void Output::jpg(const std::string& name, const std::string& group, const Canvas& canvas,
+                 int quality) {
+    file(name, jpegBytes(canvas.surface(), quality));
+    keep(name, group, canvas);
+}
+
+std::vector<std::string> Output::written() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+}
+
+void Output::keep(const std::string& name, const std::string& group, const Canvas& canvas) {
+    if (!keepThumbs_) return;
+    const double cell = 240;
+    double s = std::min(1.0, std::min(cell / canvas.width(), cell / canvas.height()));
+    Thumb t{group,
+            name,
+            std::max(1, int(canvas.width() * s)),
+            std::max(1, int(canvas.height() * s)),
+            canvas.width(),
+            canvas.height(),
+            {}};
+    Canvas small(t.w, t.h);
+    cairo_scale(small.cr(), s, s);
+    cairo_set_source_surface(small.cr(), canvas.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(small.cr()), CAIRO_FILTER_GOOD);
+    cairo_paint(small.cr());
+    cairo_surface_flush(small.surface());
+    const unsigned char* data = cairo_image_surface_get_data(small.surface());
+    const int stride = cairo_image_surface_get_stride(small.surface());
+    t.pixels.resize(size_t(t.w) * t.h * 4);
+    for (int y = 0; y < t.h; ++y)
+        std::copy(data + y * stride, data + y * stride + t.w * 4, t.pixels.begin() + y * t.w * 4);
+    std::lock_guard<std::mutex> lock(mutex_);
+    thumbs_.push_back(std::move(t));
+}
+
+void Output::writeContactSheets(const std::string& dir) const {
+    std::map<std::string, std::vector<const Thumb*>> groups;
+    for (const Thumb& t : thumbs_) groups[t.group].push_back(&t);
+    for (auto& [group, list] : groups) {
+        std::sort(list.begin(), list.end(),
+                  [](const Thumb* a, const Thumb* b) { return a->name < b->name; });
+        const int cellW = 250, cellH = 270, columns = std::min<int>(6, int(list.size()));
+        const int rows = int(list.size() + columns - 1) / columns;
+        Canvas sheet(cellW * columns, cellH * rows);
+        cairo_t* cr = sheet.cr();
+        cairo_set_source_rgb(cr, 0.55, 0.6, 0.65);
+        cairo_paint(cr);
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Thumb& t = *list[i];
+            double x = (i % columns) * cellW + (cellW - t.w) / 2.0;
+            double y = (i / columns) * cellH + 5 + (240 - t.h) / 2.0;
+            // Checkerboard under the picture shows what is transparent.
+            cairo_save(cr);
+            cairo_rectangle(cr, x, y, t.w, t.h);
+            cairo_clip(cr);
+            for (int cy = 0; cy < t.h; cy += 10)
+                for (int cx = 0; cx < t.w; cx += 10) {
+                    bool dark = ((cx + cy) / 10) % 2;
+                    cairo_set_source_rgb(cr, dark ? 0.75 : 0.85, dark ? 0.75 : 0.85,
+                                         dark ? 0.78 : 0.88);
+                    cairo_rectangle(cr, x + cx, y + cy, 10, 10);
+                    cairo_fill(cr);
+                }
+            cairo_surface_t* img =
+                cairo_image_surface_create_for_data(const_cast<unsigned char*>(t.pixels.data()),
+                                                    CAIRO_FORMAT_ARGB32, t.w, t.h, t.w * 4);
+            cairo_set_source_surface(cr, img, x, y);
+            cairo_paint(cr);
+            cairo_surface_destroy(img);
+            cairo_restore(cr);
+            char label[160];
+            std::snprintf(label, sizeof label, "%s %dx%d", t.name.c_str(), t.sourceW, t.sourceH);
+            text(cr, label, "DejaVu Sans 9", (i % columns) * cellW + cellW / 2.0,
+                 (i / columns) * cellH + 258, {0, 0, 0}, 0);
+        }
+        std::string bytes = pngBytes(sheet.surface());
+        std::ofstream out(dir + "/" + group + ".png", std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+}  // namespace assetgen

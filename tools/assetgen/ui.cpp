@@ -1,0 +1,318 @@
+// Buttons, badges, stands and panels: round, glossy and without words.
+#include <cmath>
+
+#include "tools/assetgen/cars.h"
+#include "tools/assetgen/content.h"
+
+namespace assetgen {
+namespace {
+
+// A round glossy button face filling a size x size picture.
+void roundButton(cairo_t* cr, double size, Rgb colour) {
+    const double c = size / 2, r = size / 2 - 5;
+    circle(cr, c, c + 3, r);
+    setColour(cr, darker(colour, 0.35));
+    cairo_fill(cr);
+    circle(cr, c, c, r - 2);
+    fillStroke(cr, colour, 6);
+    circle(cr, c, c, r - 2);
+    glossPath(cr, 0, c - r, 0, c + r * 0.2, 0.45);
+}
+
+void speaker(cairo_t* cr, double c, bool on) {
+    std::vector<Pt> cone = {{c - 26, c - 12}, {c - 12, c - 12}, {c + 6, c - 28},
+                            {c + 6, c + 28},  {c - 12, c + 12}, {c - 26, c + 12}};
+    roundedPolygon(cr, cone, 4);
+    fillStroke(cr, rgb(0xffffff), 5);
+    if (on) {
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, c + 6, c, 16 + i * 12, -0.9, 0.9);
+            setColour(cr, rgb(0xffffff));
+            cairo_set_line_width(cr, 7);
+            cairo_stroke(cr);
+        }
+    } else {
+        cairo_move_to(cr, c + 16, c - 14);
+        cairo_line_to(cr, c + 38, c + 14);
+        cairo_move_to(cr, c + 38, c - 14);
+        cairo_line_to(cr, c + 16, c + 14);
+        setColour(cr, rgb(0xf0433a));
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+    }
+}
+
+void cross(cairo_t* cr, double c, double arm, double width) {
+    cairo_move_to(cr, c - arm, c - arm);
+    cairo_line_to(cr, c + arm, c + arm);
+    cairo_move_to(cr, c + arm, c - arm);
+    cairo_line_to(cr, c - arm, c + arm);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, width + 8);
+    cairo_stroke_preserve(cr);
+    setColour(cr, rgb(0xffffff));
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+void gear(cairo_t* cr, double c, double r) {
+    std::vector<Pt> teeth;
+    for (int i = 0; i < 32; ++i) {
+        double a = i * 2 * M_PI / 32 + M_PI / 32;
+        double rr = (i / 2) % 2 ? r * 0.78 : r;
+        teeth.push_back({c + rr * std::cos(a), c + rr * std::sin(a)});
+    }
+    roundedPolygon(cr, teeth, 3);
+    circle(cr, c, c, r * 0.35);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    fillStroke(cr, rgb(0xffffff), 5);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void arrow(cairo_t* cr, double c, double size, bool right) {
+    const double s = right ? 1 : -1;
+    std::vector<Pt> p = {
+        {c - s * size * 0.5, c - size * 0.18},  {c + s * 0.05 * size, c - size * 0.18},
+        {c + s * 0.05 * size, c - size * 0.45}, {c + s * size * 0.55, c},
+        {c + s * 0.05 * size, c + size * 0.45}, {c + s * 0.05 * size, c + size * 0.18},
+        {c - s * size * 0.5, c + size * 0.18}};
+    roundedPolygon(cr, p, size * 0.06);
+    fillStroke(cr, rgb(0xffffff), 6);
+}
+
+void settingButtons(Output& out) {
+    const int s = 96;
+    {
+        Canvas c(s, s);
+        roundButton(c.cr(), s, rgb(0xff9a1f));
+        gear(c.cr(), s / 2.0, 30);
+        out.png("Setting_Setting.png", "buttons", c);
+    }
+    {
+        Canvas c(s, s);
+        roundButton(c.cr(), s, rgb(0x34c759));
+        for (int i = 0; i < 4; ++i) {
+            roundedRect(c.cr(), 26 + (i % 2) * 24, 26 + (i / 2) * 24, 20, 20, 5);
+            fillStroke(c.cr(), rgb(0xffffff), 4);
+        }
+        out.png("Setting_Menu.png", "buttons", c);
+    }
+    for (bool on : {true, false}) {
+        Canvas c(s, s);
+        roundButton(c.cr(), s, on ? rgb(0x3fa9f5) : rgb(0x8a92a3));
+        speaker(c.cr(), s / 2.0 - 4, on);
+        out.png(on ? "Setting_Sound-On.png" : "Setting_Sound-Off.png", "buttons", c);
+    }
+    {
+        Canvas c(s, s);
+        roundButton(c.cr(), s, rgb(0x9b5de5));
+        const Rgb dots[4] = {rgb(0xffd21f), rgb(0xff6fb5), rgb(0x34c759), rgb(0x5cc8ff)};
+        for (int i = 0; i < 4; ++i) {
+            circle(c.cr(), 34 + (i % 2) * 28, 34 + (i / 2) * 28, 11);
+            fillStroke(c.cr(), dots[i], 4);
+        }
+        out.png("Setting_More.png", "buttons", c);
+    }
+    {
+        Canvas c(s, s);
+        cairo_t* cr = c.cr();
+        roundButton(cr, s, rgb(0x1fd1c1));
+        cairo_move_to(cr, 62, 30);
+        cairo_line_to(cr, 34, 48);
+        cairo_line_to(cr, 62, 66);
+        setColour(cr, rgb(0xffffff));
+        cairo_set_line_width(cr, 7);
+        cairo_stroke(cr);
+        for (Pt p : {Pt{62, 30}, Pt{34, 48}, Pt{62, 66}}) {
+            circle(cr, p.x, p.y, 11);
+            fillStroke(cr, rgb(0xffffff), 4);
+        }
+        out.png("Setting_Share.png", "buttons", c);
+    }
+    {
+        Canvas c(s, s);
+        roundButton(c.cr(), s, rgb(0xff6fb5));
+        star(c.cr(), s / 2.0, s / 2.0 + 3, 32, 14, 5);
+        fillStroke(c.cr(), rgb(0xffd21f), 5);
+        out.png("Setting_Rate-Us.png", "buttons", c);
+    }
+    {
+        Canvas c(100, 100);
+        cairo_t* cr = c.cr();
+        roundButton(cr, 100, rgb(0xf0433a));
+        std::vector<Pt> house = {{28, 50}, {50, 26}, {72, 50}, {66, 50},
+                                 {66, 74}, {34, 74}, {34, 50}};
+        roundedPolygon(cr, house, 4);
+        fillStroke(cr, rgb(0xffffff), 5);
+        roundedRect(cr, 44, 56, 12, 18, 3);
+        fillStroke(cr, rgb(0xffd21f), 3);
+        out.png("Setting_Home.png", "buttons", c);
+    }
+    for (const char* name : {"Setting_Close_new.png", "PopUp_Close.png"}) {
+        Canvas c(s, s);
+        roundButton(c.cr(), s, rgb(0xf0433a));
+        cross(c.cr(), s / 2.0, 16, 10);
+        out.png(name, "buttons", c);
+    }
+}
+
+void navigation(Output& out) {
+    for (bool right : {true, false}) {
+        Canvas c(112, 112);
+        roundButton(c.cr(), 112, rgb(0x34c759));
+        arrow(c.cr(), 56, 64, right);
+        out.png(right ? "next_level.png" : "prev_level.png", "buttons", c);
+    }
+    {
+        Canvas c(190, 116);
+        cairo_t* cr = c.cr();
+        roundedRect(cr, 6, 10, 178, 100, 46);
+        setColour(cr, darker(rgb(0x34c759), 0.35));
+        cairo_fill(cr);
+        roundedRect(cr, 6, 6, 178, 98, 46);
+        fillStroke(cr, rgb(0x34c759), 6);
+        roundedRect(cr, 6, 6, 178, 98, 46);
+        glossPath(cr, 0, 6, 0, 60, 0.45);
+        std::vector<Pt> a = {{60, 30}, {130, 55}, {60, 80}};
+        roundedPolygon(cr, a, 8);
+        fillStroke(cr, rgb(0xffffff), 6);
+        out.png("Next-Button.png", "buttons", c);
+    }
+    {
+        Canvas c(260, 260);
+        cairo_t* cr = c.cr();
+        roundButton(cr, 260, rgb(0xffd21f));
+        circle(cr, 130, 130, 96);
+        setColour(cr, rgb(0xffb000), 0.6);
+        cairo_fill(cr);
+        std::vector<Pt> a = {{100, 74}, {186, 130}, {100, 186}};
+        roundedPolygon(cr, a, 14);
+        fillStroke(cr, rgb(0xf0433a), 8);
+        out.png("Main_scren_Play.png", "buttons", c);
+    }
+    {
+        Canvas c(100, 100);
+        cairo_t* cr = c.cr();
+        roundButton(cr, 100, rgb(0x3fa9f5));
+        circle(cr, 50, 50, 28);
+        fillStroke(cr, rgb(0x9be22d), 5);
+        // Meridians and the equator of a little globe.
+        ellipse(cr, 50, 50, 12, 28);
+        cairo_move_to(cr, 22, 50);
+        cairo_line_to(cr, 78, 50);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        out.png("Multi_Button.png", "buttons", c);
+    }
+    {
+        // Unlock badge: a gold medal with a padlock and a little play sign.
+        Canvas c(150, 150);
+        cairo_t* cr = c.cr();
+        star(cr, 75, 75, 72, 60, 16);
+        fillStroke(cr, rgb(0xffb000), 6);
+        circle(cr, 75, 75, 52);
+        fillStroke(cr, rgb(0xffd21f), 6);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 75, 66, 18, M_PI, 2 * M_PI);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 16);
+        cairo_stroke_preserve(cr);
+        setColour(cr, rgb(0xd5dae3));
+        cairo_set_line_width(cr, 8);
+        cairo_stroke(cr);
+        roundedRect(cr, 49, 64, 52, 40, 10);
+        fillStroke(cr, rgb(0xf0433a), 6);
+        std::vector<Pt> play = {{68, 74}, {86, 84}, {68, 94}};
+        roundedPolygon(cr, play, 3);
+        setColour(cr, rgb(0xffffff));
+        cairo_fill(cr);
+        out.png("Getfree.png", "buttons", c);
+    }
+}
+
+void stands(Output& out) {
+    for (bool copy : {false, true}) {
+        const int w = copy ? 124 : 112;
+        Canvas c(w, 48);
+        cairo_t* cr = c.cr();
+        roundedRect(cr, 10, 18, w - 20, 26, 10);
+        fillStroke(cr, copy ? rgb(0x9b5de5) : rgb(0x3fa9f5), 5);
+        ellipse(cr, w / 2.0, 18, w / 2.0 - 6, 12);
+        fillStroke(cr, copy ? rgb(0xc9a4ff) : rgb(0x9fd8ff), 5);
+        out.png(copy ? "Stand_copy.png" : "Stand.png", "buttons", c);
+    }
+}
+
+void panels(Output& out) {
+    {
+        Canvas c(1024, 768);
+        cairo_set_source_rgba(c.cr(), 0, 0, 0, 0.55);
+        cairo_paint(c.cr());
+        out.png("black_bg.png", "buttons", c);
+    }
+    {
+        Canvas c(780, 640);
+        cairo_t* cr = c.cr();
+        roundedRect(cr, 8, 14, 764, 618, 60);
+        setColour(cr, rgb(0xd98a00));
+        cairo_fill(cr);
+        roundedRect(cr, 8, 8, 764, 612, 60);
+        fillStroke(cr, rgb(0xffe9a8), 10);
+        roundedRect(cr, 36, 36, 708, 556, 40);
+        fillStroke(cr, rgb(0xfff7dc), 5, rgb(0xffc94d));
+        const double stars[][3] = {{60, 60, 20}, {720, 60, 20}, {60, 580, 20}, {720, 580, 20}};
+        for (const auto& st : stars) {
+            star(cr, st[0], st[1], st[2], st[2] * 0.45, 5);
+            fillStroke(cr, rgb(0xff6fb5), 4);
+        }
+        out.png("popup.png", "buttons", c);
+    }
+}
+
+void categoryButtons(Output& out) {
+    const Rgb colours[3] = {rgb(0x3fa9f5), rgb(0xff6fb5), rgb(0xffd21f)};
+    for (int i = 1; i <= 3; ++i) {
+        Canvas c(112, 112);
+        cairo_t* cr = c.cr();
+        roundButton(cr, 112, colours[i - 1]);
+        if (i == 1) {
+            drawWheel(cr, 56, 56, 34, 2);
+        } else if (i == 2) {
+            roundedRect(cr, 30, 30, 52, 52, 12);
+            fillStroke(cr, rgb(0xffffff), 5);
+            drawSticker(cr, 56, 56, 44, 1);
+        } else {
+            // A brush with a blob of paint.
+            cairo_move_to(cr, 78, 30);
+            cairo_line_to(cr, 52, 60);
+            setColour(cr, kInk);
+            cairo_set_line_width(cr, 18);
+            cairo_stroke_preserve(cr);
+            setColour(cr, rgb(0x9a6236));
+            cairo_set_line_width(cr, 10);
+            cairo_stroke(cr);
+            std::vector<Pt> bristles = {{44, 52}, {58, 64}, {44, 84}, {28, 80}};
+            roundedPolygon(cr, bristles, 6);
+            fillStroke(cr, rgb(0xf0433a), 5);
+            circle(cr, 76, 78, 9);
+            fillStroke(cr, rgb(0x34c759), 4);
+            circle(cr, 30, 40, 7);
+            fillStroke(cr, rgb(0x9b5de5), 4);
+        }
+        out.png("Dress_up_btn_" + std::to_string(i) + ".png", "buttons", c);
+    }
+}
+
+}  // namespace
+
+void writeButtons(Output& out) {
+    settingButtons(out);
+    navigation(out);
+    stands(out);
+    panels(out);
+    categoryButtons(out);
+}
+
+}  // namespace assetgen

@@ -1,0 +1,427 @@
+// The washing tools, their working spot, the foam and the drops, and the particle effects
+// with their textures.
+//
+// Sizes, in canvas pixels at the scale the game shows them:
+// - hit mark "green_btn.png" 60x60 at scale 1.0. A bubble or drop that has not been reached
+//   yet is at scale 0, so a point counts when it lies in the mark: within 30 px of the
+//   finger's working spot on both axes. Wash points lie 40 to 100 px apart, so a sweep that
+//   passes within a finger's width of a point reaches it, and two points are rarely taken
+//   by one position of the finger: each point is soaped on its own.
+// - bubble "wash_bubble.png" 72x72: swollen bubbles of neighbouring points touch, so a
+//   soaped car is covered in foam.
+// - drop "Water_Drop.png" 40x52: the dryer meets a grown drop when the mark's box touches
+//   the drop's, up to 50 px across and 56 px up or down from its point.
+// - tools at their game scale: soap 170 px at 0.5 (85 px, pulsing to 102), shower 320 px at
+//   0.3 (96 px), dryer 320x240 at 0.5 (160x120). The shower head and the dryer's nozzle sit
+//   where the working spot is, left of the finger.
+#include <cmath>
+#include <sstream>
+
+#include "tools/assetgen/content.h"
+#include "tools/assetgen/layout.h"
+#include "tools/assetgen/manifest.h"
+
+namespace assetgen {
+namespace {
+
+// Where the working spot of a tool falls in its own picture, in pixels (y down).
+Pt spotInPicture(int tool, int w, int h) {
+    const ToolPlacement& t = kTools[tool];
+    return {w / 2.0 + t.markOffset.x / t.scale, h / 2.0 - t.markOffset.y / t.scale};
+}
+
+void soap(Output& out) {
+    Canvas c(170, 170);
+    cairo_t* cr = c.cr();
+    cairo_rotate(cr, -0.18);
+    cairo_translate(cr, -14, 16);
+    roundedRect(cr, 22, 62, 130, 80, 30);
+    fillStroke(cr, rgb(0xff8fc8), 8);
+    roundedRect(cr, 34, 70, 106, 30, 15);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
+    cairo_fill(cr);
+    cairo_identity_matrix(cr);
+    const double bubbles[][3] = {{52, 44, 22}, {88, 30, 16}, {120, 46, 20}, {142, 24, 11}};
+    for (const auto& b : bubbles) {
+        circle(cr, b[0], b[1], b[2]);
+        fillStroke(cr, rgb(0xe8f7ff), 6);
+        circle(cr, b[0] - b[2] * 0.35, b[1] - b[2] * 0.35, b[2] * 0.25);
+        setColour(cr, rgb(0xffffff));
+        cairo_fill(cr);
+    }
+    out.png("Dress_up_btn_4.png", "washing", c);
+}
+
+void shower(Output& out) {
+    Canvas c(320, 320);
+    cairo_t* cr = c.cr();
+    Pt head = spotInPicture(1, 320, 320);
+    head.x += 26, head.y -= 14;
+    // Handle from the lower right up to the head.
+    cairo_move_to(cr, 272, 286);
+    cairo_curve_to(cr, 240, 230, 190, 150, head.x + 40, head.y + 20);
+    cairo_set_line_width(cr, 62);
+    setColour(cr, kInk);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 46);
+    setColour(cr, rgb(0x3fa9f5));
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, 14);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
+    cairo_stroke(cr);
+    // The head faces down and to the left, where the water comes out.
+    cairo_save(cr);
+    cairo_translate(cr, head.x, head.y);
+    cairo_rotate(cr, 0.6);
+    ellipse(cr, 0, 0, 78, 58);
+    fillStroke(cr, rgb(0xd5dae3), 10);
+    ellipse(cr, -8, 10, 58, 38);
+    fillStroke(cr, rgb(0x9fd8ff), 6);
+    for (int i = 0; i < 7; ++i) {
+        double a = i * 2 * M_PI / 7;
+        circle(cr, -8 + std::cos(a) * 32, 10 + std::sin(a) * 20, 5);
+        setColour(cr, rgb(0x2d6fb7));
+        cairo_fill(cr);
+    }
+    circle(cr, -8, 10, 5);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    out.png("Dress_up_btn_5.png", "washing", c);
+}
+
+void dryer(Output& out) {
+    Canvas c(320, 240);
+    cairo_t* cr = c.cr();
+    Pt nozzle = spotInPicture(2, 320, 240);
+    // Handle down from the body.
+    roundedRect(cr, 190, 120, 62, 112, 26);
+    fillStroke(cr, rgb(0xff6fb5), 8);
+    // Body and nozzle pointing left, its mouth at the working spot.
+    cairo_move_to(cr, nozzle.x + 8, nozzle.y - 30);
+    cairo_line_to(cr, 112, 74);
+    cairo_line_to(cr, 112, 166);
+    cairo_line_to(cr, nozzle.x + 8, nozzle.y + 30);
+    cairo_close_path(cr);
+    fillStroke(cr, rgb(0xffd21f), 8);
+    roundedRect(cr, nozzle.x + 2, nozzle.y - 34, 18, 68, 8);
+    fillStroke(cr, rgb(0xff9a1f), 7);
+    circle(cr, 206, 108, 92);
+    fillStroke(cr, rgb(0xff6fb5), 8);
+    circle(cr, 216, 108, 54);
+    fillStroke(cr, rgb(0xffe1f0), 6);
+    for (int i = 0; i < 5; ++i) {
+        double a = i * 2 * M_PI / 5;
+        cairo_move_to(cr, 216, 108);
+        cairo_line_to(cr, 216 + std::cos(a) * 42, 108 + std::sin(a) * 42);
+    }
+    setColour(cr, rgb(0xff6fb5));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    circle(cr, 216, 108, 12);
+    fillStroke(cr, rgb(0xffd21f), 5);
+    ellipse(cr, 172, 52, 28, 12);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+    cairo_fill(cr);
+    out.png("Dress_up_btn_6.png", "washing", c);
+}
+
+void marks(Output& out) {
+    Canvas mark(60, 60);
+    circle(mark.cr(), 30, 30, 26);
+    fillStroke(mark.cr(), rgb(0x34c759), 5);
+    out.png("green_btn.png", "washing", mark);
+
+    Canvas bubble(72, 72);
+    cairo_t* cr = bubble.cr();
+    const double foam[][3] = {{36, 40, 24}, {20, 30, 14}, {52, 26, 15}, {24, 54, 12}, {52, 54, 13}};
+    for (const auto& b : foam) {
+        circle(cr, b[0], b[1], b[2]);
+        fillStroke(cr, rgb(0xf4fbff), 3, rgb(0x7fb8e6));
+    }
+    for (const auto& b : foam) {
+        circle(cr, b[0] - b[2] * 0.35, b[1] - b[2] * 0.35, b[2] * 0.22);
+        setColour(cr, rgb(0xffffff));
+        cairo_fill(cr);
+        cairo_arc(cr, b[0], b[1], b[2] * 0.7, 0.2 * M_PI, 0.7 * M_PI);
+        cairo_set_source_rgba(cr, 0.45, 0.7, 1.0, 0.6);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    out.png("wash_bubble.png", "washing", bubble);
+
+    Canvas drop(40, 52);
+    cr = drop.cr();
+    cairo_move_to(cr, 20, 4);
+    cairo_curve_to(cr, 28, 18, 36, 26, 36, 34);
+    cairo_curve_to(cr, 36, 44, 28, 49, 20, 49);
+    cairo_curve_to(cr, 12, 49, 4, 44, 4, 34);
+    cairo_curve_to(cr, 4, 26, 12, 18, 20, 4);
+    cairo_close_path(cr);
+    fillStroke(cr, rgb(0x5cc8ff), 4, rgb(0x1f5f9e));
+    ellipse(cr, 14, 32, 4, 7);
+    setColour(cr, rgb(0xffffff), 0.85);
+    cairo_fill(cr);
+    out.png("Water_Drop.png", "washing", drop);
+}
+
+// --- particle effects -------------------------------------------------------------
+
+struct Emitter {
+    int maxParticles;
+    double duration;  // -1: endless
+    int emitterType;  // 0 gravity
+    double life, lifeVar, speed, speedVar, angle, angleVar, gravityX, gravityY;
+    double radialAccel, tangentialAccel;
+    double startSize, startSizeVar, endSize, endSizeVar;
+    double rotStart, rotStartVar, rotEnd, rotEndVar;
+    double start[4], startVar[4], finish[4], finishVar[4];
+    double sourceVarX, sourceVarY;
+    int blendSrc, blendDst;
+};
+
+std::string plist(const Emitter& e, const char* texture) {
+    std::ostringstream s;
+    s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+         "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+         "<plist version=\"1.0\">\n<dict>\n";
+    auto real = [&](const char* key, double v) {
+        s << "\t<key>" << key << "</key>\n\t<real>" << v << "</real>\n";
+    };
+    auto integer = [&](const char* key, int v) {
+        s << "\t<key>" << key << "</key>\n\t<integer>" << v << "</integer>\n";
+    };
+    real("angle", e.angle);
+    real("angleVariance", e.angleVar);
+    integer("blendFuncDestination", e.blendDst);
+    integer("blendFuncSource", e.blendSrc);
+    real("duration", e.duration);
+    integer("emitterType", e.emitterType);
+    const char* channels[4] = {"Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 4; ++i) {
+        real(("finishColor" + std::string(channels[i])).c_str(), e.finish[i]);
+        real(("finishColorVariance" + std::string(channels[i])).c_str(), e.finishVar[i]);
+    }
+    real("finishParticleSize", e.endSize);
+    real("finishParticleSizeVariance", e.endSizeVar);
+    real("gravityx", e.gravityX);
+    real("gravityy", e.gravityY);
+    integer("maxParticles", e.maxParticles);
+    real("maxRadius", 0);
+    real("maxRadiusVariance", 0);
+    real("minRadius", 0);
+    real("particleLifespan", e.life);
+    real("particleLifespanVariance", e.lifeVar);
+    real("radialAccelVariance", 0);
+    real("radialAcceleration", e.radialAccel);
+    real("rotatePerSecond", 0);
+    real("rotatePerSecondVariance", 0);
+    real("rotationEnd", e.rotEnd);
+    real("rotationEndVariance", e.rotEndVar);
+    real("rotationStart", e.rotStart);
+    real("rotationStartVariance", e.rotStartVar);
+    real("sourcePositionVariancex", e.sourceVarX);
+    real("sourcePositionVariancey", e.sourceVarY);
+    real("sourcePositionx", 0);
+    real("sourcePositiony", 0);
+    real("speed", e.speed);
+    real("speedVariance", e.speedVar);
+    for (int i = 0; i < 4; ++i) {
+        real(("startColor" + std::string(channels[i])).c_str(), e.start[i]);
+        real(("startColorVariance" + std::string(channels[i])).c_str(), e.startVar[i]);
+    }
+    real("startParticleSize", e.startSize);
+    real("startParticleSizeVariance", e.startSizeVar);
+    real("tangentialAccelVariance", 0);
+    real("tangentialAcceleration", e.tangentialAccel);
+    s << "\t<key>textureFileName</key>\n\t<string>" << texture << "</string>\n";
+    s << "</dict>\n</plist>\n";
+    return s.str();
+}
+
+void softDot(cairo_t* cr, double x, double y, double r, Rgb c) {
+    cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+    cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, c.r, c.g, c.b, 0.6);
+    cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+}  // namespace
+
+void writeWashing(Output& out) {
+    soap(out);
+    shower(out);
+    dryer(out);
+    marks(out);
+}
+
+void writeParticles(Output& out) {
+    const std::vector<ParticleFile>& files = particleFiles();
+    // Shine: a one-second burst of soft stars, added light.
+    {
+        Canvas c(64, 64);
+        softDot(c.cr(), 32, 32, 30, rgb(0xffffff));
+        star(c.cr(), 32, 32, 30, 8, 4);
+        setColour(c.cr(), rgb(0xffffff));
+        cairo_fill(c.cr());
+        out.png(files[0].texture, "effects", c);
+        Emitter e{90,
+                  0.25,
+                  0,
+                  0.8,
+                  0.3,
+                  280,
+                  90,
+                  90,
+                  360,
+                  0,
+                  0,
+                  0,
+                  0,
+                  56,
+                  20,
+                  10,
+                  4,
+                  0,
+                  90,
+                  180,
+                  90,
+                  {1, 0.95, 0.6, 1},
+                  {0, 0.05, 0.3, 0},
+                  {1, 0.8, 0.3, 0},
+                  {0, 0, 0, 0},
+                  20,
+                  20,
+                  770,
+                  1};
+        out.file(files[0].plist, plist(e, files[0].texture));
+    }
+    // Shower: an endless spray of drops falling down and to the left.
+    {
+        Canvas c(32, 32);
+        circle(c.cr(), 16, 17, 11);
+        fillStroke(c.cr(), rgb(0xb8e6ff), 0);
+        circle(c.cr(), 12, 13, 4);
+        setColour(c.cr(), rgb(0xffffff));
+        cairo_fill(c.cr());
+        out.png(files[1].texture, "effects", c);
+        Emitter e{220,
+                  -1,
+                  0,
+                  0.55,
+                  0.1,
+                  240,
+                  50,
+                  245,
+                  14,
+                  0,
+                  -700,
+                  0,
+                  0,
+                  20,
+                  6,
+                  12,
+                  4,
+                  0,
+                  0,
+                  0,
+                  0,
+                  {0.55, 0.85, 1, 0.95},
+                  {0.1, 0.1, 0, 0.05},
+                  {0.4, 0.7, 1, 0.2},
+                  {0, 0, 0, 0.1},
+                  10,
+                  6,
+                  770,
+                  771};
+        out.file(files[1].plist, plist(e, files[1].texture));
+    }
+    // Dryer: endless warm puffs blown to the left.
+    {
+        Canvas c(64, 64);
+        softDot(c.cr(), 32, 32, 31, rgb(0xfff1d6));
+        out.png(files[2].texture, "effects", c);
+        Emitter e{70,
+                  -1,
+                  0,
+                  0.9,
+                  0.2,
+                  170,
+                  30,
+                  180,
+                  18,
+                  0,
+                  30,
+                  0,
+                  0,
+                  30,
+                  8,
+                  90,
+                  20,
+                  0,
+                  180,
+                  90,
+                  90,
+                  {1, 0.75, 0.45, 0.55},
+                  {0, 0.1, 0.1, 0.1},
+                  {1, 0.9, 0.7, 0},
+                  {0, 0, 0, 0},
+                  4,
+                  10,
+                  770,
+                  771};
+        out.file(files[2].plist, plist(e, files[2].texture));
+    }
+    // Diamonds: a one-shot burst of sparkling gems that fall back.
+    {
+        Canvas c(48, 48);
+        cairo_t* cr = c.cr();
+        std::vector<Pt> gem = {{10, 17}, {17, 8}, {31, 8}, {38, 17}, {24, 42}};
+        roundedPolygon(cr, gem, 2);
+        fillStroke(cr, rgb(0x7fe8ff), 3, rgb(0x1f6f9e));
+        cairo_move_to(cr, 10, 17);
+        cairo_line_to(cr, 38, 17);
+        cairo_move_to(cr, 19, 17);
+        cairo_line_to(cr, 24, 42);
+        cairo_line_to(cr, 29, 17);
+        setColour(cr, rgb(0x1f6f9e));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        out.png(files[3].texture, "effects", c);
+        Emitter e{70,
+                  0.2,
+                  0,
+                  1.3,
+                  0.3,
+                  330,
+                  110,
+                  90,
+                  360,
+                  0,
+                  -380,
+                  0,
+                  0,
+                  40,
+                  12,
+                  24,
+                  8,
+                  0,
+                  180,
+                  360,
+                  180,
+                  {1, 1, 1, 1},
+                  {0.3, 0.3, 0, 0},
+                  {1, 1, 1, 0},
+                  {0, 0, 0, 0},
+                  30,
+                  30,
+                  770,
+                  771};
+        out.file(files[3].plist, plist(e, files[3].texture));
+    }
+}
+
+}  // namespace assetgen
