@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Globals.h"
 #include "engine/audio/RecordingAudio.h"
@@ -33,6 +35,12 @@ class PlaceholderImages : public engine::ImageSource {
     std::map<std::string, engine::Texture> textures_;
 };
 
+// A scene change seen while the fixture stepped the game.
+struct SceneChange {
+    engine::TransitionKind kind;  // NONE for a change at once
+    double at;                    // game clock when it started
+};
+
 // What every screen test starts from: a fresh headless director on its own
 // clock, a memory store, recording audio and host, the built images, and the
 // globals as the process starts with them.
@@ -41,6 +49,7 @@ class ScreenFixture : public ::testing::Test {
     void SetUp() override {
         resetGlobals();
         harness_ = std::make_unique<engine::Harness>();
+        changes_.clear();
 
         auto store = std::make_unique<engine::MemoryStore>();
         store_ = store.get();
@@ -93,6 +102,29 @@ class ScreenFixture : public ::testing::Test {
     // Makes the scene the running one; nothing is stepped.
     void run(engine::Scene* scene) { director()->runWithScene(scene); }
 
+    // Frames and input through the harness, noting every scene change that
+    // starts on the way in sceneChanges().
+    void step(int frames = 1) {
+        for (int i = 0; i < frames; ++i) watch([&] { harness_->step(); });
+    }
+    void advance(double seconds) {
+        step(static_cast<int>(std::llround(seconds / director()->getAnimationInterval())));
+    }
+    void tap(engine::Vec2 at) {
+        watch([&] { harness_->touchDown(at); });
+        watch([&] { harness_->touchUp(at); });
+    }
+    void drag(const std::vector<engine::Vec2>& path) {
+        if (path.empty()) return;
+        watch([&] { harness_->touchDown(path.front()); });
+        for (size_t i = 1; i < path.size(); ++i) watch([&] { harness_->touchMove(path[i]); });
+        watch([&] { harness_->touchUp(path.back()); });
+    }
+    void keyRelease(engine::KeyCode code = engine::KeyCode::KEY_BACK) {
+        watch([&] { harness_->keyRelease(code); });
+    }
+    const std::vector<SceneChange>& sceneChanges() const { return changes_; }
+
     engine::Harness& harness() { return *harness_; }
     engine::Director* director() const { return engine::Director::getInstance(); }
     engine::Scene* scene() const { return director()->getRunningScene(); }
@@ -106,7 +138,17 @@ class ScreenFixture : public ::testing::Test {
     bool realContent() const { return realContent_; }
 
   private:
+    template <class F>
+    void watch(F frame) {
+        int before = director()->getScenesReplaced();
+        double at = director()->getTotalTime();
+        frame();
+        if (director()->getScenesReplaced() != before)
+            changes_.push_back({director()->getTransitionState().kind, at});
+    }
+
     std::unique_ptr<engine::Harness> harness_;
+    std::vector<SceneChange> changes_;
     std::unique_ptr<RecordingHost> host_;
     engine::MemoryStore* store_ = nullptr;
     engine::RecordingAudio* audio_ = nullptr;

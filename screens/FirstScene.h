@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+class Scene;
+}
+
+// The scene the game runs first.
+engine::Scene* createFirstScene();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/SceneKit.h"
+#include "engine/core/Sprite.h"
+
+// The drive-in: the chosen car, dusty, rolls across the road for 11 s, then
+// the wash bay cross-fades in. Touches change nothing; back goes to the title.
+class Walk_car : public GameScreen {
+  public:
+    static Walk_car* create();
+    static engine::Scene* createScene();
+    bool init() override;
+
+    void replace_scene(float);
+
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
+
+    engine::LayerColor* driveLayer() const { return drive_layer; }
+    engine::Sprite* carBody() const { return car_body; }
+    engine::Sprite* carDust() const;
+    engine::Sprite* rearWheel() const { return rear_wheel; }
+    engine::Sprite* frontWheel() const { return front_wheel; }
+
+  protected:
+    Walk_car() : GameScreen(screen_fit::kInstant) {}
+    friend Walk_car* createScreen<Walk_car>();
+
+  private:
+    void buildCar(int car);
+
+    engine::LayerColor* drive_layer = nullptr;
+    engine::Sprite* road = nullptr;
+    engine::Sprite* car_body = nullptr;
+    engine::Sprite* dust[8] = {};  // one slot per car; only the chosen car's is filled
+    engine::Sprite* rear_wheel = nullptr;
+    engine::Sprite* front_wheel = nullptr;
+    engine::Vec2 touch_point;
+    engine::Size visible_size;
+};
