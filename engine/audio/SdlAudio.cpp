@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -59,7 +60,11 @@ SdlAudio::~SdlAudio() {
 }
 
 std::string SdlAudio::pathOf(const std::string& file) const {
-    if (assetDir_.empty() || (!file.empty() && file[0] == '/')) return file;
+    if (!file.empty() && file[0] == '/') return file;
+    if (assetDir_.empty()) {
+        std::string found = findAsset(file);
+        return found.empty() ? file : found;
+    }
     return assetDir_ + "/" + file;
 }
 

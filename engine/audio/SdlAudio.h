@@ -19,7 +19,8 @@ namespace engine {
 // Set SDL_AUDIODRIVER=dummy for headless runs.
 class SdlAudio : public AudioEngine {
   public:
-    explicit SdlAudio(std::string assetDir);
+    // Sounds come from assetDir, or from the shared asset path when it is empty.
+    explicit SdlAudio(std::string assetDir = "");
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;

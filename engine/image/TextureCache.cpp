@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,7 +22,9 @@ void TextureCache::SurfaceDeleter::operator()(SDL_Surface* surface) const {
     SDL_FreeSurface(surface);
 }
 
-TextureCache::TextureCache() : TextureCache(std::vector<std::string>{PINWHEEL_ASSET_DIR}) {}
+TextureCache::TextureCache() {
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+}
 
 TextureCache::TextureCache(std::vector<std::string> searchPath)
     : searchPath_(std::move(searchPath)) {
@@ -33,6 +36,7 @@ TextureCache::~TextureCache() = default;
 
 std::string TextureCache::locate(const std::string& file) const {
     if (!file.empty() && file[0] == '/') return readable(file) ? file : std::string();
+    if (searchPath_.empty()) return findAsset(file);
     for (const auto& folder : searchPath_) {
         std::string path = folder.empty() ? file : folder + "/" + file;
         if (readable(path)) return path;

@@ -17,7 +17,7 @@ namespace engine {
 // decoded surface stays here until the renderer uploads it.
 class TextureCache : public ImageSource {
   public:
-    // Searches the built assets (PINWHEEL_ASSET_DIR).
+    // Searches the shared asset path (engine/core/AssetPath.h).
     TextureCache();
     explicit TextureCache(std::vector<std::string> searchPath);
     ~TextureCache() override;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 
+#include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 struct Files {
-    std::vector<std::string> searchPath{PINWHEEL_ASSET_DIR};
     std::map<std::string, std::shared_ptr<const ParticleSystem::Loaded>> loaded;
 };
 
@@ -25,12 +25,7 @@ Files& files() {
 }
 
 std::string locate(const std::string& file) {
-    if (!file.empty() && file[0] == '/') return file;
-    for (const auto& folder : files().searchPath) {
-        std::string path = folder.empty() ? file : folder + "/" + file;
-        if (std::ifstream(path).good()) return path;
-    }
-    return {};
+    return findAsset(file);
 }
 
 // Reads the settings of a file, logging one line when they cannot be had.
@@ -95,7 +90,7 @@ float clamp01(float v) {
 }  // namespace
 
 void ParticleSystem::setSearchPath(std::vector<std::string> folders) {
-    files().searchPath = std::move(folders);
+    setAssetSearchPath(std::move(folders));
 }
 
 void ParticleSystem::clearCache() {

@@ -55,8 +55,8 @@ class ParticleSystem : public Node {
     static ParticleSystem* createWithConfig(const ParticleConfig& config,
                                             const std::string& name = "config");
 
-    // Where create() looks for files: the built assets (PINWHEEL_ASSET_DIR)
-    // until set. Absolute names are used as they are.
+    // Sets the shared asset path (engine/core/AssetPath.h) that create()
+    // looks in. Absolute names are used as they are.
     static void setSearchPath(std::vector<std::string> folders);
     // Forgets the settings read so far (tests that rewrite a file).
     static void clearCache();

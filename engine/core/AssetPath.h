@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The one place that decides where content files are looked up: images,
+// particle files and sounds all go through it. By default the assets the
+// build generated; the desktop's --assets option replaces it.
+void setAssetSearchPath(std::vector<std::string> folders);
+const std::vector<std::string>& assetSearchPath();
+
+// Full path of the first folder holding `file` (an absolute name is taken as
+// it is); empty when no folder has it.
+std::string findAsset(const std::string& file);
+
+}  // namespace engine
