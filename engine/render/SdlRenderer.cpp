@@ -1,0 +1,300 @@
+#include "engine/render/SdlRenderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/core/Layer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "engine/core/Sprite.h"
+#include "engine/image/TextureCache.h"
+#include "engine/particles/ParticleSystem.h"
+
+namespace engine {
+namespace {
+
+enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
+
+// What a node draws depends only on its class, so the casts run once per class.
+Kind kindOf(Node* node) {
+    static std::vector<std::pair<const std::type_info*, Kind>> known;
+    const std::type_info* type = &typeid(*node);
+    for (const auto& entry : known) {
+        if (entry.first == type) return entry.second;
+    }
+    Kind kind = Kind::OTHER;
+    if (dynamic_cast<Sprite*>(node)) {
+        kind = Kind::SPRITE;
+    } else if (dynamic_cast<LayerColor*>(node)) {
+        kind = Kind::COLOR_LAYER;
+    } else if (dynamic_cast<ParticleSystem*>(node)) {
+        kind = Kind::PARTICLES;
+    }
+    known.emplace_back(type, kind);
+    return kind;
+}
+
+SDL_Surface* pixelsFromImageService(const Texture* texture) {
+    auto* cache = dynamic_cast<TextureCache*>(&images());
+    return cache ? cache->surface(texture) : nullptr;
+}
+
+Uint8 toByte(float unit) {
+    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSource pixels)
+    : renderer_(renderer), pixels_(std::move(pixels)), batch_(renderer) {
+    if (!pixels_) pixels_ = pixelsFromImageService;
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    }
+    premultiplied_ = SDL_ComposeCustomBlendMode(
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+        SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+    // The software renderer has only the fixed modes; premultiplied particles
+    // then blend as ordinary ones.
+    SDL_BlendMode previous;
+    SDL_GetRenderDrawBlendMode(renderer_, &previous);
+    premultipliedWorks_ = SDL_SetRenderDrawBlendMode(renderer_, premultiplied_) == 0;
+    SDL_SetRenderDrawBlendMode(renderer_, previous);
+}
+
+SdlRenderer::~SdlRenderer() {
+    forgetTextures();
+    for (SDL_Texture*& target : sceneTargets_) {
+        if (target) SDL_DestroyTexture(target);
+        target = nullptr;
+    }
+}
+
+void SdlRenderer::forgetTextures() {
+    batch_.forgetTexture();
+    for (auto& entry : uploaded_) {
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+    }
+    uploaded_.clear();
+    for (auto& entry : embedded_) {
+        if (entry.second) SDL_DestroyTexture(entry.second);
+    }
+    embedded_.clear();
+}
+
+void SdlRenderer::beginOutput() {
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (target) {
+        SDL_QueryTexture(target, nullptr, nullptr, &outW_, &outH_);
+    } else {
+        SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+    }
+    Size design = Director::getInstance()->getWinSize();
+    designW_ = design.width > 0 ? design.width : 1024;
+    designH_ = design.height > 0 ? design.height : 768;
+}
+
+void SdlRenderer::drawFrame() {
+    batch_.resetCounters();
+    beginOutput();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Director* director = Director::getInstance();
+    const TransitionState& transition = director->getTransitionState();
+    if (transition.kind != TransitionKind::NONE && transition.incoming) {
+        drawTransition(transition);
+    } else if (Scene* scene = director->getRunningScene()) {
+        drawScene(scene);
+    }
+    batch_.flush();
+    stats_.drawCalls = batch_.drawCalls();
+    stats_.quads = batch_.quads();
+}
+
+void SdlRenderer::drawScene(Node* scene) {
+    if (!scene) return;
+    if (outW_ <= 0) beginOutput();
+    // Design points (bottom-left origin) to output pixels (top-left origin),
+    // each axis stretched on its own.
+    AffineTransform toPixels{static_cast<float>(outW_) / designW_,  0, 0,
+                             -static_cast<float>(outH_) / designH_, 0, static_cast<float>(outH_)};
+    visit(scene, toPixels);
+}
+
+void SdlRenderer::visit(Node* node, const AffineTransform& parentToPixels) {
+    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
+    AffineTransform toPixels = parentToPixels * node->getNodeToParentTransform();
+    const std::vector<Node*>& children = node->getSortedChildren();
+    size_t i = 0;
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
+        visit(children[i], toPixels);
+    }
+    switch (kindOf(node)) {
+        case Kind::SPRITE:
+            drawSprite(static_cast<Sprite*>(node), toPixels);
+            break;
+        case Kind::COLOR_LAYER:
+            drawColorLayer(static_cast<LayerColor*>(node), toPixels);
+            break;
+        case Kind::PARTICLES:
+            drawParticles(static_cast<ParticleSystem*>(node), toPixels);
+            break;
+        case Kind::OTHER:
+            break;
+    }
+    for (; i < children.size(); ++i) visit(children[i], toPixels);
+}
+
+void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
+    const Texture* texture = sprite->getTexture();
+    if (!texture || sprite->getOpacity() == 0) return;
+    SDL_Texture* uploaded = textureFor(texture);
+    if (!uploaded) return;
+    float w = static_cast<float>(texture->width);
+    float h = static_cast<float>(texture->height);
+    // Corners from the transform's columns: cheaper than four full products.
+    float ax = m.a * w, ay = m.b * w, cx = m.c * h, cy = m.d * h;
+    SDL_FPoint corner[4] = {{m.tx, m.ty},
+                            {m.tx + ax, m.ty + ay},
+                            {m.tx + ax + cx, m.ty + ay + cy},
+                            {m.tx + cx, m.ty + cy}};
+    float u0 = sprite->isFlippedX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
+    float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
+    SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+    Color3B c = sprite->getColor();
+    batch_.use(uploaded, SDL_BLENDMODE_BLEND);
+    SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
+    // A quarter turn: the picture's x axis runs along the output's y axis.
+    bool quarterTurn = std::fabs(ax) < 1e-3f && std::fabs(cy) < 1e-3f;
+    if (quarterTurn) {
+        batch_.addUnshared(corner, uv, color);
+    } else {
+        batch_.add(corner, uv, color);
+    }
+}
+
+void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
+    if (layer->getOpacity() == 0) return;
+    Size size = layer->getContentSize();
+    Vec2 p[4] = {m.apply({0, 0}), m.apply({size.width, 0}), m.apply({size.width, size.height}),
+                 m.apply({0, size.height})};
+    SDL_FPoint corner[4];
+    for (int i = 0; i < 4; ++i) corner[i] = {p[i].x, p[i].y};
+    SDL_FPoint uv[4] = {};
+    Color3B c = layer->getColor();
+    batch_.use(nullptr, SDL_BLENDMODE_BLEND);
+    batch_.add(corner, uv, SDL_Color{c.r, c.g, c.b, layer->getOpacity()});
+}
+
+void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m) {
+    const std::vector<Particle>& particles = system->particles();
+    if (particles.empty() || system->getOpacity() == 0) return;
+    SDL_Texture* texture = nullptr;
+    if (system->texture()) {
+        texture = system->embeddedImage().empty() ? textureFor(system->texture())
+                                                  : embeddedTextureFor(system);
+    }
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    switch (system->blendMode()) {
+        case BlendMode::NORMAL:
+            break;
+        case BlendMode::ADDITIVE:
+            blend = SDL_BLENDMODE_ADD;
+            break;
+        case BlendMode::PREMULTIPLIED:
+            if (premultipliedWorks_) blend = premultiplied_;
+            break;
+    }
+    batch_.use(texture, blend);
+    const float opacity = system->getOpacity() / 255.0f;
+    const float toRadians = static_cast<float>(M_PI) / 180.0f;
+    static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (const Particle& p : particles) {
+        if (p.size <= 0) continue;
+        float half = p.size * 0.5f;
+        float s = 0, c = 1;
+        if (p.rotation != 0) {
+            s = std::sin(p.rotation * toRadians);
+            c = std::cos(p.rotation * toRadians);
+        }
+        // Half-diagonals of the turned square (clockwise in a y-up space).
+        float rx = half * c, ry = -half * s;  // turned +x half-axis
+        float ux = half * s, uy = half * c;   // turned +y half-axis
+        Vec2 local[4] = {{p.position.x - rx - ux, p.position.y - ry - uy},
+                         {p.position.x + rx - ux, p.position.y + ry - uy},
+                         {p.position.x + rx + ux, p.position.y + ry + uy},
+                         {p.position.x - rx + ux, p.position.y - ry + uy}};
+        SDL_FPoint corner[4];
+        for (int i = 0; i < 4; ++i) {
+            Vec2 q = m.apply(local[i]);
+            corner[i] = {q.x, q.y};
+        }
+        SDL_Color color{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
+                        toByte(p.color.a * opacity)};
+        batch_.add(corner, uv, color);
+    }
+}
+
+SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!texture) {
+        log("render: cannot upload \"%s\": %s", name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
+    auto it = uploaded_.find(texture);
+    if (it != uploaded_.end()) {
+        const Uploaded& known = it->second;
+        // A cache that was cleared may hand out a new texture at an old address.
+        if (known.file == texture->file && known.width == texture->width &&
+            known.height == texture->height)
+            return known.texture;
+        batch_.forgetTexture();
+        if (known.texture) SDL_DestroyTexture(known.texture);
+        uploaded_.erase(it);
+    }
+    Uploaded entry;
+    entry.file = texture->file;
+    entry.width = texture->width;
+    entry.height = texture->height;
+    if (SDL_Surface* surface = pixels_(texture)) entry.texture = upload(surface, texture->file);
+    uploaded_[texture] = entry;
+    return entry.texture;
+}
+
+SDL_Texture* SdlRenderer::embeddedTextureFor(const ParticleSystem* system) {
+    const std::string& name = system->texture()->file;
+    auto it = embedded_.find(name);
+    if (it != embedded_.end()) return it->second;
+    const std::vector<unsigned char>& bytes = system->embeddedImage();
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Texture* texture = nullptr;
+    if (surface) {
+        texture = upload(surface, name);
+        SDL_FreeSurface(surface);
+    } else {
+        log("render: cannot decode the picture in \"%s\": %s", system->getFileName().c_str(),
+            IMG_GetError());
+    }
+    embedded_[name] = texture;
+    return texture;
+}
+
+void SdlRenderer::fillBlack(float alpha) {
+    batch_.flush();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, toByte(alpha));
+    SDL_RenderFillRect(renderer_, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/Services.h"
+#include "engine/headless/Harness.h"
+#include "engine/image/TextureCache.h"
+#include "engine/render/Screenshot.h"
+
+namespace render_test {
+
+namespace fs = std::filesystem;
+
+inline SDL_Color rgb(Uint8 r, Uint8 g, Uint8 b, Uint8 a = 255) {
+    return SDL_Color{r, g, b, a};
+}
+
+// Pictures made by the tests themselves: small, and shaped so that a wrong
+// anchor, turn or flip shows.
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("pinwheel-render-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+        // Quadrants, as the picture is seen: red top left, green top right,
+        // blue bottom left, yellow bottom right.
+        writeImage("quadrants.png", 64, 48, [](int x, int y) {
+            bool right = x >= 32, bottom = y >= 24;
+            if (!right && !bottom) return rgb(220, 30, 30);
+            if (right && !bottom) return rgb(30, 200, 30);
+            if (!right && bottom) return rgb(30, 60, 220);
+            return rgb(240, 220, 20);
+        });
+        // A soft white disc on transparency.
+        writeImage("disc.png", 32, 32, [](int x, int y) {
+            float dx = x - 15.5f, dy = y - 15.5f;
+            float d = std::sqrt(dx * dx + dy * dy) / 16.0f;
+            Uint8 a = d >= 1 ? 0 : static_cast<Uint8>(255 * (1 - d * d));
+            return rgb(255, 255, 255, a);
+        });
+        // A long arrow pointing right, to tell turns apart.
+        writeImage("arrow.png", 80, 20, [](int x, int y) {
+            bool shaft = y >= 7 && y < 13 && x < 60;
+            bool head = x >= 60 && std::abs(y - 10) <= (80 - x) / 2;
+            return shaft || head ? rgb(250, 250, 250) : rgb(0, 0, 0, 0);
+        });
+        engine::setImages(
+            std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()}));
+    }
+
+    void TearDown() override {
+        engine::resetServices();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    template <class Paint>
+    void writeImage(const std::string& name, int w, int h, Paint paint) {
+        engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+        ASSERT_TRUE(s);
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) {
+                SDL_Color c = paint(x, y);
+                row[x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+            }
+        }
+        ASSERT_EQ(IMG_SavePNG(s.get(), (folder_ / name).string().c_str()), 0);
+    }
+
+    // The colour at a design point (bottom-left origin) of a rendered image.
+    static SDL_Color at(SDL_Surface* image, float designX, float designY) {
+        int x = static_cast<int>(designX * image->w / 1024.0f);
+        int y = static_cast<int>((768.0f - designY) * image->h / 768.0f);
+        x = std::clamp(x, 0, image->w - 1);
+        y = std::clamp(y, 0, image->h - 1);
+        Uint32 p =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(image->pixels) + y * image->pitch)[x];
+        SDL_Color c;
+        SDL_GetRGBA(p, image->format, &c.r, &c.g, &c.b, &c.a);
+        return c;
+    }
+
+    // Compares with tests/data/render/<name>.png. PINWHEEL_UPDATE_REFERENCES=1
+    // rewrites the reference instead; a mismatch leaves the frame and a
+    // picture of the difference in the build folder.
+    static void expectReference(SDL_Surface* frame, const std::string& name) {
+        ASSERT_NE(frame, nullptr);
+        std::string reference = std::string(PINWHEEL_TEST_DATA_DIR) + "/render/" + name + ".png";
+        fs::path out = fs::path(PINWHEEL_BINARY_DIR) / "render-screenshots";
+        fs::create_directories(out);
+        std::string actual = (out / (name + ".png")).string();
+        engine::savePng(frame, actual);
+        const char* update = std::getenv("PINWHEEL_UPDATE_REFERENCES");
+        if (update && std::string(update) == "1") {
+            ASSERT_TRUE(engine::savePng(frame, reference));
+            return;
+        }
+        engine::SurfacePtr expected(IMG_Load(reference.c_str()));
+        ASSERT_TRUE(expected) << "no reference " << reference
+                              << " (PINWHEEL_UPDATE_REFERENCES=1 writes it); this frame is in "
+                              << actual;
+        engine::ImageComparison same = engine::compareImages(frame, expected.get());
+        if (!same) {
+            engine::SurfacePtr diff = engine::differenceImage(frame, expected.get());
+            if (diff) engine::savePng(diff.get(), (out / (name + ".diff.png")).string());
+        }
+        EXPECT_TRUE(same) << name << ": " << same.message << "; frame in " << actual;
+    }
+
+    fs::path folder_;
+    engine::Harness harness_;
+};
+
+// EXPECT_NEAR on colours, readable when it fails.
+inline ::testing::AssertionResult near(SDL_Color got, SDL_Color want, int tolerance = 12) {
+    auto off = [&](int a, int b) { return std::abs(a - b) > tolerance; };
+    if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b) || off(got.a, want.a))
+        return ::testing::AssertionFailure()
+               << "got (" << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", "
+               << int(got.a) << "), want (" << int(want.r) << ", " << int(want.g) << ", "
+               << int(want.b) << ", " << int(want.a) << ")";
+    return ::testing::AssertionSuccess();
+}
+
+}  // namespace render_test
