@@ -48,7 +48,7 @@ bool StandInLevelScreen::init() {
         int row = (number - 1) / 4;
         sprite->setPosition(128.0f + 256.0f * static_cast<float>(column),
                             470.0f - 250.0f * static_cast<float>(row));
-        sprite->setScale(0.45f);
+        sprite->setScale(0.3f);
         sprite->setOpacity(number <= progress ? 255 : 150);
         addChild(sprite, 1);
         cars_[number - 1] = sprite;

@@ -85,6 +85,7 @@ TEST_F(PanelTest, BuildsAClosedStackWithTheGearOnTop) {
         EXPECT_THAT(menuAt(tag), Near(Vec2(100, 100)));
         EXPECT_EQ(panel->menu(tag)->getLocalZOrder(), 100);
     }
+    EXPECT_THAT(missingImages(), testing::IsEmpty());
     // The gear, made last, is what a tap on the stack reaches.
     tap(kGear);
     EXPECT_TRUE(panel->isOpen());

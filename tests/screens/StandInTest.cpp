@@ -32,6 +32,7 @@ TEST_F(StandInTest, CarSelectionOpensCarsUpToTheStoredProgress) {
     EXPECT_EQ(Setting_panel->getLocalZOrder(), 100);
     EXPECT_EQ(setting_panel_open_mode, 4);
 
+    EXPECT_THAT(missingImages(), testing::IsEmpty());
     // A dimmed car does nothing; an open one starts its drive-in.
     tap(centreOf(screen->car(5)));
     advance(0.5);

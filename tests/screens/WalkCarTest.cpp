@@ -86,6 +86,7 @@ TEST_F(WalkCarTest, BuildsTheChosenDustyCarLeftOfTheCanvas) {
             EXPECT_EQ(wheel->getLocalZOrder(), 0);
             EXPECT_GT(wheel->getOrderOfArrival(), screen->carBody()->getOrderOfArrival());
         }
+        EXPECT_THAT(missingImages(), testing::IsEmpty());
     }
 }
 

@@ -124,6 +124,14 @@ class ScreenFixture : public ::testing::Test {
         watch([&] { harness_->keyRelease(code); });
     }
     const std::vector<SceneChange>& sceneChanges() const { return changes_; }
+    // Log lines of images that could not be loaded (none when every name the
+    // screens use is in the generated content).
+    std::vector<std::string> missingImages() {
+        std::vector<std::string> out;
+        for (const std::string& line : log().lines())
+            if (line.rfind("image: cannot load", 0) == 0) out.push_back(line);
+        return out;
+    }
 
     engine::Harness& harness() { return *harness_; }
     engine::Director* director() const { return engine::Director::getInstance(); }
