@@ -1,0 +1,103 @@
+// The six scene transitions, each at a quarter, half and three quarters of
+// its way, against reference frames; plus what each must show at half way.
+#include "engine/core/Layer.h"
+#include "engine/core/Sprite.h"
+#include "engine/render/RenderFixture.h"
+
+namespace render_test {
+namespace {
+
+using engine::Color4B;
+using engine::LayerColor;
+using engine::Scene;
+using engine::Sprite;
+using engine::Transition;
+using engine::TransitionKind;
+
+constexpr int kW = 512, kH = 384;
+
+const SDL_Color kOld = rgb(230, 120, 30), kNew = rgb(30, 70, 200), kBlack = rgb(0, 0, 0);
+
+// What a point of the background shows half way (design points).
+struct HalfWay {
+    float x, y;
+    SDL_Color want;
+};
+
+struct Case {
+    const char* name;
+    Transition (*make)(float);
+    std::vector<HalfWay> halfWay;
+};
+
+const Case kCases[] = {
+    {"fade", &Transition::fade, {{100, 100, kBlack}, {900, 700, kBlack}}},
+    {"cross-fade", &Transition::crossFade, {{100, 100, rgb(130, 95, 115)}}},
+    // Edge-on half way: only black around a thin line.
+    {"flip-x", &Transition::flipX, {{100, 384, kBlack}, {900, 384, kBlack}}},
+    {"flip-angular", &Transition::flipAngular, {{100, 700, kBlack}, {900, 100, kBlack}}},
+    // The top half has faded away, the bottom half is still the old scene.
+    {"fade-down", &Transition::fadeDown, {{100, 700, kNew}, {100, 100, kOld}}},
+    // The hand has swept the right half, from twelve to six o'clock.
+    {"radial-cw",
+     &Transition::radialCW,
+     {{900, 700, kNew}, {900, 100, kNew}, {100, 700, kOld}, {100, 100, kOld}}},
+};
+
+class TransitionDrawingTest : public RenderTest, public ::testing::WithParamInterface<Case> {
+  protected:
+    // An orange scene with a big arrow, and a blue one with the quadrants.
+    static Scene* sceneOf(Color4B colour, const char* picture, float scale) {
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(colour));
+        Sprite* sprite = Sprite::create(picture);
+        sprite->setPosition(512, 384);
+        sprite->setScale(scale);
+        s->addChild(sprite);
+        return s;
+    }
+
+    // Runs the old scene, starts the change and moves the clock to `at`.
+    void startAndAdvance(const Case& c, double at) {
+        auto* d = harness_.director();
+        d->runWithScene(sceneOf(Color4B{230, 120, 30, 255}, "arrow.png", 6));
+        harness_.step();
+        d->replaceScene(sceneOf(Color4B{30, 70, 200, 255}, "quadrants.png", 5), c.make(1.0f));
+        d->mainLoop(0);  // the change starts at progress 0
+        ASSERT_TRUE(d->isInTransition());
+        d->mainLoop(at);
+        ASSERT_TRUE(d->isInTransition());
+        ASSERT_FLOAT_EQ(d->getTransitionState().progress, static_cast<float>(at));
+    }
+};
+
+TEST_P(TransitionDrawingTest, MatchesItsReferenceFrames) {
+    const Case& c = GetParam();
+    for (double at : {0.25, 0.5, 0.75}) {
+        engine::Harness fresh;  // each point from a clean start
+        startAndAdvance(c, at);
+        engine::SurfacePtr frame = engine::renderScreenshot(kW, kH);
+        expectReference(frame.get(), std::string("transition-") + c.name + "-" +
+                                         std::to_string(static_cast<int>(at * 100)));
+    }
+}
+
+TEST_P(TransitionDrawingTest, ShowsWhatItsKindShowsHalfWay) {
+    const Case& c = GetParam();
+    startAndAdvance(c, 0.5);
+    engine::SurfacePtr frame = engine::renderScreenshot(kW, kH);
+    ASSERT_TRUE(frame);
+    for (const HalfWay& p : c.halfWay)
+        EXPECT_TRUE(near(at(frame.get(), p.x, p.y), p.want, 16)) << "at " << p.x << ", " << p.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, TransitionDrawingTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace render_test
