@@ -20,34 +20,35 @@ struct CarDesign {
     std::vector<double> pillars;
     double wheelRadius;
     double sill;
+    double corner;  // radius of the outline's corners
 };
 
 // clang-format off
 const CarDesign kDesigns[kCars] = {
     // 1: yellow hatchback with a roof light
     {{{-374,-98},{-376,40},{-330,98},{-250,114},{-60,112},{40,98},{122,60},{300,50},{372,20},{376,-98}},
-     {{-346,42},{-318,84},{-250,96},{-60,95},{22,84},{86,44}}, {-130}, 49, -62},
+     {{-348,32},{-318,86},{-250,98},{-60,97},{24,86},{92,32}}, {-130}, 49, -62, 34},
     // 2: red sedan
     {{{-378,-96},{-380,20},{-342,64},{-222,78},{-152,104},{62,106},{142,68},{262,46},{352,16},{360,-96}},
-     {{-204,64},{-142,92},{52,92},{118,62}}, {-46}, 49, -64},
+     {{-214,54},{-146,94},{54,94},{126,54}}, {-46}, 49, -64, 30},
     // 3: blue sports car with a spoiler
     {{{-362,-104},{-364,40},{-322,82},{-200,102},{-80,106},{12,102},{112,62},{300,42},{372,2},{374,-104}},
-     {{-300,50},{-268,78},{-190,90},{-40,92},{40,84},{88,50}}, {-110}, 49, -66},
-    // 4: red jeep with big wheels and a spare tyre
+     {{-304,40},{-270,80},{-190,92},{-40,94},{42,86},{96,40}}, {-110}, 49, -66, 30},
+    // 4: red jeep with a spare tyre
     {{{-372,-152},{-374,40},{-332,72},{-240,86},{-20,94},{40,90},{92,52},{300,38},{374,2},{380,-152}},
-     {{-332,44},{-302,64},{-232,74},{-10,78},{26,74},{64,46}}, {-190,-80}, 53, -100},
+     {{-334,34},{-304,66},{-232,76},{-10,80},{28,76},{70,34}}, {-190,-80}, 53, -100, 20},
     // 5: purple coupe
     {{{-362,-114},{-364,10},{-332,46},{-252,64},{-172,98},{-100,110},{60,108},{152,86},{232,54},{332,36},{382,-20},{384,-114}},
-     {{-240,52},{-166,84},{-100,94},{50,94},{130,72},{178,52}}, {-40}, 49, -74},
+     {{-246,42},{-168,86},{-100,96},{52,96},{134,72},{188,42}}, {-40}, 49, -74, 40},
     // 6: green beetle
     {{{-370,-92},{-374,60},{-302,82},{-200,106},{-60,114},{60,106},{142,78},{242,54},{332,22},{378,-30},{380,-92}},
-     {{-290,60},{-200,90},{-60,98},{50,90},{116,60}}, {-90}, 49, -60},
+     {{-296,50},{-200,92},{-60,100},{52,92},{124,50}}, {-90}, 49, -60, 60},
     // 7: red rescue SUV with a light bar
     {{{-382,-108},{-386,20},{-342,58},{-282,82},{-222,114},{-100,124},{40,120},{122,86},{202,58},{332,42},{380,0},{382,-108}},
-     {{-302,58},{-262,76},{-212,100},{-100,106},{30,104},{96,68}}, {-190,-70}, 50, -76},
+     {{-306,48},{-264,78},{-212,102},{-100,108},{32,106},{104,48}}, {-190,-70}, 50, -76, 30},
     // 8: orange minibus
     {{{-378,-128},{-380,40},{-342,102},{-252,136},{-80,148},{20,142},{122,98},{252,58},{342,28},{376,-30},{380,-128}},
-     {{-332,62},{-302,100},{-242,120},{-80,128},{10,124},{96,82},{112,62}}, {-220,-110}, 49, -84},
+     {{-336,52},{-304,102},{-242,122},{-80,130},{12,126},{100,82},{116,52}}, {-220,-110}, 49, -84, 36},
 };
 // clang-format on
 
@@ -77,6 +78,7 @@ std::vector<CarGeometry> buildGeometry() {
         g.pillars = d.pillars;
         g.wheelRadius = d.wheelRadius;
         g.sill = d.sill;
+        g.corner = d.corner;
         g.paint = kPaints[p.ownPaint - 1];
         // Wheels sit half way between where the drive-in and the drive-off put the turning
         // wheel pictures, so the larger picture hides the body's own wheel in both.
@@ -101,7 +103,7 @@ std::vector<CarGeometry> buildGeometry() {
 }
 
 void outlinePath(cairo_t* cr, const CarGeometry& g) {
-    roundedPolygon(cr, g.outline, 34);
+    roundedPolygon(cr, g.outline, g.corner);
 }
 
 // Top of the outline at x (y up), from the polygon's upper edges.
@@ -116,20 +118,89 @@ double roofAt(const CarGeometry& g, double x) {
     return best;
 }
 
-void drawAccessoryBehind(cairo_t* cr, const CarGeometry& g) {
+void drawAccessoryBehind(cairo_t* cr, const CarGeometry& g, Rgb paint) {
     const double rearX = g.outline.front().x;
     if (g.number == 3) {  // spoiler on two posts
         double top = roofAt(g, -320);
         cairo_rectangle(cr, -340, top - 20, 12, 46);
-        fillStroke(cr, darker(g.paint, 0.35), 4);
+        fillStroke(cr, darker(paint, 0.35), 4);
         roundedRect(cr, -392, top + 20, 110, 20, 10);
-        fillStroke(cr, darker(g.paint, 0.2), 5);
+        fillStroke(cr, darker(paint, 0.2), 5);
     } else if (g.number == 4) {  // spare wheel on the tailgate
-        circle(cr, rearX - 4, -20, 42);
-        fillStroke(cr, kTyreRubber.r > 0 ? rgb(0x4b4f5c) : kInk, 5);
-        circle(cr, rearX - 4, -20, 22);
+        circle(cr, rearX - 14, -14, 44);
+        fillStroke(cr, rgb(0x4b4f5c), 5);
+        circle(cr, rearX - 14, -14, 24);
         fillStroke(cr, kChrome, 4);
+        circle(cr, rearX - 14, -14, 8);
+        fillStroke(cr, rgb(0x8a92a3), 3);
     }
+}
+
+// The car's own trim, drawn inside the body.
+void drawTrim(cairo_t* cr, const CarGeometry& g, Rgb paint, double belt) {
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    if (g.number == 1) {  // chequered band
+        for (int i = 0; rearX + i * 14 < frontX; ++i)
+            for (int row = 0; row < 2; ++row)
+                if ((i + row) % 2 == 0)
+                    cairo_rectangle(cr, rearX + i * 14, g.sill + 10 + row * 12, 14, 12);
+        setColour(cr, kInk);
+        cairo_fill(cr);
+        cairo_rectangle(cr, rearX, g.sill + 10, frontX - rearX, 24);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+    } else if (g.number == 2 || g.number == 8) {  // light side stripe
+        cairo_move_to(cr, rearX, belt - 20);
+        cairo_line_to(cr, frontX, belt - 20);
+        setColour(cr, lighter(paint, 0.6));
+        cairo_set_line_width(cr, 12);
+        cairo_stroke(cr);
+    } else if (g.number == 3) {  // racing stripes
+        for (double y : {g.sill + 26, g.sill + 44}) {
+            cairo_move_to(cr, rearX, y);
+            cairo_line_to(cr, frontX, y);
+        }
+        setColour(cr, rgb(0xffffff));
+        cairo_set_line_width(cr, 9);
+        cairo_stroke(cr);
+    } else if (g.number == 7) {  // rescue band
+        cairo_rectangle(cr, rearX - 10, g.sill + 14, frontX - rearX + 20, 22);
+        fillStroke(cr, rgb(0xffffff), 4);
+        for (int i = 0; rearX + i * 44 < frontX; i += 2) {
+            cairo_rectangle(cr, rearX + i * 44, g.sill + 14, 22, 22);
+        }
+        setColour(cr, rgb(0xffd21f));
+        cairo_fill(cr);
+    }
+}
+
+// A friendly face: a big eye in the front window and a smile above the front bumper.
+void drawFace(cairo_t* cr, const CarGeometry& g, double bottom) {
+    const double frontX = g.outline.back().x;
+    double top = -1e9, winFront = -1e9;
+    for (const Pt& q : g.window) top = std::max(top, q.y), winFront = std::max(winFront, q.x);
+    const double belt = g.window.front().y;
+    const double post = g.pillars.back();
+    const double h = top - belt, w = winFront - post;
+    const double r = std::min(h * 0.46, w * 0.3);
+    const double ex = post + w * 0.42, ey = belt + h * 0.46;
+    ellipse(cr, ex, ey, r * 0.86, r);
+    fillStroke(cr, rgb(0xffffff), 5);
+    circle(cr, ex + r * 0.28, ey - r * 0.08, r * 0.52);
+    setColour(cr, kInk);
+    cairo_fill(cr);
+    circle(cr, ex + r * 0.42, ey + r * 0.16, r * 0.17);
+    setColour(cr, rgb(0xffffff));
+    cairo_fill(cr);
+    cairo_new_sub_path(cr);
+    // The jeep's dark skirt would hide a smile at the bumper: it smiles higher up.
+    const double sx = g.number == 4 ? frontX - 70 : frontX - 36;
+    const double sy = g.number == 4 ? g.sill + 26 : bottom + 54;
+    cairo_arc(cr, sx, sy, 16, M_PI * 1.1, M_PI * 1.9);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
 }
 
 void drawAccessoryOnTop(cairo_t* cr, const CarGeometry& g) {
@@ -166,7 +237,7 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     const double rearX = g.outline.front().x, frontX = g.outline.back().x;
     double bottom = 1e9;
     for (const Pt& q : g.outline) bottom = std::min(bottom, q.y);
-    drawAccessoryBehind(cr, g);
+    drawAccessoryBehind(cr, g, paint);
 
     outlinePath(cr, g);
     setColour(cr, paint);
@@ -175,7 +246,8 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     cairo_clip(cr);
     // Lower body a shade darker, a soft shine on the upper body.
     cairo_rectangle(cr, rearX - 20, bottom - 20, frontX - rearX + 40, g.sill - bottom + 20);
-    setColour(cr, darker(paint, 0.14));
+    // The jeep's lower body is a dark running board and skirt.
+    setColour(cr, g.number == 4 ? rgb(0x4b4f5c) : darker(paint, 0.14));
     cairo_fill(cr);
     cairo_pattern_t* shine = cairo_pattern_create_linear(0, 160, 0, g.sill);
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.45);
@@ -193,6 +265,7 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     // Door seam and handle under the window.
     double doorX = g.pillars.empty() ? -40 : g.pillars.front();
     double belt = g.window.front().y;
+    drawTrim(cr, g, paint, belt);
     cairo_move_to(cr, doorX, belt);
     cairo_line_to(cr, doorX, g.sill + 6);
     setColour(cr, darker(paint, 0.4));
@@ -246,6 +319,7 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     roundedRect(cr, rearX - 14, bottom + 4, 70, 26, 12);
     fillStroke(cr, kChrome, 5);
 
+    drawFace(cr, g, bottom);
     drawAccessoryOnTop(cr, g);
     if (!wheels) return;
     // The wheels are drawn in picture coordinates (y down) so every picture of a wheel is the
@@ -267,8 +341,8 @@ void drawDust(cairo_t* cr, const CarGeometry& g) {
     outlinePath(cr, g);
     cairo_save(cr);
     cairo_clip(cr);
-    const Rgb browns[3] = {rgb(0x8a6a45), rgb(0xa5825a), rgb(0x6f5236)};
-    for (int i = 0; i < 170; ++i) {
+    const Rgb browns[3] = {rgb(0xa8865a), rgb(0xc2a072), rgb(0x8f6c45)};
+    for (int i = 0; i < 120; ++i) {
         double x = -g.halfWidth + u(random) * 2 * g.halfWidth;
         double y = -g.halfHeight + u(random) * 2 * g.halfHeight;
         double r = 14 + u(random) * 34;
@@ -287,7 +361,7 @@ void drawDust(cairo_t* cr, const CarGeometry& g) {
         double x = -g.halfWidth + u(random) * 2 * g.halfWidth;
         double y = -g.halfHeight + u(random) * 2 * g.halfHeight;
         circle(cr, x, y, 3 + u(random) * 5);
-        setColour(cr, rgb(0x4a3522), 0.9);
+        setColour(cr, rgb(0x6b4e30), 0.9);
         cairo_fill(cr);
     }
     cairo_restore(cr);
@@ -311,7 +385,24 @@ Framed frame(const CarGeometry& g, Pt shift) {
 }  // namespace
 
 const CarGeometry& carGeometry(int car) {
-    static const std::vector<CarGeometry> cars = buildGeometry();
+    static const std::vector<CarGeometry> cars = [] {
+        std::vector<CarGeometry> list = buildGeometry();
+        // The body picture is as large as what is drawn of the car, roof gear included.
+        for (CarGeometry& g : list) {
+            cairo_surface_t* record =
+                cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_t* cr = cairo_create(record);
+            cairo_scale(cr, 1, -1);
+            drawCar(cr, g, g.paint, true);
+            cairo_destroy(cr);
+            double x, y, w, h;
+            cairo_recording_surface_ink_extents(record, &x, &y, &w, &h);
+            cairo_surface_destroy(record);
+            g.halfWidth = std::ceil(std::max(-x, x + w)) + 2;
+            g.halfHeight = std::ceil(std::max(-y, y + h)) + 2;
+        }
+        return list;
+    }();
     return cars[car - 1];
 }
 
@@ -600,18 +691,27 @@ void writePaintThumbnails(Output& out) {
     for (int n = 1; n <= kItems; ++n) {
         Canvas c(92, 92);
         cairo_t* cr = c.cr();
-        // A round blob of paint with two drips.
+        const Rgb paint = kPaints[n - 1];
+        // A tin of paint, brimful, with a drip down its side.
         cairo_new_sub_path(cr);
-        cairo_arc(cr, 46, 42, 34, M_PI * 0.85, M_PI * 2.15);
-        cairo_curve_to(cr, 80, 62, 70, 64, 66, 70);
-        cairo_curve_to(cr, 64, 86, 54, 86, 54, 74);
-        cairo_curve_to(cr, 50, 70, 42, 72, 40, 80);
-        cairo_curve_to(cr, 38, 88, 28, 88, 28, 78);
-        cairo_curve_to(cr, 27, 70, 14, 66, 16, 58);
+        cairo_arc(cr, 46, 34, 30, M_PI * 1.05, M_PI * 1.95);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        roundedRect(cr, 14, 34, 64, 52, 10);
+        fillStroke(cr, rgb(0xd5dae3), 5);
+        roundedRect(cr, 14, 48, 64, 24, 4);
+        fillStroke(cr, paint, 4);
+        ellipse(cr, 46, 36, 32, 10);
+        fillStroke(cr, lighter(paint, 0.15), 5);
+        cairo_move_to(cr, 58, 40);
+        cairo_curve_to(cr, 60, 52, 66, 54, 66, 62);
+        cairo_curve_to(cr, 66, 70, 56, 70, 56, 62);
+        cairo_curve_to(cr, 56, 54, 54, 48, 50, 42);
         cairo_close_path(cr);
-        fillStroke(cr, kPaints[n - 1], 5);
-        ellipse(cr, 34, 30, 10, 6);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
+        fillStroke(cr, lighter(paint, 0.15), 4);
+        ellipse(cr, 34, 34, 9, 3);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.7);
         cairo_fill(cr);
         out.png(formatName("car_1_btn_3_decorate_%d.png", n), "thumbnails", c);
     }

@@ -26,6 +26,7 @@ struct CarGeometry {
     Pt rear, front;                // wheel centres
     double wheelRadius;            // of the wheels drawn on the body itself
     double sill;                   // y below which the body is drawn darker
+    double corner;                 // radius of the outline's corners
     double halfWidth, halfHeight;  // body picture extent around its centre
     Rgb paint;                     // the car's own paint
 };

@@ -19,5 +19,7 @@ void writeEffects(Output& out);
 // A full-size picture of a car as the wash bay, the drive-in and the drive-off place it,
 // with its wash points and wheel centres marked, for review only.
 void writeFitSheet(const std::string& dir, int car);
+// The finished files put together as the screens place them, for review only.
+void writeScreenPreviews(const std::string& assets, const std::string& dir);
 
 }  // namespace assetgen

@@ -96,7 +96,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "assetgen: did not write %s\n", name.c_str());
             ++missing;
         }
-    if (!sheetDir.empty()) out.writeContactSheets(sheetDir);
+    if (!sheetDir.empty()) {
+        out.writeContactSheets(sheetDir);
+        writeScreenPreviews(outDir, sheetDir);
+    }
     if (missing) return 1;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

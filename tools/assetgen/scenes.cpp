@@ -40,9 +40,12 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha = 1) {
     cairo_save(cr);
     cloudShape(cr, x, y, s);
     cairo_clip(cr);
-    cairo_rectangle(cr, x - s, y + s * 0.2, 2 * s, s);
-    cairo_set_source_rgba(cr, 0.75, 0.86, 1.0, 0.6 * alpha);
-    cairo_fill(cr);
+    cairo_pattern_t* belly = cairo_pattern_create_linear(0, y, 0, y + s * 0.6);
+    cairo_pattern_add_color_stop_rgba(belly, 0, 0.75, 0.86, 1.0, 0);
+    cairo_pattern_add_color_stop_rgba(belly, 1, 0.75, 0.86, 1.0, 0.8 * alpha);
+    cairo_set_source(cr, belly);
+    cairo_paint(cr);
+    cairo_pattern_destroy(belly);
     cairo_restore(cr);
 }
 
@@ -146,9 +149,9 @@ void grassTufts(cairo_t* cr, double y, unsigned seed) {
 void washBay(Output& out) {
     Canvas c(1024, 768);
     cairo_t* cr = c.cr();
-    verticalGradient(cr, 0, 560, rgb(0x7fd4ff), rgb(0xc4ecff));
+    verticalGradient(cr, 0, 500, rgb(0x7fd4ff), rgb(0xc4ecff));
     // Tiles on the wall.
-    for (int y = 20; y < 560; y += 64)
+    for (int y = 20; y < 500; y += 64)
         for (int x = (y / 64) % 2 ? -32 : 0; x < 1024; x += 64) {
             roundedRect(cr, x + 4, y + 4, 56, 56, 10);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
@@ -169,14 +172,14 @@ void washBay(Output& out) {
         cairo_fill(cr);
     }
     // Floor with a drain and puddles.
-    verticalGradient(cr, 560, 768, rgb(0x8fa7c4), rgb(0x6d86a8));
-    cairo_rectangle(cr, 0, 552, 1024, 14);
+    verticalGradient(cr, 500, 768, rgb(0x9fb5cf), rgb(0x6d86a8));
+    cairo_rectangle(cr, 0, 492, 1024, 14);
     fillStroke(cr, rgb(0xffd21f), 0);
-    for (int x = 0; x < 1024; x += 60) {
-        cairo_move_to(cr, x, 552);
-        cairo_line_to(cr, x + 30, 552);
-        cairo_line_to(cr, x + 20, 566);
-        cairo_line_to(cr, x - 10, 566);
+    for (int x = 0; x < 1034; x += 60) {
+        cairo_move_to(cr, x, 492);
+        cairo_line_to(cr, x + 30, 492);
+        cairo_line_to(cr, x + 20, 506);
+        cairo_line_to(cr, x - 10, 506);
         cairo_close_path(cr);
     }
     setColour(cr, kInk);
@@ -277,6 +280,9 @@ void promotionTiles(Output& out) {
     for (int i = 1; i <= 4; ++i) {
         Canvas c(520, 380);
         cairo_t* cr = c.cr();
+        // A JPEG has no transparency: the corners are the white of the frame.
+        setColour(cr, rgb(0xffffff));
+        cairo_paint(cr);
         roundedRect(cr, 6, 6, 508, 368, 40);
         fillStroke(cr, backs[i - 1], 10);
         cairo_save(cr);
@@ -536,7 +542,7 @@ void writeLoadingScreen(Output& out) {
         out.png(formatName("Cloud-%d.png", i), "loading", c);
     }
     // Trees stand on the bottom centre of their picture: that is the foot of the trunk.
-    const double heights[3] = {230, 250, 220};
+    const double heights[3] = {205, 225, 200};
     for (int i = 1; i <= 3; ++i) {
         Canvas c(int(heights[i - 1] * 0.95), int(heights[i - 1]) + 6);
         tree(c.cr(), c.width() / 2.0, c.height(), heights[i - 1], i);

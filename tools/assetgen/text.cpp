@@ -22,15 +22,15 @@ struct Language {
 const Language kLanguages[11] = {
     {"العربية", "غسيل السيارات", "Noto Sans Arabic Bold", true},
     {"中文", "快乐洗车", "Noto Sans CJK SC Bold", false},
-    {"English", "Happy Car Wash", "Noto Sans Bold", false},
+    {"English", "Happy\nCar Wash", "Noto Sans Bold", false},
     {"Français", "Lavage Auto", "Noto Sans Bold", false},
     {"Deutsch", "Autowäsche", "Noto Sans Bold", false},
-    {"Italiano", "Autolavaggio", "Noto Sans Bold", false},
+    {"Italiano", "Auto-\nlavaggio", "Noto Sans Bold", false},
     {"Português", "Lava-Rápido", "Noto Sans Bold", false},
-    {"日本語", "たのしいせんしゃ", "Noto Sans CJK JP Bold", false},
+    {"日本語", "たのしい\nせんしゃ", "Noto Sans CJK JP Bold", false},
     {"한국어", "신나는 세차", "Noto Sans CJK KR Bold", false},
     {"Русский", "Автомойка", "Noto Sans Bold", false},
-    {"Español", "Lavado de Autos", "Noto Sans Bold", false},
+    {"Español", "Lavado\nde Autos", "Noto Sans Bold", false},
 };
 
 const Rgb kButtonColours[11] = {rgb(0x34c759), rgb(0xf0433a), rgb(0x3fa9f5), rgb(0x9b5de5),
@@ -45,6 +45,8 @@ PangoLayout* layoutFor(cairo_t* cr, const std::string& s, const char* font, doub
     pango_font_description_free(desc);
     // Arabic is laid out right to left and shaped by pango.
     if (rtl) pango_context_set_base_dir(pango_layout_get_context(layout), PANGO_DIRECTION_RTL);
+    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+    pango_layout_set_spacing(layout, -12 * PANGO_SCALE);
     pango_layout_set_text(layout, s.c_str(), -1);
     return layout;
 }
@@ -120,9 +122,9 @@ void writeText(Output& out) {
         {40, 60, 22}, {80, 230, 16}, {860, 50, 18}, {870, 240, 24}, {450, 24, 12}};
     for (int i = 0; i < 11; ++i) {
         const Language& l = kLanguages[i];
-        Canvas title(900, 280);
+        Canvas title(900, 360);
         bubbles(title.cr(), around, 5);
-        bigText(title.cr(), l.title, l.font, l.rtl, 60, 30, 780, 220, rgb(0xffe14d), rgb(0xff7a1a),
+        bigText(title.cr(), l.title, l.font, l.rtl, 50, 30, 800, 300, rgb(0xffe14d), rgb(0xff7a1a),
                 12);
         out.png(formatName("Language_title_%d.png", i + 1), "title", title);
 

@@ -1,0 +1,205 @@
+// Review pictures: the finished files put together roughly as the screens place them, so a
+// person can judge sizes and colours side by side. Written only with --contact-sheets.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>  // needs size_t and FILE declared first
+// clang-format on
+
+#include <string>
+
+#include "tools/assetgen/cars.h"
+#include "tools/assetgen/content.h"
+#include "tools/assetgen/manifest.h"
+
+namespace assetgen {
+namespace {
+
+cairo_surface_t* loadJpeg(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_stdio_src(&info, f);
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    const int w = int(info.output_width), h = int(info.output_height);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    std::vector<unsigned char> row(size_t(w) * 3);
+    while (int(info.output_scanline) < h) {
+        const int y = int(info.output_scanline);
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&info, &r, 1);
+        uint32_t* out = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = 0; x < w; ++x)
+            out[x] = 0xff000000u | row[x * 3] << 16 | row[x * 3 + 1] << 8 | row[x * 3 + 2];
+    }
+    cairo_surface_mark_dirty(s);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    std::fclose(f);
+    return s;
+}
+
+class Screen {
+  public:
+    Screen(const std::string& assets) : assets_(assets), canvas_(1024, 768) {}
+    // Draws a file with its anchor at canvas point (x, y), y up, as the game would.
+    void put(const std::string& name, double x, double y, double scale = 1, double ax = 0.5,
+             double ay = 0.5, double alpha = 1) {
+        const std::string path = assets_ + "/" + name;
+        cairo_surface_t* s = name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0
+                                 ? loadJpeg(path)
+                                 : cairo_image_surface_create_from_png(path.c_str());
+        if (!s) return;
+        const double w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+        cairo_t* cr = canvas_.cr();
+        cairo_save(cr);
+        cairo_translate(cr, x, 768 - y);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, s, -w * ax, -h * (1 - ay));
+        cairo_paint_with_alpha(cr, alpha);
+        cairo_restore(cr);
+        cairo_surface_destroy(s);
+    }
+    void save(const std::string& path) {
+        std::string bytes = pngBytes(canvas_.surface());
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    }
+
+  private:
+    std::string assets_;
+    Canvas canvas_;
+};
+
+}  // namespace
+
+void writeScreenPreviews(const std::string& assets, const std::string& dir) {
+    {
+        Screen s(assets);
+        s.put("Loading_Background.png", 512, 384);
+        s.put("Cloud-1.png", 900, 510);
+        s.put("Cloud-2.png", 200, 622.5);
+        s.put("Cloud-3.png", 700, 712.5);
+        s.put("Tree-1.png", 336.29, 81.37, 1, 0.5, 0);
+        s.put("Tree-2.png", 529.30, 101.59, 1, 0.5, 0);
+        s.put("Tree-3.png", 705.02, 100.09, 1, 0.5, 0);
+        s.put("Bird-1.png", 300, 488);
+        s.put("Bird-3.png", 600, 560);
+        s.put("Loding_Tessaly_Title.png", 512, 600);
+        s.put("Loading-2.png", 512, 360);
+        s.put("boy3.png", 856.77, 172.91);
+        s.put("girl6.png", 180.55, 172.91);
+        s.save(dir + "/screen_loading.png");
+    }
+    {
+        Screen s(assets);
+        s.put("main-scrn_BG.jpg", 512, 384);
+        s.put("Language_title_3.png", 512, 600, 0.7);
+        s.put("Level_screen_car_5.png", 512, 230);
+        s.put("Main_scren_Play.png", 510, 220, 0.8);
+        s.put("Multi_Button.png", 60, 90);
+        s.put("Setting_Setting.png", 920, 680);
+        s.save(dir + "/screen_main.png");
+    }
+    {
+        Screen s(assets);
+        s.put("main-scrn_BG.jpg", 512, 384);
+        s.put("black_bg.png", 512, 384);
+        s.put("popup.png", 512, 384);
+        const double at[11][2] = {{310, 650}, {510, 650}, {710, 650}, {310, 510},
+                                  {510, 510}, {710, 510}, {310, 340}, {510, 340},
+                                  {710, 340}, {310, 180}, {510, 180}};
+        for (int i = 0; i < 11; ++i)
+            s.put(formatName("Language_%d.png", i + 1), at[i][0], at[i][1], 0.6);
+        s.put("PopUp_Close.png", 815, 725);
+        s.save(dir + "/screen_language.png");
+    }
+    {
+        Screen s(assets);
+        s.put("level_screen_bg.jpg", 512, 384, 1.3);
+        s.put("Level_screen_car_2.png", 512, 284);
+        s.put("dust_car_2.png", 512, 284, 1, 0.5, 0.5, 150 / 255.0);
+        s.put("Getfree.png", 512, 284);
+        s.put("Setting_Home.png", 85, 695);
+        s.put("next_level.png", 930, 406);
+        s.put("prev_level.png", 90, 406, 1, 0.5, 0.5, 150 / 255.0);
+        s.put("Setting_Setting.png", 900, 720);
+        s.save(dir + "/screen_level.png");
+    }
+    for (int car : {1, 7}) {
+        const CarPlacement& p = kPlacement[car - 1];
+        Screen s(assets);
+        s.put("level_screen_bg.jpg", 512, 384);
+        s.put(formatName("Level_screen_car_%d.png", car), p.body.x, p.body.y);
+        s.put(formatName("carcolor_%d_btn_3_decorate_%d.png", car, p.ownPaint), p.colour.x,
+              p.colour.y);
+        s.put(formatName("cartire_%d_btn_1_decorate_1.png", car), p.tyre.x, p.tyre.y);
+        s.put(formatName("dust_%d-2.png", car), p.dust.x, p.dust.y, 1, 0.5, 0.5, 150 / 255.0);
+        const std::vector<Pt>& points = washPoints(car);
+        for (size_t k = 0; k < points.size(); k += 2)
+            s.put("wash_bubble.png", points[k].x, points[k].y);
+        s.put("Water_Drop.png", points[1].x, points[1].y);
+        s.put("Stand.png", 57, 623);
+        s.put("Stand.png", 57, 505);
+        s.put("Stand.png", 57, 394);
+        s.put("Dress_up_btn_4.png", 47, 647, 0.5);
+        s.put("Dress_up_btn_5.png", 49, 553, 0.3);
+        s.put("Dress_up_btn_6.png", 46, 435, 0.5);
+        s.put("green_btn.png", 48, 650, 1, 0.5, 0.5, 0.4);
+        s.put("green_btn.png", 21, 584, 1, 0.5, 0.5, 0.4);
+        s.put("green_btn.png", 0, 431, 1, 0.5, 0.5, 0.4);
+        s.put("Setting_Setting.png", 800, 650);
+        s.save(dir + formatName("/screen_bay_%d.png", car));
+    }
+    {
+        const CarPlacement& p = kPlacement[5];
+        Screen s(assets);
+        s.put("level_screen_bg.jpg", 512, 384);
+        s.put("Level_screen_car_6.png", p.body.x, p.body.y);
+        s.put("carcolor_6_btn_3_decorate_4.png", p.colour.x, p.colour.y);
+        s.put("cartire_6_btn_1_decorate_7.png", p.tyre.x, p.tyre.y);
+        s.put("carstiker_1_btn_2_decorate_3.png", p.sticker.x, p.sticker.y);
+        for (int i = 1; i <= 3; ++i) {
+            s.put("Stand_copy.png", 967, 591 - (i - 1) * 121);
+            s.put(formatName("Dress_up_btn_%d.png", i), 964, i == 3 ? 383 : 641 - (i - 1) * 121,
+                  i == 2 ? 0.8 : 1);
+        }
+        for (int n = 1; n <= 10; ++n)
+            s.put(formatName("car_1_btn_1_decorate_%d.png", n), 70 + 100 * (n - 1), 80, 0.8);
+        s.put("Setting_Close_new.png", 945, 700, 0.5);
+        s.put("Next-Button.png", 512, 630);
+        s.save(dir + "/screen_decorate.png");
+    }
+    {
+        // Drive-in half way and drive-off half way, both on the road.
+        Screen s(assets);
+        s.put("road.jpg", 512, 384);
+        const CarPlacement& a = kPlacement[3];
+        const double dx = 962;
+        s.put("Level_screen_car_4.png", a.inBody.x + dx, a.inBody.y);
+        s.put("car_1_btn_1_decorate_1.png", a.inRear.x + dx, a.inRear.y);
+        s.put("car_1_btn_1_decorate_1.png", a.inFront.x + dx, a.inFront.y);
+        s.put("dust_4-2.png", a.inDust.x + dx, a.inDust.y, 1, 0.5, 0.5, 150 / 255.0);
+        s.save(dir + "/screen_drive_in.png");
+        Screen t(assets);
+        t.put("road.jpg", 512, 384);
+        const CarPlacement& b = kPlacement[7];
+        const double ex = 1000;
+        t.put("carcolor_8_btn_3_decorate_6.png", b.offColour.x + ex, b.offColour.y);
+        t.put("carstiker_1_btn_2_decorate_2.png", kOffSticker.x + ex, kOffSticker.y);
+        t.put("car_1_btn_1_decorate_10.png", b.offRear.x + ex, b.offRear.y);
+        t.put("car_1_btn_1_decorate_10.png", b.offFront.x + ex, b.offFront.y);
+        t.save(dir + "/screen_drive_off.png");
+    }
+}
+
+}  // namespace assetgen
