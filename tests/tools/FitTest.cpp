@@ -156,3 +156,28 @@ INSTANTIATE_TEST_SUITE_P(Cars, CarFit, ::testing::Range(1, assetgen::kCars + 1),
                          });
 
 }  // namespace
+
+namespace {
+
+// The washing tools' working spot reaches a wash point when its box contains it (the bubble
+// or drop there is still at scale 0). Centred on any wash point it must take that point only,
+// so each point is soaped, rinsed and dried on its own.
+TEST(WashingSpot, TakesOneWashPointAtATime) {
+    Image mark("green_btn.png");
+    ASSERT_TRUE(mark.ok());
+    const double halfW = mark.width() / 2.0, halfH = mark.height() / 2.0;
+    EXPECT_GE(halfW, 24) << "too small to hit with a child's finger";
+    for (int car = 1; car <= assetgen::kCars; ++car) {
+        const std::vector<Pt>& points = assetgen::washPoints(car);
+        for (size_t i = 0; i < points.size(); ++i) {
+            for (size_t j = 0; j < points.size(); ++j) {
+                if (i == j) continue;
+                EXPECT_FALSE(std::fabs(points[j].x - points[i].x) <= halfW &&
+                             std::fabs(points[j].y - points[i].y) <= halfH)
+                    << "car " << car << ": points " << i + 1 << " and " << j + 1;
+            }
+        }
+    }
+}
+
+}  // namespace

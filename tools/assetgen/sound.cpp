@@ -15,6 +15,7 @@ namespace assetgen {
 namespace {
 
 constexpr int kRate = 22050;
+constexpr size_t kLoopTrim = 1100;
 
 std::string encodeMp3(const std::vector<float>& pcm, int kbps) {
     lame_global_flags* lame = lame_init();
@@ -157,7 +158,10 @@ std::vector<float> music() {
         }
     }
     normalise(pcm, 0.85f);
-    // Both ends of the loop at exact silence; every note has ended before the last sample.
+    // Every note has ended 50 ms before the end. Decoders that keep the encoder's delay and
+    // padding add about 60 ms of silence around the stream; dropping as much of the quiet
+    // tail keeps one pass of the decoded loop at 24 s, so the beat runs on across the seam.
+    pcm.resize(pcm.size() - kLoopTrim);
     pcm.front() = 0;
     pcm.back() = 0;
     return pcm;
