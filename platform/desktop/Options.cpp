@@ -1,0 +1,120 @@
+#include "platform/desktop/Options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool number(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "Usage: pinwheel [options]\n"
+           "\n"
+           "  --assets DIR           images, particles and sounds (default: the built assets)\n"
+           "  --store FILE           the saved progress (default: store.db in the user's data "
+           "folder)\n"
+           "  --scale-factor F       the screen-fit factor the desktop host answers (default "
+           "1.0: none)\n"
+           "  --language xx          the device language, e.g. fr or pt_BR (default: the "
+           "locale's)\n"
+           "  --headless             no window: draw offscreen (also used when there is no "
+           "display)\n"
+           "  --frames N             stop after N frames\n"
+           "  --seconds S            stop after S seconds of game time\n"
+           "  --screenshot FILE@S    write a PNG of the frame at S seconds (repeatable)\n"
+           "  --screenshot-dir DIR   where relative screenshot names go (and the demo's "
+           "screenshots)\n"
+           "  --record FILE          write the mouse and back-key input to FILE\n"
+           "  --replay FILE          play the input of FILE (same file, same frames)\n"
+           "  --demo                 play the built-in demo replay\n"
+           "  --verbose              copy the log to standard error\n"
+           "  --help                 this text\n"
+           "\n"
+           "The log always goes to pinwheel.log in the user's data folder. Headless runs and\n"
+           "replays step the game on a fixed 1/60 s clock. Escape or Backspace is the back "
+           "key.\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        // --name=value is taken as --name value.
+        std::string inlineValue;
+        bool hasInline = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInline = true;
+            }
+        }
+        auto value = [&](std::string& into) {
+            if (hasInline) {
+                into = inlineValue;
+                return true;
+            }
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            out.help = true;
+        } else if (arg == "--headless") {
+            out.headless = true;
+        } else if (arg == "--demo") {
+            out.demo = true;
+        } else if (arg == "--verbose" || arg == "-v") {
+            out.verbose = true;
+        } else if (arg == "--assets") {
+            if (!value(out.assets)) return fail("--assets needs a folder");
+        } else if (arg == "--store") {
+            if (!value(out.store)) return fail("--store needs a file");
+        } else if (arg == "--language") {
+            if (!value(out.language)) return fail("--language needs a code such as fr");
+        } else if (arg == "--scale-factor") {
+            double f = 0;
+            if (!value(v) || !number(v, f) || f <= 0 || f > 1)
+                return fail("--scale-factor needs a number above 0 and at most 1");
+            out.scaleFactor = static_cast<float>(f);
+        } else if (arg == "--frames") {
+            double n = 0;
+            if (!value(v) || !number(v, n) || n < 1 || n != static_cast<long>(n))
+                return fail("--frames needs a whole number of frames");
+            out.frames = static_cast<long>(n);
+        } else if (arg == "--seconds") {
+            double s = 0;
+            if (!value(v) || !number(v, s) || s <= 0) return fail("--seconds needs a time");
+            out.seconds = s;
+        } else if (arg == "--screenshot") {
+            size_t at = std::string::npos;
+            double s = 0;
+            if (!value(v) || (at = v.rfind('@')) == std::string::npos || at == 0 ||
+                !number(v.substr(at + 1), s) || s < 0)
+                return fail("--screenshot needs FILE@SECONDS, e.g. out.png@2");
+            out.screenshots.push_back({v.substr(0, at), s});
+        } else if (arg == "--screenshot-dir") {
+            if (!value(out.screenshotDir)) return fail("--screenshot-dir needs a folder");
+        } else if (arg == "--record") {
+            if (!value(out.record)) return fail("--record needs a file");
+        } else if (arg == "--replay") {
+            if (!value(out.replay)) return fail("--replay needs a file");
+        } else {
+            return fail("unknown option " + arg);
+        }
+    }
+    if (out.demo && !out.replay.empty()) return fail("--demo and --replay exclude each other");
+    return true;
+}

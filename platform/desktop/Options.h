@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the desktop game was asked to do on its command line.
+struct Options {
+    struct Screenshot {
+        std::string file;
+        double seconds = 0;
+    };
+
+    std::string assets = PINWHEEL_ASSET_DIR;
+    std::string store;         // "" for the user's data folder
+    float scaleFactor = 1.0f;  // what the desktop host answers for getScaleLevel
+    std::string language;      // "" for the locale's
+    bool headless = false;
+    long frames = -1;     // -1: not limited by frames
+    double seconds = -1;  // -1: not limited by time
+    std::vector<Screenshot> screenshots;
+    std::string screenshotDir;
+    std::string record;
+    std::string replay;
+    bool demo = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Parses argv. On a bad option returns false with a one-line reason in *error.
+bool parseOptions(int argc, char** argv, Options& out, std::string* error);
+const char* usageText();
