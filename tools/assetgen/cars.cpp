@@ -675,8 +675,8 @@ void writeWheelThumbnails(Output& out) {
 
 void writeStickers(Output& out) {
     for (int n = 1; n <= kItems; ++n) {
-        Canvas c(96, 96);
-        drawSticker(c.cr(), 48, 48, 86, n);
+        Canvas c(112, 112);
+        drawSticker(c.cr(), 56, 56, 102, n);
         out.png(formatName("carstiker_1_btn_2_decorate_%d.png", n), "stickers", c);
         // The thumbnail is the sticker on a white card.
         Canvas t(120, 120);
@@ -740,7 +740,7 @@ void writeFitSheet(const std::string& dir, int car) {
         cr, p.colour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, sub(p.body, p.colour), 1);
     for (const Pt& w : {g.rear, g.front})
         drawWheel(cr, p.body.x + w.x, 768 - (p.body.y + w.y), kWheelRadius, 1);
-    drawSticker(cr, p.sticker.x, 768 - p.sticker.y, 86, 1);
+    drawSticker(cr, p.sticker.x, 768 - p.sticker.y, 102, 1);
     place(
         cr, p.dust, [&](cairo_t* c) { drawDust(c, g); }, sub(p.body, p.dust), 150 / 255.0);
     for (const Pt& q : washPoints(car)) {
@@ -767,7 +767,7 @@ void writeFitSheet(const std::string& dir, int car) {
         cr, offColour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, sub(p.body, p.colour), 1);
     for (Pt w : {p.offRear, p.offFront})
         drawWheel(cr, w.x + 1000, 768 - (w.y - 150), kWheelRadius, 2);
-    drawSticker(cr, kOffSticker.x + 1000, 768 - (kOffSticker.y - 150), 86, 2);
+    drawSticker(cr, kOffSticker.x + 1000, 768 - (kOffSticker.y - 150), 102, 2);
     bytes = pngBytes(road.surface());
     f = std::fopen((dir + "/fit_road_" + std::to_string(car) + ".png").c_str(), "wb");
     if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);

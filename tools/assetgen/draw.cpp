@@ -306,8 +306,23 @@ void Output::writeContactSheets(const std::string& dir) const {
     std::map<std::string, std::vector<const Thumb*>> groups;
     for (const Thumb& t : thumbs_) groups[t.group].push_back(&t);
     for (auto& [group, list] : groups) {
+        // Natural order, so that "boy2" comes before "boy10".
+        auto key = [](const std::string& name) {
+            std::string k;
+            for (size_t i = 0; i < name.size();) {
+                size_t j = i;
+                while (j < name.size() && std::isdigit(static_cast<unsigned char>(name[j]))) ++j;
+                if (j > i) {
+                    k += std::string(8 - std::min<size_t>(8, j - i), '0') + name.substr(i, j - i);
+                    i = j;
+                } else {
+                    k += name[i++];
+                }
+            }
+            return k;
+        };
         std::sort(list.begin(), list.end(),
-                  [](const Thumb* a, const Thumb* b) { return a->name < b->name; });
+                  [&](const Thumb* a, const Thumb* b) { return key(a->name) < key(b->name); });
         const int cellW = 250, cellH = 270, columns = std::min<int>(6, int(list.size()));
         const int rows = int(list.size() + columns - 1) / columns;
         Canvas sheet(cellW * columns, cellH * rows);
