@@ -164,6 +164,18 @@ void drawTrim(cairo_t* cr, const CarGeometry& g, Rgb paint, double belt) {
         setColour(cr, rgb(0xffffff));
         cairo_set_line_width(cr, 9);
         cairo_stroke(cr);
+    } else if (g.number == 5) {  // a swoosh along the side
+        cairo_move_to(cr, rearX + 10, g.sill + 20);
+        cairo_curve_to(cr, -150, g.sill + 10, 0, belt - 10, frontX - 40, belt - 24);
+        setColour(cr, rgb(0xffffff));
+        cairo_set_line_width(cr, 10);
+        cairo_stroke(cr);
+    } else if (g.number == 6) {  // white cabin
+        double top = -1e9;
+        for (const Pt& q : g.window) top = std::max(top, q.y);
+        cairo_rectangle(cr, rearX - 20, belt + (top - belt) * 0.4, frontX - rearX + 40, 200);
+        setColour(cr, rgb(0xffffff));
+        cairo_fill(cr);
     } else if (g.number == 7) {  // rescue band
         cairo_rectangle(cr, rearX - 10, g.sill + 14, frontX - rearX + 20, 22);
         fillStroke(cr, rgb(0xffffff), 4);
@@ -195,7 +207,7 @@ void drawFace(cairo_t* cr, const CarGeometry& g, double bottom) {
     cairo_fill(cr);
     cairo_new_sub_path(cr);
     // The jeep's dark skirt would hide a smile at the bumper: it smiles higher up.
-    const double sx = g.number == 4 ? frontX - 70 : frontX - 36;
+    const double sx = g.number == 4 ? frontX - 70 : frontX - 50;
     const double sy = g.number == 4 ? g.sill + 26 : bottom + 54;
     cairo_arc(cr, sx, sy, 16, M_PI * 1.1, M_PI * 1.9);
     setColour(cr, kInk);
