@@ -1,0 +1,358 @@
+// One play-area-sized frame (a background, 300 sprites of which a fifth are
+// turned, scaled or tinted, three emitters of 300 particles) drawn twice in
+// each iteration: through the framework's renderer, and as the same quads
+// handed to SDL by a minimal loop. Run on the GLES2 renderer (offscreen EGL)
+// and the software renderer.
+//
+//   Frame/...   whole frames: clear, draw, flush and wait for the pixels.
+//               ratio = ours / raw (goal: at most 1.10).
+//   Submit/...  CPU time of traversal, transforms and submission only (up to
+//               the point SDL has the commands queued). ratio goal: at most 2.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Services.h"
+#include "engine/core/Sprite.h"
+#include "engine/headless/Harness.h"
+#include "engine/image/ImageSource.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/SdlRenderer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kW = 1024, kH = 768;
+constexpr int kSprites = 300, kEmitters = 3, kParticles = 300;
+constexpr int kSpriteTextures = 6;
+
+SDL_Surface* makeSurface(int w, int h, Uint32 seed, bool disc) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) {
+            Uint8 r = static_cast<Uint8>((x * 3 + seed * 40) & 0xff);
+            Uint8 g = static_cast<Uint8>((y * 5 + seed * 70) & 0xff);
+            Uint8 b = static_cast<Uint8>((x + y + seed * 90) & 0xff);
+            Uint8 a = 255;
+            if (disc) {
+                float dx = (x - w / 2.0f) / (w / 2.0f), dy = (y - h / 2.0f) / (h / 2.0f);
+                float d = dx * dx + dy * dy;
+                a = d >= 1 ? 0 : static_cast<Uint8>(255 * (1 - d));
+            } else if (w < kW && (x < 4 || y < 4 || x >= w - 4 || y >= h - 4)) {
+                a = 0;  // sprites have transparent borders, as game pictures do
+            }
+            row[x] = SDL_MapRGBA(s->format, r, g, b, a);
+        }
+    }
+    return s;
+}
+
+// The pictures, known to the framework by name and size.
+struct Pictures : StaticImageSource {
+    std::map<std::string, SDL_Surface*> pixels;
+    void make(const std::string& name, int w, int h, Uint32 seed, bool disc) {
+        add(name, w, h);
+        pixels[name] = makeSurface(w, h, seed, disc);
+    }
+    ~Pictures() override {
+        for (auto& p : pixels) SDL_FreeSurface(p.second);
+    }
+};
+
+// One quad as the minimal loop keeps it: centre, the two turned half-axes,
+// colour, picture and blend.
+struct RawQuad {
+    float x, y;
+    float ax, ay, bx, by;
+    SDL_Color color;
+    int texture;  // index into the raw loop's textures, -1 for none
+    SDL_BlendMode blend;
+};
+
+struct Setup {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    Pictures* pictures = nullptr;  // owned by the image service
+    std::unique_ptr<Harness> harness;
+    std::unique_ptr<SdlRenderer> ours;
+    std::vector<SDL_Texture*> rawTextures;
+    std::vector<RawQuad> rawQuads;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::string name;
+    bool ok = false;
+
+    explicit Setup(const char* driver) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
+        if (!window) return;
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        if (!renderer) return;
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(renderer, &info);
+        name = info.name;
+        if (name != driver) return;
+
+        auto owned = std::make_unique<Pictures>();
+        pictures = owned.get();
+        pictures->make("background.png", kW, kH, 1, false);
+        for (int i = 0; i < kSpriteTextures; ++i)
+            pictures->make("sprite" + std::to_string(i) + ".png", 64, 64, 2 + i, false);
+        pictures->make("particle.png", 32, 32, 9, true);
+        setImages(std::move(owned));
+        harness = std::make_unique<Harness>();
+        buildScene();
+        ours = std::make_unique<SdlRenderer>(renderer, [this](const Texture* t) {
+            auto it = pictures->pixels.find(t->file);
+            return it == pictures->pixels.end() ? nullptr : it->second;
+        });
+        buildRaw();
+        ok = true;
+    }
+
+    ~Setup() {
+        ours.reset();
+        harness.reset();
+        resetServices();
+        for (SDL_Texture* t : rawTextures) SDL_DestroyTexture(t);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    void buildScene() {
+        Scene* scene = Scene::create();
+        Sprite* background = Sprite::create("background.png");
+        background->setPosition(kW / 2.0f, kH / 2.0f);
+        scene->addChild(background);
+        Uint32 random = 12345;
+        auto next = [&random] {
+            random = random * 1103515245u + 12345u;
+            return static_cast<float>((random >> 8) & 0xffff) / 65535.0f;
+        };
+        for (int i = 0; i < kSprites; ++i) {
+            // Pictures come in runs, as a screen's decorations do.
+            Sprite* s =
+                Sprite::create("sprite" + std::to_string(i * kSpriteTextures / kSprites) + ".png");
+            s->setPosition(32 + next() * (kW - 64), 32 + next() * (kH - 64));
+            if (i % 5 == 0) {
+                switch ((i / 5) % 3) {
+                    case 0:
+                        s->setRotation(next() * 360);
+                        break;
+                    case 1:
+                        s->setScale(0.5f + next());
+                        break;
+                    case 2:
+                        s->setColor(Color3B{255, static_cast<uint8_t>(100 + next() * 155), 120});
+                        break;
+                }
+            }
+            scene->addChild(s);
+        }
+        for (int e = 0; e < kEmitters; ++e) {
+            ParticleConfig c;
+            c.maxParticles = kParticles;
+            c.life = 4;
+            c.angle = 90;
+            c.angleVariance = 180;
+            c.speed = 60;
+            c.speedVariance = 40;
+            c.startSize = 24;
+            c.startSizeVariance = 8;
+            c.endSize = 12;
+            c.endSpin = 90;
+            c.startColor = Color4F{1, 0.6f, 0.3f, 1};
+            c.endColor = Color4F{1, 1, 1, 0.3f};
+            c.blendSource = 770;
+            c.blendDestination = e == 1 ? 1 : 771;  // the middle one additive
+            c.textureFileName = "particle.png";
+            ParticleSystem* p = ParticleSystem::createWithConfig(c, "bench" + std::to_string(e));
+            p->setPosition(200.0f + 300.0f * e, 384);
+            scene->addChild(p);
+        }
+        harness->director()->runWithScene(scene);
+        // Fill the emitters, then freeze the frame: no more updates.
+        for (int i = 0; i < 400; ++i) harness->step();
+        harness->director()->pause();
+    }
+
+    // The same quads, worked out once by hand from the scene's settings.
+    void buildRaw() {
+        std::map<std::string, int> index;
+        for (auto& p : pictures->pixels) {
+            index[p.first] = static_cast<int>(rawTextures.size());
+            SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, p.second);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+            rawTextures.push_back(t);
+        }
+        Scene* scene = harness->director()->getRunningScene();
+        for (Node* n : scene->getSortedChildren()) {
+            Vec2 at = n->getPosition();
+            if (auto* s = dynamic_cast<Sprite*>(n)) {
+                float r = s->getRotation() * static_cast<float>(M_PI) / 180;
+                float hw = s->getTexture()->width * s->getScaleX() / 2;
+                float hh = s->getTexture()->height * s->getScaleY() / 2;
+                // In output pixels (y down), clockwise turn.
+                RawQuad q{at.x,
+                          kH - at.y,
+                          hw * std::cos(r),
+                          hw * std::sin(r),
+                          -hh * std::sin(r),
+                          hh * std::cos(r),
+                          SDL_Color{s->getColor().r, s->getColor().g, s->getColor().b, 255},
+                          index[s->getFileName()],
+                          SDL_BLENDMODE_BLEND};
+                rawQuads.push_back(q);
+            } else if (auto* p = dynamic_cast<ParticleSystem*>(n)) {
+                SDL_BlendMode blend =
+                    p->blendMode() == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+                for (const Particle& part : p->particles()) {
+                    float r = part.rotation * static_cast<float>(M_PI) / 180;
+                    float h = part.size / 2;
+                    auto byte = [](float f) {
+                        return static_cast<Uint8>(std::lround(std::fmin(1, std::fmax(0, f)) * 255));
+                    };
+                    rawQuads.push_back(RawQuad{at.x + part.position.x,
+                                               kH - (at.y + part.position.y), h * std::cos(r),
+                                               h * std::sin(r), -h * std::sin(r), h * std::cos(r),
+                                               SDL_Color{byte(part.color.r), byte(part.color.g),
+                                                         byte(part.color.b), byte(part.color.a)},
+                                               index["particle.png"], blend});
+                }
+            }
+        }
+        vertices.reserve(rawQuads.size() * 4);
+        indices.reserve(rawQuads.size() * 6);
+    }
+
+    // The minimal loop: corners from centre and half-axes, one call per run.
+    void rawSubmit() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        int texture = -2;
+        SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
+        auto send = [&] {
+            if (vertices.empty()) return;
+            SDL_Texture* t = rawTextures[texture];
+            SDL_SetTextureBlendMode(t, blend);
+            SDL_RenderGeometry(renderer, t, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+            vertices.clear();
+            indices.clear();
+        };
+        for (const RawQuad& q : rawQuads) {
+            if (q.texture != texture || q.blend != blend) {
+                send();
+                texture = q.texture;
+                blend = q.blend;
+            }
+            int base = static_cast<int>(vertices.size());
+            // Bottom left, bottom right, top right, top left of the picture.
+            vertices.push_back({{q.x - q.ax + q.bx, q.y - q.ay + q.by}, q.color, {0, 1}});
+            vertices.push_back({{q.x + q.ax + q.bx, q.y + q.ay + q.by}, q.color, {1, 1}});
+            vertices.push_back({{q.x + q.ax - q.bx, q.y + q.ay - q.by}, q.color, {1, 0}});
+            vertices.push_back({{q.x - q.ax - q.bx, q.y - q.ay - q.by}, q.color, {0, 0}});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        }
+        send();
+    }
+
+    void finish() {
+        SDL_RenderFlush(renderer);
+        Uint32 pixel;
+        SDL_Rect one{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+    }
+};
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+}
+
+void report(benchmark::State& state, double oursUs, double rawUs, long n, const Setup& s) {
+    state.counters["ours_us"] = oursUs / n;
+    state.counters["raw_us"] = rawUs / n;
+    state.counters["ratio"] = oursUs / rawUs;
+    state.SetLabel(s.name + ", " + std::to_string(s.ours->lastFrameStats().quads) + " quads in " +
+                   std::to_string(s.ours->lastFrameStats().drawCalls) + " calls");
+}
+
+void Frame(benchmark::State& state, const char* driver) {
+    Setup s(driver);
+    if (!s.ok) {
+        state.SkipWithError((std::string("no ") + driver + " renderer here").c_str());
+        return;
+    }
+    // Warm up both (texture uploads, driver caches).
+    for (int i = 0; i < 5; ++i) {
+        s.ours->drawFrame();
+        s.finish();
+        s.rawSubmit();
+        s.finish();
+    }
+    double ours = 0, raw = 0;
+    long n = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.ours->drawFrame();
+        s.finish();
+        ours += since(t0);
+        auto t1 = Clock::now();
+        s.rawSubmit();
+        s.finish();
+        raw += since(t1);
+        ++n;
+    }
+    report(state, ours, raw, n, s);
+}
+
+void Submit(benchmark::State& state, const char* driver) {
+    Setup s(driver);
+    if (!s.ok) {
+        state.SkipWithError((std::string("no ") + driver + " renderer here").c_str());
+        return;
+    }
+    for (int i = 0; i < 5; ++i) {
+        s.ours->drawFrame();
+        s.finish();
+        s.rawSubmit();
+        s.finish();
+    }
+    double ours = 0, raw = 0;
+    long n = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        s.ours->drawFrame();
+        ours += since(t0);
+        s.finish();  // not timed: the drawing itself
+        auto t1 = Clock::now();
+        s.rawSubmit();
+        raw += since(t1);
+        s.finish();
+        ++n;
+    }
+    report(state, ours, raw, n, s);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Frame, gles2, "opengles2")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Frame, software, "software")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Submit, gles2, "opengles2")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK_CAPTURE(Submit, software, "software")->Unit(benchmark::kMillisecond)->MinTime(2.0);
