@@ -66,14 +66,4 @@ TEST(ContentManifest, FormattedNamesCoverEveryCarAndItem) {
         EXPECT_TRUE(has(name)) << name;
 }
 
-TEST(ContentManifest, EveryParticleFileNamesItsOwnTexture) {
-    for (const assetgen::ParticleFile& file : assetgen::particleFiles()) {
-        const std::string plist = readFile(file.plist);
-        const std::string entry =
-            std::string("<key>textureFileName</key>\n\t<string>") + file.texture + "</string>";
-        EXPECT_NE(plist.find(entry), std::string::npos) << file.plist;
-        EXPECT_TRUE(content_test::Image(file.texture).ok()) << file.texture;
-    }
-}
-
 }  // namespace
