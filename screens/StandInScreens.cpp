@@ -17,9 +17,10 @@ std::string carImage(int car) {
     return "Level_screen_car_" + std::to_string(car) + ".png";
 }
 
-void addBackdrop(Layer* screen, Color4B colour) {
-    Size win = Director::getInstance()->getWinSize();
-    screen->addChild(LayerColor::create(colour, win.width, win.height), -1);
+void addBackground(Layer* screen, const char* image) {
+    Sprite* background = Sprite::create(image);
+    background->setPosition(512, 384);
+    screen->addChild(background, -1);
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ bool StandInLevelScreen::init() {
     setAnchorPoint({0.5f, 1.0f});
     Enable_Keyback();
     bindTouches(TouchCallbacks::BeganMovedEndedCancelled);
-    addBackdrop(this, Color4B{40, 110, 170, 255});
+    addBackground(this, "level_screen_bg.jpg");
 
     int progress = store().getIntegerForKey(keys::kCarLevel, 0);
     for (int number = 1; number <= 8; ++number) {
@@ -96,7 +97,7 @@ bool StandInMainScreen::init() {
     setAnchorPoint({0.5f, 1.0f});
     Enable_Keyback();
     bindTouches(TouchCallbacks::BeganMovedEndedCancelled);
-    addBackdrop(this, Color4B{250, 190, 60, 255});
+    addBackground(this, "main-scrn_BG.jpg");
 
     auto* play = MenuItemImage::create("Main_scren_Play.png", "Main_scren_Play.png",
                                        menuCallback(this, &StandInMainScreen::play_clicked));
@@ -116,35 +117,4 @@ void StandInMainScreen::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     log("You pressed back button");
     AdmobHelper::exitDialog();
-}
-
-// --- wash bay ---
-
-StandInPlayArea* StandInPlayArea::create() {
-    return createScreen<StandInPlayArea>();
-}
-
-Scene* StandInPlayArea::createScene() {
-    return createSceneWith<StandInPlayArea>();
-}
-
-bool StandInPlayArea::init() {
-    if (!Layer::init()) return false;
-    TouchOn();
-    setAnchorPoint({0.5f, 1.0f});
-    Enable_Keyback();
-    addBackdrop(this, Color4B{90, 160, 200, 255});
-    if (car_level >= 1 && car_level <= 8) {
-        Sprite* car = Sprite::create(carImage(car_level));
-        car->setPosition(512, 384);
-        addChild(car, 1);
-    }
-    startScreenFit();
-    return true;
-}
-
-void StandInPlayArea::onKeyReleased(KeyCode code, Event*) {
-    if (!isBackKey(code)) return;
-    TouchOff();
-    replaceScene(createLevelScene(), Transition::fade(1.0f));
 }

@@ -5,8 +5,8 @@
 #include "engine/core/Sprite.h"
 
 // Small stand-ins for screens still to come, so the game can be played end to
-// end: car selection, the title screen and the play area. Each goes once the
-// real screen lands (see Navigation.cpp and Walk_car.cpp).
+// end: car selection and the title screen. Each goes once the real screen
+// lands (see Navigation.cpp).
 
 // Car selection: the eight cars, open ones at full opacity, and the gear panel.
 class StandInLevelScreen : public GameScreen {
@@ -41,19 +41,4 @@ class StandInMainScreen : public GameScreen {
   protected:
     StandInMainScreen() : GameScreen(screen_fit::kInstant) {}
     friend StandInMainScreen* createScreen<StandInMainScreen>();
-};
-
-// The wash bay until the real play area lands: the chosen car; back returns
-// to car selection.
-class StandInPlayArea : public GameScreen {
-  public:
-    static StandInPlayArea* create();
-    static engine::Scene* createScene();
-    bool init() override;
-
-    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
-
-  protected:
-    StandInPlayArea() : GameScreen(screen_fit::kInstant) {}
-    friend StandInPlayArea* createScreen<StandInPlayArea>();
 };

@@ -4,8 +4,8 @@
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "screens/Dress_up.h"
 #include "screens/Navigation.h"
-#include "screens/StandInScreens.h"
 
 using namespace engine;
 
@@ -110,7 +110,7 @@ Sprite* Walk_car::carDust() const {
 // A back press in the last second has already started the fade to the title:
 // the director's scene-change guard drops this request.
 void Walk_car::replace_scene(float) {
-    replaceScene(StandInPlayArea::createScene(), Transition::crossFade(1.0f));
+    replaceScene(Dress_up::createScene(), Transition::crossFade(1.0f));
 }
 
 void Walk_car::onKeyReleased(KeyCode code, Event*) {

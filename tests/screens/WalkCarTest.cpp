@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "screens/Dress_up.h"
 #include "screens/StandInScreens.h"
 #include "screens/Walk_car.h"
 #include "support/ScreenFixture.h"
@@ -21,7 +22,7 @@ class WalkCarTest : public ScreenFixture {
         return Harness::find<Walk_car>(scene());
     }
     static bool playAreaShown(engine::Scene* shown) {
-        return Harness::find<StandInPlayArea>(shown) != nullptr;
+        return Harness::find<Dress_up>(shown) != nullptr;
     }
     static bool mainShown(engine::Scene* shown) {
         return Harness::find<StandInMainScreen>(shown) != nullptr;
