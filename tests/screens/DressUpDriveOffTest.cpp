@@ -168,6 +168,7 @@ TEST_F(DressUpDriveOffTest, TheBackKeyLeavesForCarSelectionBeforeTheDriveOff) {
         if (c.stagesDone >= 1) soap(1);
         if (c.stagesDone >= 2) shower(1);
         if (c.stagesDone >= 3) dry(1);
+        EXPECT_EQ(screen->rearWheel(), nullptr);  // the car never drove off
         size_t before = sceneChanges().size();
         keyRelease(engine::KeyCode::KEY_SPACE);
         EXPECT_EQ(sceneChanges().size(), before);
@@ -178,7 +179,6 @@ TEST_F(DressUpDriveOffTest, TheBackKeyLeavesForCarSelectionBeforeTheDriveOff) {
         advance(1.5);
         EXPECT_TRUE(levelShown());
         EXPECT_TRUE(director()->getEventDispatcher().isEnabled());
-        EXPECT_EQ(screen->rearWheel(), nullptr);
     }
 }
 
