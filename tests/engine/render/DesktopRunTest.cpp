@@ -1,0 +1,155 @@
+// The desktop game as a player or a bug report runs it: headless with
+// screenshots, and replays that give the same frames every time.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/render/Screenshot.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DesktopRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        binary_ = std::string(PINWHEEL_BINARY_DIR) + "/pinwheel";
+        if (!fs::exists(binary_)) GTEST_SKIP() << "the desktop game is not built: " << binary_;
+        folder_ = fs::temp_directory_path() /
+                  ("pinwheel-desktop-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    }
+
+    // Runs the game without a display, its data folder and store in the
+    // test's folder; returns the exit code.
+    int run(const std::string& arguments, const std::string& store = "store.db") {
+        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
+                              (folder_ / "data").string() + "' '" + binary_ + "' --store '" +
+                              (folder_ / store).string() + "' " + arguments + " > '" +
+                              (folder_ / "out.txt").string() + "' 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string output() const {
+        std::ifstream in(folder_ / "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::string binary_;
+    fs::path folder_;
+};
+
+TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
+    ASSERT_EQ(run("--headless --seconds 3 --screenshot '" + path("out.png") + "@2'"), 0)
+        << output();
+    engine::SurfacePtr shot(IMG_Load(path("out.png").c_str()));
+    ASSERT_TRUE(shot) << output();
+    EXPECT_EQ(shot->w, 1024);
+    EXPECT_EQ(shot->h, 768);
+    EXPECT_TRUE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log"))
+        << "the log goes to the user's data folder";
+    EXPECT_EQ(output().find("continues call="), std::string::npos)
+        << "per-frame lines stay out of the terminal without --verbose";
+}
+
+// A replay steps on the fixed clock: two runs of one file from the same
+// store give frames that are equal pixel for pixel.
+TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
+    std::ofstream(path("input.txt")) << "# tap car 1, then back\n"
+                                        "1.0 down 128 470\n"
+                                        "1.1 up 128 470\n"
+                                        "1.5 shot a.png\n"
+                                        "3.0 shot b.png\n"
+                                        "13.5 shot c.png\n";
+    for (const char* run_ : {"first", "second"}) {
+        fs::create_directories(folder_ / run_);
+        ASSERT_EQ(run("--replay '" + path("input.txt") + "' --screenshot-dir '" +
+                          (folder_ / run_).string() + "'",
+                      std::string(run_) + ".db"),
+                  0)
+            << output();
+    }
+    for (const char* shot : {"a.png", "b.png", "c.png"}) {
+        engine::ImageComparison same = engine::compareImages(
+            (folder_ / "first" / shot).string(), (folder_ / "second" / shot).string(), 0, 0.0);
+        EXPECT_TRUE(same) << shot << ": " << same.message;
+    }
+    // And the replay did something: the tap started the tile fade.
+    engine::ImageComparison moved = engine::compareImages(
+        (folder_ / "first" / "a.png").string(), (folder_ / "first" / "c.png").string(), 8, 0.05);
+    EXPECT_FALSE(moved) << "the frames before and after the tap are alike";
+}
+
+// A real window under Xvfb: found by its title, the mouse is the touch
+// (mapped through the stretched canvas, also after a resize), leaving the
+// window while pressed cancels, Escape is the back key. The recording shows
+// what the game received.
+TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
+    if (std::system("command -v xvfb-run > /dev/null && command -v xdotool > /dev/null") != 0)
+        GTEST_SKIP() << "needs xvfb-run and xdotool";
+    std::ofstream(path("drive.sh"))
+        << "'" << binary_ << "' --store '" << path("store.db") << "' --record '"
+        << path("input.txt") << "' --frames 100000 &\n"
+        << "game=$!\n"
+        << "w=$(xdotool search --sync --name '^Pinwheel$' | head -1)\n"
+        << "xdotool mousemove --window $w 128 298 mousedown 1 mousemove --window $w 150 310 "
+           "mouseup 1\n"
+        << "xdotool windowsize --sync $w 512 384\n"
+        << "xdotool mousemove --window $w 300 100 mousedown 1 mouseup 1\n"
+        << "xdotool mousemove --window $w 200 200 mousedown 1 mousemove 1279 1023 mouseup 1\n"
+        << "xdotool key --window $w Escape\n"
+        << "kill -TERM $game\n"  // SDL makes a quit of it
+        << "wait $game\n";
+    std::string command = "XDG_DATA_HOME='" + (folder_ / "data").string() +
+                          "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
+                          path("drive.sh") + "' > '" + path("out.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << output();
+    std::ifstream in(path("input.txt"));
+    std::string recorded(std::istreambuf_iterator<char>(in), {});
+    for (const char* line : {" down 128.00 470.00", " move 150.00 458.00", " up 150.00 458.00",
+                             // 300, 100 of a 512x384 window is 600, 568 of the canvas.
+                             " down 600.00 568.00", " up 600.00 568.00", " down 400.00 368.00",
+                             " cancel ", " keydown back", " keyup back"}) {
+        EXPECT_NE(recorded.find(line), std::string::npos) << line << " in\n" << recorded;
+    }
+    EXPECT_EQ(recorded.find(" up 1023"), std::string::npos) << "no touch end after leaving";
+}
+
+TEST_F(DesktopRunTest, CommandLineMistakesAreExplained) {
+    struct Case {
+        const char* arguments;
+        int code;
+        const char* says;
+    } cases[] = {
+        {"--help", 0, "--screenshot FILE@S"},
+        {"--frames", 2, "--frames needs"},
+        {"--screenshot out.png", 2, "FILE@SECONDS"},
+        {"--scale-factor 0", 2, "--scale-factor needs"},
+        {"--bogus", 2, "unknown option --bogus"},
+        {"--replay /nonexistent/input.txt", 1, "cannot read /nonexistent/input.txt"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.arguments), c.code) << c.arguments;
+        EXPECT_NE(output().find(c.says), std::string::npos) << c.arguments << ": " << output();
+    }
+}
+
+TEST_F(DesktopRunTest, ABadReplayLineNamesTheLine) {
+    std::ofstream(path("input.txt")) << "1.0 down 10 10\n2.0 wiggle 3 4\n";
+    EXPECT_EQ(run("--headless --replay '" + path("input.txt") + "'"), 1);
+    EXPECT_NE(output().find("line 2: unknown event \"wiggle\""), std::string::npos) << output();
+}
+
+}  // namespace
