@@ -15,7 +15,6 @@ namespace assetgen {
 namespace {
 
 constexpr int kRate = 22050;
-constexpr size_t kLoopTrim = 1100;
 
 std::string encodeMp3(const std::vector<float>& pcm, int kbps) {
     lame_global_flags* lame = lame_init();
@@ -158,10 +157,8 @@ std::vector<float> music() {
         }
     }
     normalise(pcm, 0.85f);
-    // Every note has ended 50 ms before the end. Decoders that keep the encoder's delay and
-    // padding add about 60 ms of silence around the stream; dropping as much of the quiet
-    // tail keeps one pass of the decoded loop at 24 s, so the beat runs on across the seam.
-    pcm.resize(pcm.size() - kLoopTrim);
+    // Every note has ended 50 ms before the end and the first one starts from silence, so the
+    // seam is quiet; the beat runs on across it because the decoded pass is exactly 24 s.
     pcm.front() = 0;
     pcm.back() = 0;
     return pcm;
@@ -192,13 +189,15 @@ std::vector<float> sparkle() {
 
 }  // namespace
 
+// At 22050 Hz LAME writes its Info frame, which tells decoders how much delay and padding to
+// drop, only from 64 kbit/s on; without it the loop would gain a gap at every pass.
 void writeMusic(Output& out) {
-    out.file("lumora_mainsound.mp3", encodeMp3(music(), 48));
+    out.file("lumora_mainsound.mp3", encodeMp3(music(), 64));
 }
 
 void writeEffects(Output& out) {
-    out.file("Tap.mp3", encodeMp3(tap(), 48));
-    out.file("Particle_sound.mp3", encodeMp3(sparkle(), 48));
+    out.file("Tap.mp3", encodeMp3(tap(), 64));
+    out.file("Particle_sound.mp3", encodeMp3(sparkle(), 64));
 }
 
 }  // namespace assetgen
