@@ -52,6 +52,16 @@ TEST(ContentManifest, EveryNamedFileIsPresentAndReadable) {
     EXPECT_TRUE(broken.empty()) << "unreadable:" << list;
 }
 
+// Without the encoder's Info frame players keep its delay and padding, and the music loop
+// would pause at every pass.
+TEST(ContentManifest, SoundsCarryTheirGaplessInfo) {
+    for (const char* name : {"lumora_mainsound.mp3", "Tap.mp3", "Particle_sound.mp3"}) {
+        const std::string head = readFile(name).substr(0, 400);
+        EXPECT_NE(head.find("Info"), std::string::npos) << name;
+        EXPECT_EQ(head.find("ID3"), std::string::npos) << name;
+    }
+}
+
 TEST(ContentManifest, FormattedNamesCoverEveryCarAndItem) {
     const std::vector<std::string> names = assetgen::assetManifest();
     auto has = [&](const std::string& n) {
