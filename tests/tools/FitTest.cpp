@@ -86,8 +86,8 @@ TEST_P(CarFit, PaintLinesUpWithTheBody) {
         Image paint(formatName("carcolor_%d_btn_3_decorate_%d.png", car(), n));
         ASSERT_TRUE(paint.ok()) << n;
         // Same outline both ways: paint on the body and body under the paint.
-        EXPECT_GT(shareOnBody(paint, at().colour, body, at().body), 0.995) << "paint " << n;
-        EXPECT_GT(shareOnBody(body, at().body, paint, at().colour), 0.995) << "paint " << n;
+        EXPECT_GT(shareOnBody(paint, at().colour, body, at().body), 0.999) << "paint " << n;
+        EXPECT_GT(shareOnBody(body, at().body, paint, at().colour), 0.999) << "paint " << n;
     }
 }
 
