@@ -15,6 +15,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// SDL's offscreen and X11 drivers load Mesa's EGL/GL, which frees nothing
+// before SDL unloads it at exit; the leak checker could then only name
+// unloaded modules. The game's own leaks are checked by the in-process tests.
+const std::string kChildSanitizer = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
+
 class DesktopRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -34,7 +39,8 @@ class DesktopRunTest : public ::testing::Test {
     // Runs the game without a display, its data folder and store in the
     // test's folder; returns the exit code.
     int run(const std::string& arguments, const std::string& store = "store.db") {
-        std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
+        std::string command = kChildSanitizer +
+                              "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
                               (folder_ / "data").string() + "' '" + binary_ + "' --store '" +
                               (folder_ / store).string() + "' " + arguments + " > '" +
                               (folder_ / "out.txt").string() + "' 2>&1";
@@ -112,7 +118,7 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
         << "xdotool key --window $w Escape\n"
         << "kill -TERM $game\n"  // SDL makes a quit of it
         << "wait $game\n";
-    std::string command = "XDG_DATA_HOME='" + (folder_ / "data").string() +
+    std::string command = kChildSanitizer + "XDG_DATA_HOME='" + (folder_ / "data").string() +
                           "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
                           path("drive.sh") + "' > '" + path("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << output();
