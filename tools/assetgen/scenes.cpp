@@ -171,28 +171,6 @@ void washBay(Output& out) {
         cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
         cairo_fill(cr);
     }
-    // The wash gantry: two posts and a beam with spray nozzles, behind the car.
-    for (double x : {112.0, 872.0}) {
-        roundedRect(cr, x, 40, 40, 470, 14);
-        fillStroke(cr, rgb(0xffd21f), 6);
-        for (int y = 80; y < 500; y += 60) {
-            cairo_rectangle(cr, x + 3, y, 34, 22);
-            setColour(cr, rgb(0xff9a1f));
-            cairo_fill(cr);
-        }
-    }
-    roundedRect(cr, 100, 14, 824, 54, 22);
-    fillStroke(cr, rgb(0xffd21f), 6);
-    for (int i = 0; i < 7; ++i) {
-        const double x = 200 + i * 104;
-        roundedRect(cr, x - 14, 62, 28, 26, 8);
-        fillStroke(cr, rgb(0x3fa9f5), 5);
-        for (int k = -1; k <= 1; ++k) {
-            ellipse(cr, x + k * 12, 104 + std::abs(k) * 6, 4, 7);
-            cairo_set_source_rgba(cr, 0.3, 0.7, 1.0, 0.7);
-            cairo_fill(cr);
-        }
-    }
     // Floor with a drain and puddles.
     verticalGradient(cr, 500, 768, rgb(0x9fb5cf), rgb(0x6d86a8));
     cairo_rectangle(cr, 0, 492, 1024, 14);
