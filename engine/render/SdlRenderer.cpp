@@ -54,6 +54,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSource pixels)
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
     premultiplied_ = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -166,6 +167,23 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
     SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     Color3B c = sprite->getColor();
+    // SDL's software renderer mis-draws (and, for a picture as large as the
+    // output, crashes in) big textured triangles; an unturned sprite is a
+    // plain copy there, which is also faster.
+    if (software_ && std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f) {
+        batch_.flush();
+        SDL_FRect dst{std::min(m.tx, m.tx + ax), std::min(m.ty, m.ty + cy), std::fabs(ax),
+                      std::fabs(cy)};
+        int flip = SDL_FLIP_NONE;
+        if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
+        if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
+        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+        SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+        return;
+    }
     batch_.use(uploaded, SDL_BLENDMODE_BLEND);
     SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.

@@ -91,6 +91,7 @@ class SdlRenderer : public FrameRenderer {
     bool targets_ = false;
     SDL_BlendMode premultiplied_;
     bool premultipliedWorks_ = true;
+    bool software_ = false;
     int outW_ = 0, outH_ = 0;
     float designW_ = 1024, designH_ = 768;
     std::unordered_map<const Texture*, Uploaded> uploaded_;

@@ -199,6 +199,8 @@ TEST_F(SpriteDrawingTest, BatchesQuadsThatShareATexture) {
         discs->addChild(d);
     }
     quadrants(s, {500, 100});
+    // Turned, since the software renderer copies unturned sprites one by one.
+    for (Sprite* sprite : engine::Harness::findAll<Sprite>(s)) sprite->setRotation(10);
     harness_.step();
     engine::SurfacePtr image(
         SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888));
