@@ -291,7 +291,9 @@ bool Dress_up::init() {
 
     next_button = Sprite::create("Next-Button.png");
     next_button->setPosition(512, 630);
-    next_button->setOpacity(255);
+    // Disabled until washing is complete: at scale 0 its box is still the one
+    // point (512, 630), and a tap there must not skip the wash.
+    next_button->setOpacity(254);
     next_button->setScale(0.0f);
     addChild(next_button, 500);
 
@@ -597,6 +599,8 @@ void Dress_up::openCategory(int category) {
     decoration_category = category;
     for (int n = 1; n <= kItems; ++n)
         item_menus[category][n]->setPosition(70.0f + 100.0f * static_cast<float>(n - 1), 80.0f);
+    // A close still shrinking the panel would shut it again under the new row.
+    decoration_panel->stopAllActions();
     decoration_panel->runAction(EaseCubicActionIn::create(ScaleTo::create(0.01f, 1.0f)));
 }
 

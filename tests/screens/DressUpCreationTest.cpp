@@ -147,7 +147,7 @@ TEST_F(DressUpTest, NextPanelAndDecorationRowsWaitHidden) {
     EXPECT_EQ(next->getFileName(), "Next-Button.png");
     expectAt(next, {512, 630});
     EXPECT_EQ(next->getScale(), 0.0f);
-    EXPECT_EQ(next->getOpacity(), 255);
+    EXPECT_EQ(next->getOpacity(), 254) << "disabled until washing is complete";
     EXPECT_EQ(next->getLocalZOrder(), 500);
     EXPECT_EQ(next->getBoundingBox().size.width, 0.0f);
 

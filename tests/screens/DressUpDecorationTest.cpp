@@ -140,6 +140,19 @@ TEST_F(DressUpDecorationTest, CloseShrinksThePanelInHalfASecondWithoutAChange) {
     EXPECT_NE(screen->stickerLayer()->getTag(), 2);
 }
 
+// Regression guard: a category opened while the close button's shrink still
+// ran used to be shut again by that shrink.
+TEST_F(DressUpDecorationTest, ACategoryOpenedDuringTheCloseStaysOpen) {
+    Dress_up* screen = washed(2);
+    openCategory(screen, Dress_up::kStickers);
+    tap(onScreen(screen->closeMenu()));
+    advance(0.2);
+    openCategory(screen, Dress_up::kPaint);
+    advance(1.0);
+    EXPECT_EQ(screen->decorationPanel()->getScale(), 1.0f);
+    EXPECT_EQ(screen->decorationCategory(), Dress_up::kPaint);
+}
+
 TEST_F(DressUpDecorationTest, WhileThePanelIsOpenTheButtonsBelowStillReact) {
     Dress_up* screen = washed(7);
     openCategory(screen, Dress_up::kTyres);

@@ -148,13 +148,18 @@ TEST_F(DressUpDriveOffTest, ASecondNextTapDoesNotStartASecondDriveOff) {
         log().contains("replaceScene ignored: a scene change (fade) is already under way"));
 }
 
+// Regression guard: the hidden Next button's box is the single point
+// (512, 630), and a tap exactly there used to start the drive-off unwashed.
 TEST_F(DressUpDriveOffTest, NextDoesNothingBeforeWashingIsComplete) {
-    Dress_up* screen = open(4);
-    soap(4);
-    tap(screen->nextButton()->getPosition() + Vec2(0, -20));
-    advance(0.5);
-    EXPECT_EQ(screen->rearWheel(), nullptr);
-    EXPECT_EQ(screen->background()->getFileName(), "level_screen_bg.jpg");
+    for (Vec2 offset : {Vec2(0, -20), Vec2(0, 0)}) {
+        SCOPED_TRACE(offset);
+        Dress_up* screen = open(4);
+        soap(4);
+        tap(screen->nextButton()->getPosition() + offset);
+        advance(0.5);
+        EXPECT_EQ(screen->rearWheel(), nullptr);
+        EXPECT_EQ(screen->background()->getFileName(), "level_screen_bg.jpg");
+    }
 }
 
 TEST_F(DressUpDriveOffTest, TheBackKeyLeavesForCarSelectionBeforeTheDriveOff) {
