@@ -7,6 +7,7 @@
 #include "bridge/NativeMethods.h"
 #include "engine/core/Log.h"
 #include "platform/android/JniHost.h"
+#include "screens/FirstScene.h"
 
 // Native method names follow the host class path chosen at build time, e.g.
 // Java_org_pinwheel_carwash_AppActivity_callCppMethod.
@@ -36,6 +37,7 @@ JNIEXPORT void pinwheel_android_app_init(JNIEnv* env) {
     engine::androidLogDebug("main", __func__);
     if (env) jniHost().resolveHostClass(env);
     // The one application object; it lives until the process ends.
+    GameApp::setFirstScene(&createFirstScene);
     if (!GameApp::instance()) new GameApp();
 }
 
