@@ -123,6 +123,20 @@ const CarLayout* layoutOf(int car) {
     return car >= 1 && car <= 8 ? &kCars[car - 1] : nullptr;
 }
 
+int pointsNeededFor(int car);
+
+}  // namespace
+
+std::vector<Vec2> Dress_up::washPointsOf(int car) {
+    std::vector<Vec2> points;
+    if (const CarLayout* layout = layoutOf(car)) {
+        for (int k = 1; k <= layout->washPoints.count; ++k) points.push_back(layout->washPoints[k]);
+    }
+    return points;
+}
+
+namespace {
+
 int pointsNeededFor(int car) {
     const CarLayout* layout = layoutOf(car);
     return layout ? layout->washPoints.count : 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "app/SceneKit.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
@@ -34,6 +36,8 @@ class Dress_up : public GameScreen {
 
     static Dress_up* create();
     static engine::Scene* createScene();
+    // The car's wash points in order (empty outside 1 to 8); the desktop demo sweeps them.
+    static std::vector<engine::Vec2> washPointsOf(int car);
     bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "screens/Dress_up.h"
+
 namespace {
 
 struct Name {
@@ -117,32 +119,75 @@ std::string formatInputEvent(const InputEvent& event) {
     return buffer;
 }
 
-const char* demoScript() {
-    return R"(# The built-in demo.
+namespace {
+
+// A finger dragging from `from` through every point (moved by `offset`, where
+// the tool's working spot sits relative to the finger), a frame per step of
+// at most 20 points, as a child's sweep would be sampled.
+double sweep(std::string& out, double t, engine::Vec2 from, const std::vector<engine::Vec2>& points,
+             engine::Vec2 offset) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%.4f down %.0f %.0f\n", t, from.x, from.y);
+    out += line;
+    engine::Vec2 at = from;
+    for (engine::Vec2 p : points) {
+        engine::Vec2 to = p + offset;
+        int steps = std::max(1, static_cast<int>(std::ceil(at.distance(to) / 20.0f)));
+        for (int i = 1; i <= steps; ++i) {
+            t += 1.0 / 60;
+            engine::Vec2 q = at + (to - at) * (static_cast<float>(i) / static_cast<float>(steps));
+            std::snprintf(line, sizeof line, "%.4f move %.1f %.1f\n", t, q.x, q.y);
+            out += line;
+        }
+        at = to;
+    }
+    t += 1.0 / 60;
+    std::snprintf(line, sizeof line, "%.4f up %.1f %.1f\n", t, at.x, at.y);
+    out += line;
+    return t;
+}
+
+std::string tap(double t, float x, float y) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.4f down %.0f %.0f\n%.4f up %.0f %.0f\n", t, x, y, t + 0.1,
+                  x, y);
+    return line;
+}
+
+std::string makeDemo() {
+    std::string demo = R"(# The built-in demo: car 1 from car selection to its drive-off.
 1.0 shot 01-car-selection.png
-# Car 1 (open from the first run on).
 2.0 down 128 470
 2.1 up 128 470
 2.5 shot 02-tile-fade.png
-6.0 shot 03-drive-in.png
-# The drive-in hands over to the wash bay after 11 s, through a cross-fade.
-13.5 shot 04-cross-fade.png
-15.5 shot 05-wash-bay.png
-# Scrub across the car.
-16.0 down 300 200
-16.2 move 400 300
-16.4 move 500 380
-16.6 move 600 300
-16.8 move 700 380
-17.0 move 600 420
-17.2 move 450 350
-17.4 up 450 350
-18.0 shot 06-after-scrubbing.png
-# Back to the cars through a fade.
-19.0 back
-19.5 shot 07-fade.png
-21.0 shot 08-back-at-the-cars.png
-22.0 back
-23.0 shot 09-title.png
+7.0 shot 03-drive-in.png
+13.6 shot 04-cross-fade.png
 )";
+    const std::vector<engine::Vec2> points = Dress_up::washPointsOf(1);
+    double t = 15.0;
+    // Soap, then shower and dryer, each dragged from its stand; the shower
+    // works 35 left of and 25 above the finger, the dryer 75 left of it.
+    t = sweep(demo, t, {47, 647}, points, {0, 0});
+    demo += std::to_string(t + 0.5) + " shot 05-soaped.png\n";
+    t = sweep(demo, t + 1.0, {49, 553}, points, {35, -25});
+    demo += std::to_string(t + 0.5) + " shot 06-rinsed.png\n";
+    t = sweep(demo, t + 1.0, {46, 435}, points, {75, 0});
+    demo += std::to_string(t + 1.0) + " shot 07-washed.png\n";
+    // The category buttons have grown in after 3 s: tyres, a sticker, a paint.
+    t += 4.5;
+    demo += tap(t, 964, 641) + tap(t + 1.0, 270, 80);
+    demo += tap(t + 2.0, 964, 520) + tap(t + 3.0, 470, 80);
+    demo += tap(t + 4.0, 964, 383) + tap(t + 5.0, 670, 80);
+    demo += std::to_string(t + 6.0) + " shot 08-decorated.png\n";
+    demo += tap(t + 7.0, 512, 630);
+    demo += std::to_string(t + 12.0) + " shot 09-drive-off.png\n";
+    demo += std::to_string(t + 19.0) + " shot 10-back-at-the-cars.png\n";
+    return demo;
+}
+
+}  // namespace
+
+const char* demoScript() {
+    static const std::string demo = makeDemo();
+    return demo.c_str();
 }

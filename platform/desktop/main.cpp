@@ -13,13 +13,13 @@
 #include "app/GameApp.h"
 #include "bridge/HostLookup.h"
 #include "engine/audio/SdlAudio.h"
+#include "engine/core/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/device/DesktopDevice.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/image/TextureCache.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SqliteStore.h"
@@ -282,11 +282,15 @@ int main(int argc, char** argv) {
     }
 
     // Services.
-    engine::setImages(
-        std::make_unique<engine::TextureCache>(std::vector<std::string>{options.assets}));
-    engine::ParticleSystem::setSearchPath({options.assets});
-    engine::setAudio(std::make_unique<engine::SdlAudio>(options.assets));
-    engine::setStore(engine::openDesktopStore(options.store));
+    engine::setAssetSearchPath({options.assets});
+    engine::setImages(std::make_unique<engine::TextureCache>());
+    engine::setAudio(std::make_unique<engine::SdlAudio>());
+    // The demo plays a child's whole wash; it must not touch the player's progress.
+    if (options.demo && options.store.empty()) {
+        engine::setStore(std::make_unique<engine::MemoryStore>());
+    } else {
+        engine::setStore(engine::openDesktopStore(options.store));
+    }
     engine::setHttp(std::make_unique<engine::CurlHttpClient>());
     engine::setDevice(std::make_unique<engine::DesktopDevice>(options.language));
     DesktopHost host(options.scaleFactor, headless);

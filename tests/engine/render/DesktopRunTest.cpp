@@ -133,6 +133,36 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
     EXPECT_EQ(recorded.find(" up 1023"), std::string::npos) << "no touch end after leaving";
 }
 
+// The demo that the play command shows on a machine without a display: a
+// whole wash of car 1, which opens car 2, and the player's own saved
+// progress in the data folder is not touched.
+TEST_F(DesktopRunTest, TheDemoWashesCarOneAndLeavesTheSavedProgressAlone) {
+    std::string command =
+        kChildSanitizer + "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
+        (folder_ / "data").string() + "' '" + binary_ + "' --headless --demo --screenshot-dir '" +
+        path("shots") + "' > '" + path("out.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << output();
+    EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
+    // Car 2 stands at (380, 297) on the car selection: dimmed before, open after.
+    engine::SurfacePtr before(IMG_Load(path("shots/01-car-selection.png").c_str()));
+    engine::SurfacePtr after(IMG_Load(path("shots/10-back-at-the-cars.png").c_str()));
+    ASSERT_TRUE(before && after) << output();
+    engine::SurfacePtr a(SDL_ConvertSurfaceFormat(before.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    engine::SurfacePtr b(SDL_ConvertSurfaceFormat(after.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    long difference = 0;
+    for (int y = 280; y < 315; ++y) {
+        for (int x = 300; x < 460; ++x) {
+            auto pixel = [&](SDL_Surface* s) {
+                return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+            };
+            Uint32 p = pixel(a.get()), q = pixel(b.get());
+            for (int shift : {0, 8, 16})
+                difference += std::abs(int((p >> shift) & 255) - int((q >> shift) & 255));
+        }
+    }
+    EXPECT_GT(difference / (35 * 160), 20) << "car 2 looks the same before and after the wash";
+}
+
 TEST_F(DesktopRunTest, CommandLineMistakesAreExplained) {
     struct Case {
         const char* arguments;
