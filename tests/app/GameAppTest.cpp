@@ -145,9 +145,7 @@ TEST_F(Launch, BackgroundFreezesTimersActionsAndSoundUntilForeground) {
     EXPECT_TRUE(fired);
 }
 
-TEST(Globals, StartWithTheirInitialValues) {
-    // Another test may have changed them; this checks the definitions only
-    // where nothing writes them.
+TEST(Globals, NameTheKeysAndVideoVariablesOfEachCar) {
     EXPECT_STREQ(HostActivityClassName, "org/pinwheel/carwash/AppActivity");
     EXPECT_STREQ(keys::carSelection(2), "carselection2");
     EXPECT_STREQ(keys::carSelection(7), "carselection7");
