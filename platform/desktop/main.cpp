@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
     host.setWindow(screen.window);
     std::printf("Pinwheel: %s renderer%s; log in %s\n", screen.rendererName.c_str(),
                 headless ? ", headless" : "", logFile.path().c_str());
+    std::fflush(stdout);  // a script driving the game waits for this line
 
     int exitCode = 0;
     {

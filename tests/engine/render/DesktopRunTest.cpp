@@ -107,9 +107,11 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
         GTEST_SKIP() << "needs xvfb-run and xdotool";
     std::ofstream(path("drive.sh"))
         << "'" << binary_ << "' --store '" << path("store.db") << "' --record '"
-        << path("input.txt") << "' --frames 100000 &\n"
+        << path("input.txt") << "' --frames 100000 > '" << path("game.txt") << "' &\n"
         << "game=$!\n"
-        << "w=$(xdotool search --sync --name '^Pinwheel$' | head -1)\n"
+        // Input sent before the window is mapped and the game loop runs is lost.
+        << "w=$(xdotool search --sync --onlyvisible --name '^Pinwheel$' | head -1)\n"
+        << "until grep -q renderer '" << path("game.txt") << "'; do sleep 0.05; done\n"
         << "xdotool mousemove --window $w 128 298 mousedown 1 mousemove --window $w 150 310 "
            "mouseup 1\n"
         << "xdotool windowsize --sync $w 512 384\n"
