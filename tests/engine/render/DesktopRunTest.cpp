@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/render/Screenshot.h"
 
@@ -163,6 +165,31 @@ TEST_F(DesktopRunTest, TheDemoWashesCarOneAndLeavesTheSavedProgressAlone) {
         }
     }
     EXPECT_GT(difference / (35 * 160), 20) << "car 2 looks the same before and after the wash";
+}
+
+// Broken content never stops the game: with every fourth file missing, others
+// cut short or empty, the demo still plays through, and each bad file is
+// named in the log.
+TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
+    const fs::path assets = folder_ / "assets";
+    fs::copy(fs::path(PINWHEEL_BINARY_DIR) / "assets", assets);
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(assets)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (i % 4 == 0) fs::remove(files[i]);
+        if (i % 4 == 1) fs::resize_file(files[i], 100);
+        if (i % 4 == 2) fs::resize_file(files[i], 0);
+    }
+    ASSERT_EQ(run("--headless --demo --assets '" + assets.string() + "' --screenshot-dir '" +
+                  path("shots") + "'"),
+              0)
+        << output();
+    EXPECT_TRUE(fs::exists(folder_ / "shots" / "10-back-at-the-cars.png"));
+    std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
+    std::string log(std::istreambuf_iterator<char>(in), {});
+    for (const char* line : {"image: cannot load", "particles \"", "audio: cannot play"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 
 TEST_F(DesktopRunTest, CommandLineMistakesAreExplained) {
