@@ -16,6 +16,10 @@ struct VoidBridgeCase {
     const char* hostMethod;
     const char* logLine;  // null: the method logs nothing
 };
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const VoidBridgeCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const VoidBridgeCase kVoidCases[] = {
     {"showAdFullScreen", &AdmobHelper::showAdFullScreen, "showFullAd",

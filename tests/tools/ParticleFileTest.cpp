@@ -16,6 +16,9 @@ struct Effect {
     const char* file;
     bool endless;
 };
+void PrintTo(const Effect& e, std::ostream* out) {
+    *out << e.file;
+}
 
 class ParticleFile : public ::testing::TestWithParam<Effect> {};
 

@@ -65,6 +65,9 @@ struct StatusCase {
     int status;
     bool succeeded;
 };
+void PrintTo(const StatusCase& c, std::ostream* out) {
+    *out << c.status;
+}
 
 class HttpStatus : public CurlHttpClientTest, public ::testing::WithParamInterface<StatusCase> {};
 

@@ -29,6 +29,9 @@ struct Case {
     Transition (*make)(float);
     std::vector<HalfWay> halfWay;
 };
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const Case kCases[] = {
     {"fade", &Transition::fade, {{100, 100, kBlack}, {900, 700, kBlack}}},

@@ -129,6 +129,9 @@ struct BadFile {
     const char* name;
     std::function<std::string(const std::string& goodDatabase)> bytes;
 };
+void PrintTo(const BadFile& f, std::ostream* out) {
+    *out << f.name;
+}
 
 class CorruptStoreFile : public TempFolder, public ::testing::WithParamInterface<BadFile> {};
 
