@@ -51,6 +51,14 @@ void GameApp::setFirstScene(SceneFactory factory) {
     firstScene() = std::move(factory);
 }
 
+void GameApp::initGLContextAttrs() {
+    SurfaceAttributes attributes;
+    attributes.red = attributes.green = attributes.blue = attributes.alpha = 8;
+    attributes.depth = 24;
+    attributes.stencil = 8;
+    View::setSurfaceAttributes(attributes);
+}
+
 bool GameApp::applicationDidFinishLaunching() {
     Director* director = Director::getInstance();
     if (!director->hasOpenGLView()) director->setOpenGLView(director->createView("Pinwheel"));

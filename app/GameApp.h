@@ -19,6 +19,9 @@ class GameApp {
     // The first scene; the platform names it (the app knows no screen).
     static void setFirstScene(SceneFactory factory);
 
+    // Rendering-surface hook, before the window is made: 8 bits a colour
+    // channel and alpha, a 24-bit depth and an 8-bit stencil buffer.
+    void initGLContextAttrs();
     // Launch-finished handler: the launch sequence. Always reports success.
     bool applicationDidFinishLaunching();
     void applicationDidEnterBackground();

@@ -5,6 +5,20 @@
 
 namespace engine {
 
+namespace {
+SurfaceAttributes& surfaceAttributes() {
+    static SurfaceAttributes attributes;
+    return attributes;
+}
+}  // namespace
+
+void View::setSurfaceAttributes(const SurfaceAttributes& a) {
+    surfaceAttributes() = a;
+}
+SurfaceAttributes View::getSurfaceAttributes() {
+    return surfaceAttributes();
+}
+
 void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     designSize_ = Size(width, height);
 }

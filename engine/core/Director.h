@@ -15,10 +15,21 @@ namespace engine {
 
 enum class ResolutionPolicy { EXACT_FIT };
 
+// What the game asks of the drawing surface before the window exists.
+struct SurfaceAttributes {
+    int red = 8, green = 8, blue = 8, alpha = 8;
+    int depth = 24;
+    int stencil = 8;
+};
+
 // The window the game draws into: its size in pixels, and the design canvas
 // stretched over it (exact fit: no borders, no cropping).
 class View {
   public:
+    // Set by the app before the platform makes its window, read by the platform.
+    static void setSurfaceAttributes(const SurfaceAttributes& attributes);
+    static SurfaceAttributes getSurfaceAttributes();
+
     explicit View(const std::string& title = "", Size frameSize = Size(1024, 768))
         : title_(title), frameSize_(frameSize) {}
     virtual ~View() = default;

@@ -98,6 +98,13 @@ SDL_Renderer* makeRenderer(SDL_Window* window, bool headless, bool& vsync) {
 }
 
 bool openScreen(Screen& screen, const std::string& title, bool headless) {
+    const engine::SurfaceAttributes surface = engine::View::getSurfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     screen.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      1024, 768, flags);
@@ -309,6 +316,7 @@ int main(int argc, char** argv) {
 
     GameApp::setFirstScene(&createFirstScene);
     GameApp app;
+    app.initGLContextAttrs();
     app.applicationDidFinishLaunching();
     if (!screen.window) {
         // The game kept a view of its own: give it a window all the same.

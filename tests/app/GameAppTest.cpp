@@ -95,6 +95,15 @@ TEST_F(Launch, SetsUpTheCanvasTheMusicAndTheFirstScene) {
     EXPECT_EQ(d->getRunningScene(), first);
 }
 
+TEST_F(Launch, AsksForAFullColourSurfaceWithDepthAndStencil) {
+    View::setSurfaceAttributes({0, 0, 0, 0, 0, 0});
+    app.initGLContextAttrs();
+    SurfaceAttributes asked = View::getSurfaceAttributes();
+    EXPECT_EQ((std::vector<int>{asked.red, asked.green, asked.blue, asked.alpha, asked.depth,
+                                asked.stencil}),
+              (std::vector<int>{8, 8, 8, 8, 24, 8}));
+}
+
 TEST_F(Launch, KeepsAViewThePlatformMadeAlready) {
     View* platformView = harness.director()->createView("from the platform");
     harness.director()->setOpenGLView(platformView);
