@@ -66,6 +66,6 @@ Vec2 GameScreen::touchInScreen(Touch* touch) const {
     return convertToNodeSpace(gl);
 }
 
-void GameScreen::replaceScene(Scene* scene, Transition transition) {
-    Director::getInstance()->replaceScene(scene, transition);
+void GameScreen::replaceScene(const Director::SceneFactory& makeScene, Transition transition) {
+    Director::getInstance()->replaceScene(makeScene, transition);
 }

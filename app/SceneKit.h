@@ -67,7 +67,9 @@ class GameScreen : public engine::Layer {
     // The touch in this screen's own coordinates.
     engine::Vec2 touchInScreen(engine::Touch* touch) const;
     static bool isBackKey(engine::KeyCode code) { return code == engine::KeyCode::KEY_BACK; }
-    static void replaceScene(engine::Scene* scene, engine::Transition transition);
+    // The next scene is built only when the director takes the change.
+    static void replaceScene(const engine::Director::SceneFactory& makeScene,
+                             engine::Transition transition);
 
   private:
     ScreenFit fit_;

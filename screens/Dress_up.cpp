@@ -509,10 +509,10 @@ void Dress_up::washingComplete() {
 // The next car opens. A replay of an earlier car must not take back cars
 // opened since, so the stored progress only ever grows.
 void Dress_up::storeProgress() {
-    KeyValueStore& keys = store();
-    int reached = std::max(keys.getIntegerForKey(keys::kCarLevel, 0), car_level + 1);
-    keys.setIntegerForKey(keys::kCarLevel, reached);
-    keys.flush();
+    KeyValueStore& kv = store();
+    int reached = std::max(kv.getIntegerForKey(keys::kCarLevel, 0), car_level + 1);
+    kv.setIntegerForKey(keys::kCarLevel, reached);
+    kv.flush();
 }
 
 void Dress_up::onTouchEnded(Touch* touch, Event*) {
@@ -630,7 +630,7 @@ void Dress_up::walk_car(float) {
 }
 
 void Dress_up::moveto_levelscreen(float) {
-    replaceScene(createLevelScene(), Transition::fade(1.0f));
+    replaceScene(&createLevelScene, Transition::fade(1.0f));
 }
 
 // A pending change (the settings panel's menu button) is dropped by the
@@ -638,5 +638,5 @@ void Dress_up::moveto_levelscreen(float) {
 void Dress_up::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(createLevelScene(), Transition::fade(1.0f));
+    replaceScene(&createLevelScene, Transition::fade(1.0f));
 }

@@ -176,5 +176,5 @@ void Setting_Playarea::panel_enable(float) {
 // When the screen is already being left another way (its back key), the
 // director's scene-change guard drops this request.
 void Setting_Playarea::goto_levelScreen(float) {
-    Director::getInstance()->replaceScene(createLevelScene(), Transition::radialCW(1.0f));
+    Director::getInstance()->replaceScene(&createLevelScene, Transition::radialCW(1.0f));
 }

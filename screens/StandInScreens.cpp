@@ -71,7 +71,7 @@ void StandInLevelScreen::onTouchEnded(Touch* touch, Event*) {
         Sprite* sprite = cars_[number - 1];
         if (sprite->getOpacity() != 255 || !sprite->getBoundingBox().containsPoint(at)) continue;
         car_level = number;
-        replaceScene(Walk_car::createScene(), Transition::fadeDown(1.0f));
+        replaceScene(&Walk_car::createScene, Transition::fadeDown(1.0f));
         return;
     }
 }
@@ -79,7 +79,7 @@ void StandInLevelScreen::onTouchEnded(Touch* touch, Event*) {
 void StandInLevelScreen::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(createMainScene(), Transition::fade(1.0f));
+    replaceScene(&createMainScene, Transition::fade(1.0f));
 }
 
 // --- title screen ---
@@ -110,7 +110,7 @@ bool StandInMainScreen::init() {
 
 void StandInMainScreen::play_clicked(Ref*) {
     audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
-    replaceScene(createLevelScene(), Transition::flipX(1.0f));
+    replaceScene(&createLevelScene, Transition::flipX(1.0f));
 }
 
 void StandInMainScreen::onKeyReleased(KeyCode code, Event*) {

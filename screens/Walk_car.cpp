@@ -110,13 +110,13 @@ Sprite* Walk_car::carDust() const {
 // A back press in the last second has already started the fade to the title:
 // the director's scene-change guard drops this request.
 void Walk_car::replace_scene(float) {
-    replaceScene(Dress_up::createScene(), Transition::crossFade(1.0f));
+    replaceScene(&Dress_up::createScene, Transition::crossFade(1.0f));
 }
 
 void Walk_car::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(createMainScene(), Transition::fade(1.0f));
+    replaceScene(&createMainScene, Transition::fade(1.0f));
 }
 
 bool Walk_car::onTouchBegan(Touch* touch, Event*) {

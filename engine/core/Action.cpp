@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Node.h"
 #include "engine/core/Sprite.h"
@@ -335,42 +336,64 @@ void ActionManager::add(Action* action, Node* target, bool paused) {
     auto it = entries_.find(target);
     if (it == entries_.end()) {
         it = entries_.emplace(target, Entry{}).first;
-        it->second.paused = paused;
         order_.push_back(target);
     }
+    // An entry whose actions were all removed during this update is as new.
+    if (count(target) == 0) it->second.paused = paused;
     action->retain();
     it->second.actions.push_back(action);
+}
+
+void ActionManager::retire(Action* action) {
+    action->stop();
+    if (updating_) {
+        removedWhileUpdating_ = true;
+        retired_.push_back(action);
+    } else {
+        action->release();
+    }
 }
 
 void ActionManager::removeAll(Node* target) {
     auto it = entries_.find(target);
     if (it == entries_.end()) return;
     std::vector<Action*> actions;
-    actions.swap(it->second.actions);
-    entries_.erase(it);
-    order_.erase(std::remove(order_.begin(), order_.end(), target), order_.end());
+    if (updating_) {
+        for (Action*& a : it->second.actions) actions.push_back(std::exchange(a, nullptr));
+    } else {
+        actions.swap(it->second.actions);
+        entries_.erase(it);
+        order_.erase(std::remove(order_.begin(), order_.end(), target), order_.end());
+    }
     for (Action* a : actions) {
-        a->stop();
-        a->release();
+        if (a) retire(a);
     }
 }
 
 void ActionManager::remove(Action* action) {
-    for (auto& [target, entry] : entries_) {
-        auto& list = entry.actions;
-        auto pos = std::find(list.begin(), list.end(), action);
-        if (pos != list.end()) {
-            list.erase(pos);
-            action->stop();
-            action->release();
-            return;
+    Node* target = action->getTarget();
+    auto it = entries_.find(target);
+    if (it == entries_.end()) return;
+    auto& list = it->second.actions;
+    auto pos = std::find(list.begin(), list.end(), action);
+    if (pos == list.end()) return;
+    if (updating_) {
+        *pos = nullptr;
+    } else {
+        list.erase(pos);
+        if (list.empty()) {
+            entries_.erase(it);
+            order_.erase(std::remove(order_.begin(), order_.end(), target), order_.end());
         }
     }
+    retire(action);
 }
 
 size_t ActionManager::count(const Node* target) const {
     auto it = entries_.find(const_cast<Node*>(target));
-    return it == entries_.end() ? 0 : it->second.actions.size();
+    if (it == entries_.end()) return 0;
+    const auto& list = it->second.actions;
+    return list.size() - std::count(list.begin(), list.end(), nullptr);
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -384,26 +407,41 @@ void ActionManager::resumeTarget(Node* target) {
 }
 
 void ActionManager::update(float dt) {
-    std::vector<Node*> targets = order_;
-    for (Node* target : targets) {
-        auto it = entries_.find(target);
-        if (it == entries_.end() || it->second.paused) continue;
-        std::vector<Action*> actions = it->second.actions;
-        for (Action* a : actions) a->retain();
-        for (Action* a : actions) {
-            // An earlier action's step may have stopped this one.
-            auto now = entries_.find(target);
-            if (now == entries_.end()) break;
-            auto& list = now->second.actions;
-            if (std::find(list.begin(), list.end(), a) == list.end()) continue;
+    updating_ = true;
+    // Targets and actions added during this update start on the next one.
+    const size_t targets = order_.size();
+    for (size_t t = 0; t < targets; ++t) {
+        // Entries are not erased while updating, and references into the map
+        // survive its growth.
+        Entry& entry = entries_.find(order_[t])->second;
+        if (entry.paused) continue;
+        const size_t actions = entry.actions.size();
+        for (size_t i = 0; i < actions; ++i) {
+            Action* a = entry.actions[i];
+            if (!a) continue;
             a->step(dt);
-            if (a->isDone()) remove(a);
+            if (entry.actions[i] == a && a->isDone()) {
+                entry.actions[i] = nullptr;
+                retire(a);
+            }
         }
-        for (Action* a : actions) a->release();
     }
+    updating_ = false;
+    std::vector<Action*> retired;
+    retired.swap(retired_);
+    for (Action* a : retired) a->release();
+    compact();
+}
+
+// Drops blanked-out actions, and targets left with none.
+void ActionManager::compact() {
+    if (!removedWhileUpdating_) return;
+    removedWhileUpdating_ = false;
     for (auto it = order_.begin(); it != order_.end();) {
         auto e = entries_.find(*it);
-        if (e != entries_.end() && e->second.actions.empty()) {
+        auto& list = e->second.actions;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+        if (list.empty()) {
             entries_.erase(e);
             it = order_.erase(it);
         } else {

@@ -241,7 +241,9 @@ class EaseBackInOut : public EaseAction {
     using EaseAction::EaseAction;
 };
 
-// Runs every node's actions once a frame.
+// Runs every node's actions once a frame. While it runs, removed actions are
+// only blanked out (and released afterwards), so the lists can be walked
+// while actions stop each other.
 class ActionManager {
   public:
     void add(Action* action, Node* target, bool paused);
@@ -255,11 +257,17 @@ class ActionManager {
 
   private:
     struct Entry {
-        std::vector<Action*> actions;
+        std::vector<Action*> actions;  // null: removed during an update
         bool paused = false;
     };
+    void retire(Action* action);
+    void compact();
+
     std::unordered_map<Node*, Entry> entries_;
     std::vector<Node*> order_;  // targets in the order they got their first action
+    bool updating_ = false;
+    bool removedWhileUpdating_ = false;
+    std::vector<Action*> retired_;
 };
 
 }  // namespace engine

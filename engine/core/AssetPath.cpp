@@ -25,9 +25,13 @@ const std::vector<std::string>& assetSearchPath() {
 }
 
 std::string findAsset(const std::string& file) {
+    return findAsset(file, folders());
+}
+
+std::string findAsset(const std::string& file, const std::vector<std::string>& list) {
     if (file.empty()) return {};
     if (file[0] == '/') return readable(file) ? file : std::string();
-    for (const std::string& folder : folders()) {
+    for (const std::string& folder : list) {
         std::string path = folder.empty() ? file : folder + "/" + file;
         if (readable(path)) return path;
     }

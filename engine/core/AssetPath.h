@@ -14,5 +14,7 @@ const std::vector<std::string>& assetSearchPath();
 // Full path of the first folder holding `file` (an absolute name is taken as
 // it is); empty when no folder has it.
 std::string findAsset(const std::string& file);
+// The same over the given folders.
+std::string findAsset(const std::string& file, const std::vector<std::string>& folders);
 
 }  // namespace engine

@@ -101,13 +101,19 @@ void Director::runWithScene(Scene* scene) {
     running_->onEnter();
 }
 
+bool Director::acceptsSceneChange() {
+    if (!isInTransition() && !pending_) return true;
+    log("replaceScene ignored: a scene change (%s) is already under way",
+        transitionName(isInTransition() ? transition_.kind : pendingTransition_.kind));
+    return false;
+}
+
+void Director::replaceScene(const SceneFactory& makeScene, Transition transition) {
+    if (acceptsSceneChange()) replaceScene(makeScene(), transition);
+}
+
 void Director::replaceScene(Scene* scene, Transition transition) {
-    if (!scene) return;
-    if (isInTransition() || pending_) {
-        log("replaceScene ignored: a scene change (%s) is already under way",
-            transitionName(isInTransition() ? transition_.kind : pendingTransition_.kind));
-        return;
-    }
+    if (!scene || !acceptsSceneChange()) return;
     if (!running_) {
         runWithScene(scene);
         return;

@@ -130,6 +130,10 @@ class Director {
 
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene, Transition transition = Transition::none());
+    // Builds the scene only when the change will be taken: a new screen sets
+    // shared state while it is built, so a dropped request must build nothing.
+    using SceneFactory = std::function<Scene*()>;
+    void replaceScene(const SceneFactory& makeScene, Transition transition = Transition::none());
     Scene* getRunningScene() const { return running_; }
     bool isSceneChangePending() const { return pending_ != nullptr; }
     bool isInTransition() const { return transition_.incoming != nullptr; }
@@ -159,6 +163,8 @@ class Director {
 
   private:
     Director();
+    // False, with a log line, while another scene change is pending or running.
+    bool acceptsSceneChange();
     void applyPendingScene();
     void advanceTransition(double dt);
     void finishTransition();

@@ -9,8 +9,8 @@ void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(f
     for (auto& t : timers_) {
         if (t->target == target && t->key == key && !t->dead) return;
     }
-    auto timer = std::make_shared<Timer>(Timer{target, key, std::move(callback), interval, once,
-                                               delay, 0, paused, false, updating_});
+    auto timer = std::make_unique<Timer>(
+        Timer{target, key, std::move(callback), interval, once, delay, 0, paused, false});
     timers_.push_back(std::move(timer));
 }
 
@@ -49,12 +49,11 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::update(float dt) {
-    updating_ = true;
-    for (auto& t : timers_) t->fresh = false;
-    // Callbacks may add or remove timers, so walk a copy.
-    std::vector<std::shared_ptr<Timer>> snapshot = timers_;
-    for (auto& t : snapshot) {
-        if (t->dead || t->paused || t->fresh) continue;
+    // Timers added by a callback start on the next update.
+    const size_t count = timers_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Timer* t = timers_[i].get();
+        if (t->dead || t->paused) continue;
         t->elapsed += dt;
         if (t->once) {
             if (t->elapsed + 1e-9 >= t->delay) {
@@ -69,7 +68,6 @@ void Scheduler::update(float dt) {
             t->callback(static_cast<float>(fired));
         }
     }
-    updating_ = false;
     timers_.erase(
         std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->dead; }),
         timers_.end());

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -37,10 +36,10 @@ class Scheduler {
         double elapsed = 0;
         bool paused;
         bool dead = false;
-        bool fresh = true;  // added during the current update
     };
-    std::vector<std::shared_ptr<Timer>> timers_;
-    bool updating_ = false;
+    // Removed timers are only marked dead and erased after an update, so an
+    // update can walk the list while callbacks add and remove timers.
+    std::vector<std::unique_ptr<Timer>> timers_;
 };
 
 }  // namespace engine

@@ -7,16 +7,6 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-
-bool readable(const std::string& path) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) return false;
-    SDL_RWclose(rw);
-    return true;
-}
-
-}  // namespace
 
 void TextureCache::SurfaceDeleter::operator()(SDL_Surface* surface) const {
     SDL_FreeSurface(surface);
@@ -35,13 +25,7 @@ TextureCache::TextureCache(std::vector<std::string> searchPath)
 TextureCache::~TextureCache() = default;
 
 std::string TextureCache::locate(const std::string& file) const {
-    if (!file.empty() && file[0] == '/') return readable(file) ? file : std::string();
-    if (searchPath_.empty()) return findAsset(file);
-    for (const auto& folder : searchPath_) {
-        std::string path = folder.empty() ? file : folder + "/" + file;
-        if (readable(path)) return path;
-    }
-    return {};
+    return searchPath_.empty() ? findAsset(file) : findAsset(file, searchPath_);
 }
 
 const Texture* TextureCache::keep(const std::string& name, const std::string& path,

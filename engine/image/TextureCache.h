@@ -24,9 +24,6 @@ class TextureCache : public ImageSource {
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
-    void setSearchPath(std::vector<std::string> folders) { searchPath_ = std::move(folders); }
-    const std::vector<std::string>& searchPath() const { return searchPath_; }
-
     // Null for a missing or undecodable file; logged once per name.
     const Texture* find(const std::string& file) override;
 

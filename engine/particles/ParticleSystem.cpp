@@ -24,10 +24,6 @@ Files& files() {
     return f;
 }
 
-std::string locate(const std::string& file) {
-    return findAsset(file);
-}
-
 // Reads the settings of a file, logging one line when they cannot be had.
 bool readSettings(const std::string& path, const std::string& file, ParticleConfig& out) {
     std::ifstream in(path, std::ios::binary);
@@ -64,7 +60,7 @@ std::shared_ptr<const ParticleSystem::Loaded> load(const std::string& file) {
 
     auto loaded = std::make_shared<ParticleSystem::Loaded>();
     loaded->name = file;
-    std::string path = locate(file);
+    std::string path = findAsset(file);
     if (path.empty()) {
         log("particles \"%s\": file not found", file.c_str());
     } else {
@@ -88,10 +84,6 @@ float clamp01(float v) {
 }
 
 }  // namespace
-
-void ParticleSystem::setSearchPath(std::vector<std::string> folders) {
-    setAssetSearchPath(std::move(folders));
-}
 
 void ParticleSystem::clearCache() {
     files().loaded.clear();

@@ -55,9 +55,6 @@ class ParticleSystem : public Node {
     static ParticleSystem* createWithConfig(const ParticleConfig& config,
                                             const std::string& name = "config");
 
-    // Sets the shared asset path (engine/core/AssetPath.h) that create()
-    // looks in. Absolute names are used as they are.
-    static void setSearchPath(std::vector<std::string> folders);
     // Forgets the settings read so far (tests that rewrite a file).
     static void clearCache();
 

@@ -422,6 +422,16 @@ Rgb paintColour(int item) {
     return kPaints[item - 1];
 }
 
+// `count` round dots evenly on a ring about (x, y), the first at `firstAngle`.
+void ringOfDots(cairo_t* cr, double x, double y, int count, double firstAngle, double ring,
+                double dot, Rgb fill, double line) {
+    for (int i = 0; i < count; ++i) {
+        double a = firstAngle + i * 2 * M_PI / count;
+        circle(cr, x + std::cos(a) * ring, y + std::sin(a) * ring, dot);
+        fillStroke(cr, fill, line);
+    }
+}
+
 void drawWheel(cairo_t* cr, double x, double y, double radius, int style) {
     const double line = radius * (1 - kRubberShare);
     const double rubberOuter = radius - line / 2;
@@ -452,22 +462,14 @@ void drawWheel(cairo_t* cr, double x, double y, double radius, int style) {
     const double r = rim;
     switch (style) {
         case 1:  // five bolts
-            for (int i = 0; i < 5; ++i) {
-                double a = -M_PI / 2 + i * 2 * M_PI / 5;
-                circle(cr, x + std::cos(a) * r * 0.5, y + std::sin(a) * r * 0.5, r * 0.13);
-                fillStroke(cr, rgb(0x8a92a3), 2);
-            }
+            ringOfDots(cr, x, y, 5, -M_PI / 2, r * 0.5, r * 0.13, rgb(0x8a92a3), 2);
             break;
         case 2:
             star(cr, x, y, r * 0.78, r * 0.36, 5);
             fillStroke(cr, rgb(0xffffff), 3);
             break;
         case 3:
-            for (int i = 0; i < 6; ++i) {
-                double a = i * M_PI / 3;
-                circle(cr, x + std::cos(a) * r * 0.5, y + std::sin(a) * r * 0.5, r * 0.3);
-                fillStroke(cr, rgb(0xff7a1a), 3);
-            }
+            ringOfDots(cr, x, y, 6, 0, r * 0.5, r * 0.3, rgb(0xff7a1a), 3);
             break;
         case 4:
             for (int i = 0; i < 3; ++i) {
@@ -495,11 +497,7 @@ void drawWheel(cairo_t* cr, double x, double y, double radius, int style) {
             break;
         }
         case 6:
-            for (int i = 0; i < 6; ++i) {
-                double a = i * M_PI / 3;
-                circle(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.6, r * 0.14);
-                fillStroke(cr, rgb(0xfff27a), 2);
-            }
+            ringOfDots(cr, x, y, 6, 0, r * 0.6, r * 0.14, rgb(0xfff27a), 2);
             break;
         case 7:
             for (int i = 0; i < 8; ++i) {

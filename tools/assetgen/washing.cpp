@@ -268,35 +268,17 @@ void writeParticles(Output& out) {
         setColour(c.cr(), rgb(0xffffff));
         cairo_fill(c.cr());
         out.png(files[0].texture, "effects", c);
-        Emitter e{90,
-                  0.25,
-                  0,
-                  0.8,
-                  0.3,
-                  280,
-                  90,
-                  90,
-                  360,
-                  0,
-                  0,
-                  0,
-                  0,
-                  56,
-                  20,
-                  10,
-                  4,
-                  0,
-                  90,
-                  180,
-                  90,
-                  {1, 0.95, 0.6, 1},
-                  {0, 0.05, 0.3, 0},
-                  {1, 0.8, 0.3, 0},
-                  {0, 0, 0, 0},
-                  20,
-                  20,
-                  770,
-                  1};
+        // clang-format off
+        Emitter e{
+            90, 0.25, 0,                                               // max particles, duration (-1 endless), type (0 gravity)
+            0.8, 0.3, 280, 90, 90, 360, 0, 0,                          // life ±, speed ±, angle ±, gravity x, y
+            0, 0,                                                      // radial, tangential acceleration
+            56, 20, 10, 4,                                             // start size ±, end size ±
+            0, 90, 180, 90,                                            // spin start ±, end ±
+            {1, 0.95, 0.6, 1}, {0, 0.05, 0.3, 0}, {1, 0.8, 0.3, 0}, {0, 0, 0, 0}, // colours: start, ±, finish, ±
+            20, 20, 770, 1                                             // source spread x, y, blend source, destination
+        };
+        // clang-format on
         out.file(files[0].plist, plist(e, files[0].texture));
     }
     // Shower: an endless spray of drops falling down and to the left.
@@ -308,35 +290,17 @@ void writeParticles(Output& out) {
         setColour(c.cr(), rgb(0xffffff));
         cairo_fill(c.cr());
         out.png(files[1].texture, "effects", c);
-        Emitter e{220,
-                  -1,
-                  0,
-                  0.55,
-                  0.1,
-                  240,
-                  50,
-                  245,
-                  14,
-                  0,
-                  -700,
-                  0,
-                  0,
-                  20,
-                  6,
-                  12,
-                  4,
-                  0,
-                  0,
-                  0,
-                  0,
-                  {0.55, 0.85, 1, 0.95},
-                  {0.1, 0.1, 0, 0.05},
-                  {0.4, 0.7, 1, 0.2},
-                  {0, 0, 0, 0.1},
-                  10,
-                  6,
-                  770,
-                  771};
+        // clang-format off
+        Emitter e{
+            220, -1, 0,                                                // max particles, duration (-1 endless), type (0 gravity)
+            0.55, 0.1, 240, 50, 245, 14, 0, -700,                      // life ±, speed ±, angle ±, gravity x, y
+            0, 0,                                                      // radial, tangential acceleration
+            20, 6, 12, 4,                                              // start size ±, end size ±
+            0, 0, 0, 0,                                                // spin start ±, end ±
+            {0.55, 0.85, 1, 0.95}, {0.1, 0.1, 0, 0.05}, {0.4, 0.7, 1, 0.2}, {0, 0, 0, 0.1}, // colours: start, ±, finish, ±
+            10, 6, 770, 771                                            // source spread x, y, blend source, destination
+        };
+        // clang-format on
         out.file(files[1].plist, plist(e, files[1].texture));
     }
     // Dryer: endless warm puffs blown to the left.
@@ -344,35 +308,17 @@ void writeParticles(Output& out) {
         Canvas c(64, 64);
         softDot(c.cr(), 32, 32, 31, rgb(0xfff1d6));
         out.png(files[2].texture, "effects", c);
-        Emitter e{70,
-                  -1,
-                  0,
-                  0.9,
-                  0.2,
-                  170,
-                  30,
-                  180,
-                  18,
-                  0,
-                  30,
-                  0,
-                  0,
-                  30,
-                  8,
-                  90,
-                  20,
-                  0,
-                  180,
-                  90,
-                  90,
-                  {1, 0.75, 0.45, 0.55},
-                  {0, 0.1, 0.1, 0.1},
-                  {1, 0.9, 0.7, 0},
-                  {0, 0, 0, 0},
-                  4,
-                  10,
-                  770,
-                  771};
+        // clang-format off
+        Emitter e{
+            70, -1, 0,                                                 // max particles, duration (-1 endless), type (0 gravity)
+            0.9, 0.2, 170, 30, 180, 18, 0, 30,                         // life ±, speed ±, angle ±, gravity x, y
+            0, 0,                                                      // radial, tangential acceleration
+            30, 8, 90, 20,                                             // start size ±, end size ±
+            0, 180, 90, 90,                                            // spin start ±, end ±
+            {1, 0.75, 0.45, 0.55}, {0, 0.1, 0.1, 0.1}, {1, 0.9, 0.7, 0}, {0, 0, 0, 0}, // colours: start, ±, finish, ±
+            4, 10, 770, 771                                            // source spread x, y, blend source, destination
+        };
+        // clang-format on
         out.file(files[2].plist, plist(e, files[2].texture));
     }
     // Diamonds: a one-shot burst of sparkling gems that fall back.
@@ -391,35 +337,17 @@ void writeParticles(Output& out) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         out.png(files[3].texture, "effects", c);
-        Emitter e{70,
-                  0.2,
-                  0,
-                  1.3,
-                  0.3,
-                  330,
-                  110,
-                  90,
-                  360,
-                  0,
-                  -380,
-                  0,
-                  0,
-                  40,
-                  12,
-                  24,
-                  8,
-                  0,
-                  180,
-                  360,
-                  180,
-                  {1, 1, 1, 1},
-                  {0.3, 0.3, 0, 0},
-                  {1, 1, 1, 0},
-                  {0, 0, 0, 0},
-                  30,
-                  30,
-                  770,
-                  771};
+        // clang-format off
+        Emitter e{
+            70, 0.2, 0,                                                // max particles, duration (-1 endless), type (0 gravity)
+            1.3, 0.3, 330, 110, 90, 360, 0, -380,                      // life ±, speed ±, angle ±, gravity x, y
+            0, 0,                                                      // radial, tangential acceleration
+            40, 12, 24, 8,                                             // start size ±, end size ±
+            0, 180, 360, 180,                                          // spin start ±, end ±
+            {1, 1, 1, 1}, {0.3, 0.3, 0, 0}, {1, 1, 1, 0}, {0, 0, 0, 0}, // colours: start, ±, finish, ±
+            30, 30, 770, 771                                           // source spread x, y, blend source, destination
+        };
+        // clang-format on
         out.file(files[3].plist, plist(e, files[3].texture));
     }
 }

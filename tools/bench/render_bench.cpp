@@ -293,7 +293,10 @@ void report(benchmark::State& state, double oursUs, double rawUs, long n, const 
                    std::to_string(s.ours->lastFrameStats().drawCalls) + " calls");
 }
 
-void Frame(benchmark::State& state, const char* driver) {
+// Draws the frame through our renderer and through the minimal loop in turn.
+// With `timeDrawing` the time includes waiting for the drawing to finish (the
+// whole frame); without it only traversal, transforms and submission count.
+void Measure(benchmark::State& state, const char* driver, bool timeDrawing) {
     Setup s(driver);
     if (!s.ok) {
         state.SkipWithError((std::string("no ") + driver + " renderer here").c_str());
@@ -311,43 +314,24 @@ void Frame(benchmark::State& state, const char* driver) {
     for (auto _ : state) {
         auto t0 = Clock::now();
         s.ours->drawFrame();
-        s.finish();
+        if (timeDrawing) s.finish();
         ours += since(t0);
+        if (!timeDrawing) s.finish();
         auto t1 = Clock::now();
         s.rawSubmit();
-        s.finish();
+        if (timeDrawing) s.finish();
         raw += since(t1);
+        if (!timeDrawing) s.finish();
         ++n;
     }
     report(state, ours, raw, n, s);
 }
 
+void Frame(benchmark::State& state, const char* driver) {
+    Measure(state, driver, true);
+}
 void Submit(benchmark::State& state, const char* driver) {
-    Setup s(driver);
-    if (!s.ok) {
-        state.SkipWithError((std::string("no ") + driver + " renderer here").c_str());
-        return;
-    }
-    for (int i = 0; i < 5; ++i) {
-        s.ours->drawFrame();
-        s.finish();
-        s.rawSubmit();
-        s.finish();
-    }
-    double ours = 0, raw = 0;
-    long n = 0;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        s.ours->drawFrame();
-        ours += since(t0);
-        s.finish();  // not timed: the drawing itself
-        auto t1 = Clock::now();
-        s.rawSubmit();
-        raw += since(t1);
-        s.finish();
-        ++n;
-    }
-    report(state, ours, raw, n, s);
+    Measure(state, driver, false);
 }
 
 }  // namespace

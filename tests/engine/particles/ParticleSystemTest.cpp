@@ -7,6 +7,7 @@
 
 #include "ParticleFixtures.h"
 #include "engine/core/Action.h"
+#include "engine/core/AssetPath.h"
 #include "engine/core/Services.h"
 #include "engine/headless/Harness.h"
 #include "engine/image/TextureCache.h"
@@ -42,13 +43,13 @@ class ParticleSystemTest : public ::testing::Test {
         harness.director()->runWithScene(scene);
         dir = fs::path(::testing::TempDir()) / ("pinwheel-particles-" + std::to_string(getpid()));
         fs::create_directories(dir);
-        ParticleSystem::setSearchPath(
+        engine::setAssetSearchPath(
             {(fs::path(PINWHEEL_TEST_DATA_DIR) / "particles").string(), dir.string()});
         ParticleSystem::clearCache();
     }
     void TearDown() override {
         ParticleSystem::clearCache();
-        ParticleSystem::setSearchPath({PINWHEEL_ASSET_DIR});
+        engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
         engine::resetServices();
         fs::remove_all(dir);
     }
