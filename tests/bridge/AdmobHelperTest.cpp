@@ -63,7 +63,7 @@ TEST_P(VoidBridgeMethod, MissingHostMethodCallsNothingButStillLogs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AdmobHelper, VoidBridgeMethod, ::testing::ValuesIn(kVoidCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& c) { return std::string(c.param.name); });
 
 TEST(AdmobHelperWithoutHost, EveryMethodIsHarmlessAndStillLogs) {
     setHost(nullptr);

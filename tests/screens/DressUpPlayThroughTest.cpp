@@ -111,8 +111,8 @@ TEST_P(DressUpPlayThroughTest, DriveInWashDressAndDriveOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCar, DressUpPlayThroughTest, ::testing::Range(1, 9),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Car" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& c) {
+                             return "Car" + std::to_string(c.param);
                          });
 
 }  // namespace

@@ -90,8 +90,8 @@ TEST_P(DressUpScreenshotTest, StartMidSoapDecoratedAndMidDriveOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoCars, DressUpScreenshotTest, ::testing::Values(1, 7),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "Car" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& c) {
+                             return "Car" + std::to_string(c.param);
                          });
 
 }  // namespace

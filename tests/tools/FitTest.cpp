@@ -151,8 +151,8 @@ TEST_P(CarFit, StickerAndDustStayOnTheCar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cars, CarFit, ::testing::Range(1, assetgen::kCars + 1),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "car" + std::to_string(info.param);
+                         [](const ::testing::TestParamInfo<int>& c) {
+                             return "car" + std::to_string(c.param);
                          });
 
 }  // namespace

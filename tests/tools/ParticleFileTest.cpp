@@ -48,8 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Effects, ParticleFile,
                                            Effect{"shower_particle.plist", true},
                                            Effect{"Drayer.plist", true},
                                            Effect{"toolSuccessDiamonds.plist", false}),
-                         [](const ::testing::TestParamInfo<Effect>& info) {
-                             std::string name = info.param.file;
+                         [](const ::testing::TestParamInfo<Effect>& c) {
+                             std::string name = c.param.file;
                              return name.substr(0, name.find('.'));
                          });
 

@@ -89,8 +89,8 @@ TEST_P(HttpStatus, AnswersOnTheMainThreadWithStatusAndBody) {
 INSTANTIATE_TEST_SUITE_P(Http, HttpStatus,
                          ::testing::Values(StatusCase{200, true}, StatusCase{204, true},
                                            StatusCase{404, false}, StatusCase{500, false}),
-                         [](const ::testing::TestParamInfo<StatusCase>& info) {
-                             return "Status" + std::to_string(info.param.status);
+                         [](const ::testing::TestParamInfo<StatusCase>& c) {
+                             return "Status" + std::to_string(c.param.status);
                          });
 
 TEST_F(CurlHttpClientTest, ARefusedConnectionFailsWithoutStatus) {

@@ -95,8 +95,8 @@ TEST_P(TransitionDrawingTest, ShowsWhatItsKindShowsHalfWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, TransitionDrawingTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
+                         [](const auto& c) {
+                             std::string name = c.param.name;
                              for (char& ch : name)
                                  if (ch == '-') ch = '_';
                              return name;

@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       broken[i] = '\x5a';
                                   return broken;
                               }}),
-    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadFile>& c) { return std::string(c.param.name); });
 
 TEST_F(SqliteStoreTest, AReadOnlyFolderFailsWritesWithALogLineAndKeepsTheFile) {
     std::string path = file("store.db");
