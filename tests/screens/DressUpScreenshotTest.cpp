@@ -1,16 +1,13 @@
 // What the child sees of the wash bay, drawn by the software renderer and
 // compared with reviewed pictures in tests/data/screens/.
-#include <SDL_image.h>
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "DressUpFixture.h"
 #include "engine/render/Screenshot.h"
+#include "support/Golden.h"
 
-namespace fs = std::filesystem;
 using engine::Vec2;
 
 namespace {
@@ -22,38 +19,14 @@ class DressUpScreenshotTest : public DressUpTest, public ::testing::WithParamInt
   protected:
     void SetUp() override {
         DressUpTest::SetUp();
-        if (!realContent()) GTEST_SKIP() << "the generated content is not built";
+        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
     }
 
-    // Compares the frame with tests/data/screens/<name>.png.
-    // PINWHEEL_UPDATE_REFERENCES=1 writes the reference instead; a mismatch
-    // leaves the frame and a picture of the difference in the build folder.
+    // Compares the frame with the reviewed picture tests/data/screens/<name>.png. Small
+    // differences in blending are allowed; a part out of place is not.
     void expectLooksLike(const std::string& name) {
         engine::SurfacePtr frame = engine::renderScreenshot(kWidth, kHeight);
-        ASSERT_TRUE(frame);
-        std::string reference = std::string(PINWHEEL_TEST_DATA_DIR) + "/screens/" + name + ".png";
-        fs::path out = fs::path(PINWHEEL_BINARY_DIR) / "screen-screenshots";
-        fs::create_directories(out);
-        std::string actual = (out / (name + ".png")).string();
-        engine::savePng(frame.get(), actual);
-        const char* update = std::getenv("PINWHEEL_UPDATE_REFERENCES");
-        if (update && std::string(update) == "1") {
-            fs::create_directories(fs::path(reference).parent_path());
-            ASSERT_TRUE(engine::savePng(frame.get(), reference));
-            return;
-        }
-        engine::SurfacePtr expected(IMG_Load(reference.c_str()));
-        ASSERT_TRUE(expected) << "no reference " << reference
-                              << " (PINWHEEL_UPDATE_REFERENCES=1 writes it); this frame is in "
-                              << actual;
-        // Small differences in blending are allowed; a part out of place is not.
-        engine::ImageComparison same =
-            engine::compareImages(frame.get(), expected.get(), 12, 0.002);
-        if (!same) {
-            engine::SurfacePtr diff = engine::differenceImage(frame.get(), expected.get(), 12);
-            if (diff) engine::savePng(diff.get(), (out / (name + ".diff.png")).string());
-        }
-        EXPECT_TRUE(same) << name << ": " << same.message << "; frame in " << actual;
+        EXPECT_TRUE(golden::matchesReference(frame.get(), "screens", name, {12, 0.002}));
     }
 
     std::string shot(const char* moment) const {

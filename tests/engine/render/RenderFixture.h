@@ -13,6 +13,7 @@
 #include "engine/headless/Harness.h"
 #include "engine/image/TextureCache.h"
 #include "engine/render/Screenshot.h"
+#include "support/Golden.h"
 
 namespace render_test {
 
@@ -90,31 +91,9 @@ class RenderTest : public ::testing::Test {
         return c;
     }
 
-    // Compares with tests/data/render/<name>.png. PINWHEEL_UPDATE_REFERENCES=1
-    // rewrites the reference instead; a mismatch leaves the frame and a
-    // picture of the difference in the build folder.
+    // Compares with the reviewed picture tests/data/render/<name>.png.
     static void expectReference(SDL_Surface* frame, const std::string& name) {
-        ASSERT_NE(frame, nullptr);
-        std::string reference = std::string(PINWHEEL_TEST_DATA_DIR) + "/render/" + name + ".png";
-        fs::path out = fs::path(PINWHEEL_BINARY_DIR) / "render-screenshots";
-        fs::create_directories(out);
-        std::string actual = (out / (name + ".png")).string();
-        engine::savePng(frame, actual);
-        const char* update = std::getenv("PINWHEEL_UPDATE_REFERENCES");
-        if (update && std::string(update) == "1") {
-            ASSERT_TRUE(engine::savePng(frame, reference));
-            return;
-        }
-        engine::SurfacePtr expected(IMG_Load(reference.c_str()));
-        ASSERT_TRUE(expected) << "no reference " << reference
-                              << " (PINWHEEL_UPDATE_REFERENCES=1 writes it); this frame is in "
-                              << actual;
-        engine::ImageComparison same = engine::compareImages(frame, expected.get());
-        if (!same) {
-            engine::SurfacePtr diff = engine::differenceImage(frame, expected.get());
-            if (diff) engine::savePng(diff.get(), (out / (name + ".diff.png")).string());
-        }
-        EXPECT_TRUE(same) << name << ": " << same.message << "; frame in " << actual;
+        EXPECT_TRUE(golden::matchesReference(frame, "render", name));
     }
 
     fs::path folder_;
