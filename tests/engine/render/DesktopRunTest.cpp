@@ -26,7 +26,8 @@ class DesktopRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
         binary_ = std::string(PINWHEEL_BINARY_DIR) + "/pinwheel";
-        if (!fs::exists(binary_)) GTEST_SKIP() << "the desktop game is not built: " << binary_;
+        // The test binary depends on the game, so a missing game is a broken build.
+        ASSERT_TRUE(fs::exists(binary_)) << "the desktop game is not built: " << binary_;
         folder_ = fs::temp_directory_path() /
                   ("pinwheel-desktop-" + std::to_string(::getpid()) + "-" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -106,7 +107,7 @@ TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
 // what the game received.
 TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
     if (std::system("command -v xvfb-run > /dev/null && command -v xdotool > /dev/null") != 0)
-        GTEST_SKIP() << "needs xvfb-run and xdotool";
+        FAIL() << "needs xvfb-run and xdotool (scripts/deps.sh installs them)";
     std::ofstream(path("drive.sh"))
         << "'" << binary_ << "' --store '" << path("store.db") << "' --record '"
         << path("input.txt") << "' --frames 100000 > '" << path("game.txt") << "' &\n"
