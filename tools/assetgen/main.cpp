@@ -1,14 +1,13 @@
 // assetgen: draws every picture, particle file and sound of the game into one folder.
 //   assetgen --out DIR [--contact-sheets DIR2] [--fit-report]
 // The output depends only on this program: fixed seeds, no dates in any file.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -44,8 +43,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: assetgen --out DIR [--contact-sheets DIR]\n");
         return 2;
     }
-    mkdir(outDir.c_str(), 0755);
-    if (!sheetDir.empty()) mkdir(sheetDir.c_str(), 0755);
+    for (const std::string& dir : {outDir, sheetDir}) {
+        std::error_code error;
+        if (!dir.empty() && !std::filesystem::create_directories(dir, error) && error) {
+            std::fprintf(stderr, "assetgen: cannot make %s: %s\n", dir.c_str(),
+                         error.message().c_str());
+            return 1;
+        }
+    }
     const auto start = std::chrono::steady_clock::now();
 
     Output out(outDir, !sheetDir.empty());
