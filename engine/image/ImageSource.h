@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -19,6 +20,8 @@ class ImageSource {
     virtual ~ImageSource() = default;
     // Null when the file is missing or unreadable (logged once per name).
     virtual const Texture* find(const std::string& file) = 0;
+    // Bytes of decoded pixels held now.
+    virtual size_t pixelBytes() const { return 0; }
 };
 
 // Sizes given directly; used by tests of the scene graph.

@@ -75,6 +75,15 @@ SDL_Surface* TextureCache::surface(const Texture* texture) const {
     return it->second.surface.get();
 }
 
+size_t TextureCache::pixelBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : entries_) {
+        if (SDL_Surface* s = entry.second.surface.get())
+            bytes += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+    }
+    return bytes;
+}
+
 void TextureCache::clear() {
     entries_.clear();
     failed_.clear();

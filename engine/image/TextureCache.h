@@ -34,6 +34,7 @@ class TextureCache : public ImageSource {
 
     // The decoded pixels of a texture this cache made, or null. Owned by the cache.
     SDL_Surface* surface(const Texture* texture) const;
+    size_t pixelBytes() const override;
 
     // Frees every image (textures handed out before become dangling).
     void clear();

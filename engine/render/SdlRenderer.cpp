@@ -55,6 +55,13 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSource pixels)
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        // The offscreen video driver draws GL into a pbuffer, whose swap does
+        // nothing: the driver never hears that a frame ended and keeps every
+        // frame's commands (about half a megabyte each) queued for good.
+        const char* video = SDL_GetCurrentVideoDriver();
+        if (video && std::string(video) == "offscreen" &&
+            std::string(info.name).rfind("opengl", 0) == 0)
+            finishFrame_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     }
     premultiplied_ = SDL_ComposeCustomBlendMode(
         SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
@@ -100,6 +107,7 @@ void SdlRenderer::beginOutput() {
 }
 
 void SdlRenderer::drawFrame() {
+    const Uint64 start = SDL_GetPerformanceCounter();
     batch_.resetCounters();
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -114,6 +122,30 @@ void SdlRenderer::drawFrame() {
     batch_.flush();
     stats_.drawCalls = batch_.drawCalls();
     stats_.quads = batch_.quads();
+    stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                    static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlRenderer::present() {
+    SDL_RenderPresent(renderer_);
+    if (finishFrame_) finishFrame_();
+}
+
+size_t SdlRenderer::textureBytes() const {
+    size_t bytes = 0;
+    for (const auto& entry : uploaded_) {
+        if (entry.second.texture)
+            bytes += static_cast<size_t>(entry.second.width) * entry.second.height * 4;
+    }
+    for (const auto& entry : embedded_) {
+        int w = 0, h = 0;
+        if (entry.second && SDL_QueryTexture(entry.second, nullptr, nullptr, &w, &h) == 0)
+            bytes += static_cast<size_t>(w) * h * 4;
+    }
+    for (SDL_Texture* target : sceneTargets_) {
+        if (target) bytes += static_cast<size_t>(targetW_) * targetH_ * 4;
+    }
+    return bytes;
 }
 
 void SdlRenderer::drawScene(Node* scene) {

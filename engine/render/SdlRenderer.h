@@ -46,18 +46,23 @@ class SdlRenderer : public FrameRenderer {
     // Clears the current render target and draws what the director shows
     // now. Does not present: the caller may read the pixels first.
     void drawFrame() override;
+    // Shows the frame (SDL_RenderPresent) and ends it on the driver.
+    void present();
     // One scene, over whatever is in the current target.
     void drawScene(Node* scene);
 
     struct Stats {
         int drawCalls = 0;  // SDL_RenderGeometry calls
         int quads = 0;
+        double drawMs = 0;  // the CPU time of drawFrame
     };
     const Stats& lastFrameStats() const { return stats_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // Whether the renderer draws into textures; transitions need it (without
     // it they show the incoming scene alone).
     bool hasRenderTargets() const { return targets_; }
+    // Bytes of the textures uploaded now (four a pixel), render targets included.
+    size_t textureBytes() const;
     // Drops every uploaded texture, e.g. after the image cache was cleared.
     void forgetTextures();
 
@@ -92,6 +97,7 @@ class SdlRenderer : public FrameRenderer {
     SDL_BlendMode premultiplied_;
     bool premultipliedWorks_ = true;
     bool software_ = false;
+    void (*finishFrame_)() = nullptr;  // glFinish where presenting does not end a frame
     int outW_ = 0, outH_ = 0;
     float designW_ = 1024, designH_ = 768;
     std::unordered_map<const Texture*, Uploaded> uploaded_;

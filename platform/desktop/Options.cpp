@@ -34,6 +34,7 @@ const char* usageText() {
            "  --record FILE          write the mouse and back-key input to FILE\n"
            "  --replay FILE          play the input of FILE (same file, same frames)\n"
            "  --demo                 play the built-in demo replay\n"
+           "  --frame-times FILE     write each frame's times and texture bytes to FILE\n"
            "  --verbose              copy the log to standard error\n"
            "  --help                 this text\n"
            "\n"
@@ -109,6 +110,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
             if (!value(out.screenshotDir)) return fail("--screenshot-dir needs a folder");
         } else if (arg == "--record") {
             if (!value(out.record)) return fail("--record needs a file");
+        } else if (arg == "--frame-times") {
+            if (!value(out.frameTimes)) return fail("--frame-times needs a file");
         } else if (arg == "--replay") {
             if (!value(out.replay)) return fail("--replay needs a file");
         } else {

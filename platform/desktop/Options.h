@@ -21,6 +21,7 @@ struct Options {
     std::string screenshotDir;
     std::string record;
     std::string replay;
+    std::string frameTimes;  // "" for no trace
     bool demo = false;
     bool verbose = false;
     bool help = false;

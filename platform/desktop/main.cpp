@@ -20,6 +20,7 @@
 #include "engine/device/DesktopDevice.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/image/TextureCache.h"
+#include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SqliteStore.h"
@@ -329,10 +330,21 @@ int main(int argc, char** argv) {
     std::fflush(stdout);  // a script driving the game waits for this line
 
     int exitCode = 0;
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     {
         engine::SdlRenderer drawing(screen.renderer);
         director->setRenderer(&drawing);
         MouseTouch mouse(director, record);
+
+        engine::FrameTrace trace;
+        const bool tracing = !options.frameTimes.empty();
+        if (tracing && !trace.open(options.frameTimes)) {
+            std::fprintf(stderr, "pinwheel: cannot write %s\n", options.frameTimes.c_str());
+            exitCode = 1;
+        }
+        auto msSince = [&ticks](Uint64 start) {
+            return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / ticks;
+        };
 
         std::vector<Options::Screenshot> shots = options.screenshots;
         for (const InputEvent& e : script) {
@@ -345,7 +357,6 @@ int main(int argc, char** argv) {
         long frame = 0;
         double elapsed = 0;  // the clock of screenshots, limits and replays
         Uint64 last = SDL_GetPerformanceCounter();
-        const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
 
         while (running) {
             Uint64 now = SDL_GetPerformanceCounter();
@@ -426,9 +437,15 @@ int main(int argc, char** argv) {
             while (nextEvent < script.size() && frameOfTime(script[nextEvent].seconds) <= frame)
                 deliver(director, script[nextEvent++]);
 
+            engine::FrameSample sample;
+            sample.frame = frame;
+            sample.seconds = director->getTotalTime();
+            const Uint64 frameBegin = SDL_GetPerformanceCounter();
             host.update(dt);
             director->mainLoop(dt);  // draws
             host.drawOverlay(screen.renderer);
+            sample.drawMs = drawing.lastFrameStats().drawMs;
+            sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
             ++frame;
             elapsed = fixedClock ? frame * kStep : elapsed + dt;
 
@@ -445,7 +462,13 @@ int main(int argc, char** argv) {
                     exitCode = 1;
                 }
             }
-            SDL_RenderPresent(screen.renderer);
+            const Uint64 presentBegin = SDL_GetPerformanceCounter();
+            drawing.present();
+            if (tracing) {
+                sample.presentMs = msSince(presentBegin);
+                engine::noteTextures(sample, drawing);
+                trace.add(sample);
+            }
 
             if (frameLimit > 0 && frame >= frameLimit) running = false;
             if (runFor > 0 && elapsed + 1e-9 >= runFor) running = false;
@@ -465,6 +488,7 @@ int main(int argc, char** argv) {
             }
         }
         engine::log("desktop: quitting after %ld frames", frame);
+        if (tracing) std::printf("%s", trace.summaryText().c_str());
         // Scenes go before the services they use; the store is already
         // durable at each flush, so there is nothing left to write.
         director->reset();

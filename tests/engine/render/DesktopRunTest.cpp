@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
 
 namespace {
@@ -61,7 +62,9 @@ class DesktopRunTest : public ::testing::Test {
 };
 
 TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
-    ASSERT_EQ(run("--headless --seconds 3 --screenshot '" + path("out.png") + "@2'"), 0)
+    ASSERT_EQ(run("--headless --seconds 3 --screenshot '" + path("out.png") +
+                  "@2' --frame-times '" + path("frames.txt") + "'"),
+              0)
         << output();
     engine::SurfacePtr shot(IMG_Load(path("out.png").c_str()));
     ASSERT_TRUE(shot) << output();
@@ -71,6 +74,17 @@ TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
         << "the log goes to the user's data folder";
     EXPECT_EQ(output().find("continues call="), std::string::npos)
         << "per-frame lines stay out of the terminal without --verbose";
+    // The frame-time trace: a line for each of the 180 frames, and a summary at exit.
+    std::ifstream trace(path("frames.txt"));
+    std::vector<engine::FrameSample> frames;
+    for (std::string line; std::getline(trace, line);) {
+        engine::FrameSample s;
+        if (engine::FrameTrace::parse(line, s)) frames.push_back(s);
+    }
+    ASSERT_EQ(frames.size(), 180u) << output();
+    EXPECT_EQ(frames.back().frame, 179);
+    EXPECT_GT(frames.back().gpuBytes, 0u) << "the car selection's textures are uploaded";
+    EXPECT_NE(output().find("p99"), std::string::npos) << output();
 }
 
 // A replay steps on the fixed clock: two runs of one file from the same

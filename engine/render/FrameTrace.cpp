@@ -1,0 +1,141 @@
+#include "engine/render/FrameTrace.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <set>
+
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "engine/core/Sprite.h"
+#include "engine/image/ImageSource.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kHeader =
+    "# frame seconds update_ms draw_ms present_ms texture_cpu_bytes texture_gpu_bytes scene "
+    "scene_texture_bytes";
+
+double percentile(std::vector<double> sorted, double p) {
+    if (sorted.empty()) return 0;
+    std::sort(sorted.begin(), sorted.end());
+    size_t at = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(at, sorted.size() - 1)];
+}
+
+void collect(Node* node, std::set<const Texture*>& out) {
+    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+        if (sprite->getTexture()) out.insert(sprite->getTexture());
+    } else if (auto* system = dynamic_cast<ParticleSystem*>(node)) {
+        if (system->texture()) out.insert(system->texture());
+    }
+    for (Node* child : node->getChildren()) collect(child, out);
+}
+
+}  // namespace
+
+FrameTrace::~FrameTrace() {
+    if (file_) std::fclose(file_);
+}
+
+bool FrameTrace::open(const std::string& path) {
+    if (file_) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "w");
+    if (!file_) {
+        log("trace: cannot write \"%s\"", path.c_str());
+        return false;
+    }
+    std::fprintf(file_, "%s\n", kHeader);
+    return true;
+}
+
+void FrameTrace::add(const FrameSample& sample) {
+    samples_.push_back(sample);
+    if (file_) std::fprintf(file_, "%s\n", format(sample).c_str());
+}
+
+std::string FrameTrace::format(const FrameSample& s) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu", s.frame, s.seconds,
+                  s.updateMs, s.drawMs, s.presentMs, s.cpuBytes, s.gpuBytes, s.scene, s.sceneBytes);
+    return line;
+}
+
+bool FrameTrace::parse(const std::string& line, FrameSample& out) {
+    if (line.empty() || line[0] == '#') return false;
+    FrameSample s;
+    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu", &s.frame, &s.seconds,
+                        &s.updateMs, &s.drawMs, &s.presentMs, &s.cpuBytes, &s.gpuBytes, &s.scene,
+                        &s.sceneBytes);
+    if (n != 9) return false;
+    out = s;
+    return true;
+}
+
+FrameSummary summarize(const std::vector<FrameSample>& samples) {
+    FrameSummary out;
+    out.frames = static_cast<long>(samples.size());
+    std::vector<double> totals;
+    totals.reserve(samples.size());
+    for (const FrameSample& s : samples) {
+        double ms = s.totalMs();
+        totals.push_back(ms);
+        if (ms > out.longestMs) {
+            out.longestMs = ms;
+            out.longestFrame = s.frame;
+            out.longestSeconds = s.seconds;
+        }
+        out.peakTextureBytes = std::max(out.peakTextureBytes, s.cpuBytes + s.gpuBytes);
+        out.peakCpuBytes = std::max(out.peakCpuBytes, s.cpuBytes);
+        out.peakGpuBytes = std::max(out.peakGpuBytes, s.gpuBytes);
+    }
+    out.p50Ms = percentile(totals, 0.50);
+    out.p99Ms = percentile(std::move(totals), 0.99);
+    return out;
+}
+
+FrameSummary FrameTrace::summary() const {
+    return summarize(samples_);
+}
+
+std::string FrameTrace::summaryText() const {
+    FrameSummary s = summary();
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "frame times over %ld frames: p50 %.2f ms, p99 %.2f ms, longest %.2f ms "
+                  "(frame %ld at %.2f s)\n"
+                  "peak texture bytes: %.1f MB (decoded %.1f MB, uploaded %.1f MB at their "
+                  "peaks)\n",
+                  s.frames, s.p50Ms, s.p99Ms, s.longestMs, s.longestFrame, s.longestSeconds,
+                  s.peakTextureBytes / 1e6, s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
+    return text;
+}
+
+size_t textureBytesUsedBy(Node* root) {
+    if (!root) return 0;
+    std::set<const Texture*> used;
+    collect(root, used);
+    size_t bytes = 0;
+    for (const Texture* t : used)
+        bytes += static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;
+    return bytes;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void noteTextures(FrameSample& sample, const SdlRenderer& renderer) {
+    Director* director = Director::getInstance();
+    Scene* current = director->getTransitionState().incoming;
+    if (!current) current = director->getRunningScene();
+    sample.cpuBytes = images().pixelBytes();
+    sample.gpuBytes = renderer.textureBytes();
+    sample.scene = director->getScenesReplaced();
+    sample.sceneBytes = textureBytesUsedBy(current);
+}
+
+}  // namespace engine

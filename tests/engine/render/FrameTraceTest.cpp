@@ -1,0 +1,83 @@
+// The frame-time trace: one line a frame that reads back as written, and a
+// summary whose percentiles, longest frame and peak bytes are the right ones.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Services.h"
+#include "engine/core/Sprite.h"
+#include "engine/headless/Harness.h"
+#include "engine/image/ImageSource.h"
+#include "engine/render/FrameTrace.h"
+
+namespace {
+
+engine::FrameSample sample(long frame, double ms, size_t cpu = 0, size_t gpu = 0) {
+    engine::FrameSample s;
+    s.frame = frame;
+    s.seconds = frame / 60.0;
+    s.updateMs = ms / 2;
+    s.drawMs = ms / 4;
+    s.presentMs = ms / 4;
+    s.cpuBytes = cpu;
+    s.gpuBytes = gpu;
+    return s;
+}
+
+TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
+    engine::FrameSample s = sample(1234, 7.5, 1000, 2000);
+    s.scene = 3;
+    s.sceneBytes = 4096;
+    engine::FrameSample back;
+    ASSERT_TRUE(engine::FrameTrace::parse(engine::FrameTrace::format(s), back));
+    EXPECT_EQ(back.frame, 1234);
+    EXPECT_NEAR(back.seconds, s.seconds, 1e-4);
+    EXPECT_NEAR(back.totalMs(), 7.5, 1e-3);
+    EXPECT_EQ(back.cpuBytes, 1000u);
+    EXPECT_EQ(back.gpuBytes, 2000u);
+    EXPECT_EQ(back.scene, 3);
+    EXPECT_EQ(back.sceneBytes, 4096u);
+    for (const char* line : {"", "# frame seconds", "12 0.2 1.0", "twelve 0.2 1 1 1 1 1 1 1"})
+        EXPECT_FALSE(engine::FrameTrace::parse(line, back)) << line;
+}
+
+TEST(FrameTraceTest, TheSummaryNamesTheLongestFrameAndThePeaks) {
+    // 200 frames of 1 ms, one of 40 ms at frame 150, three of 10 ms: p50 1,
+    // p99 10, and the peak bytes are the largest sum of one frame.
+    std::vector<engine::FrameSample> frames;
+    for (long i = 0; i < 200; ++i) {
+        double ms = i == 150 ? 40 : (i % 60 == 7 ? 10 : 1);
+        frames.push_back(sample(i, ms, i == 20 ? 500 : 100, i == 30 ? 700 : 200));
+    }
+    engine::FrameSummary s = engine::summarize(frames);
+    EXPECT_EQ(s.frames, 200);
+    EXPECT_NEAR(s.p50Ms, 1, 1e-9);
+    EXPECT_NEAR(s.p99Ms, 10, 1e-9);
+    EXPECT_NEAR(s.longestMs, 40, 1e-9);
+    EXPECT_EQ(s.longestFrame, 150);
+    EXPECT_NEAR(s.longestSeconds, 2.5, 1e-9);
+    EXPECT_EQ(s.peakTextureBytes, 800u);  // frame 30: 100 + 700
+    EXPECT_EQ(s.peakCpuBytes, 500u);
+    EXPECT_EQ(s.peakGpuBytes, 700u);
+    EXPECT_EQ(engine::summarize({}).frames, 0);
+}
+
+TEST(FrameTraceTest, SceneBytesCountEachTextureOnceHiddenNodesIncluded) {
+    engine::Harness harness;
+    auto images = std::make_unique<engine::StaticImageSource>();
+    images->add("a.png", 10, 20);
+    images->add("b.png", 30, 1);
+    engine::setImages(std::move(images));
+    engine::Scene* scene = engine::Scene::create();
+    engine::Sprite* hidden = engine::Sprite::create("b.png");
+    hidden->setScale(0);
+    scene->addChild(engine::Sprite::create("a.png"));
+    scene->addChild(engine::Sprite::create("a.png"));
+    scene->addChild(hidden);
+    EXPECT_EQ(engine::textureBytesUsedBy(scene), (10u * 20 + 30 * 1) * 4);
+    EXPECT_EQ(engine::textureBytesUsedBy(nullptr), 0u);
+    engine::resetServices();
+}
+
+}  // namespace
