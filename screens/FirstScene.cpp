@@ -1,8 +1,7 @@
 #include "screens/FirstScene.h"
 
-#include "screens/Navigation.h"
+#include "screens/Loading_Screen.h"
 
-// No loading screen yet: start at car selection.
 engine::Scene* createFirstScene() {
-    return createLevelScene();
+    return Loading_Screen::createScene();
 }

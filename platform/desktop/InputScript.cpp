@@ -155,16 +155,21 @@ std::string tap(double t, float x, float y) {
 }
 
 std::string makeDemo() {
-    std::string demo = R"(# The built-in demo: car 1 from car selection to its drive-off.
-1.0 shot 01-car-selection.png
-2.0 down 128 470
-2.1 up 128 470
-2.5 shot 02-tile-fade.png
-7.0 shot 03-drive-in.png
-13.6 shot 04-cross-fade.png
+    // The loading screen hands over to the title at 11 s; Play flips to the cars.
+    std::string demo =
+        R"(# The built-in demo: launch, Play, car 1 from car selection to its drive-off.
+5.0 shot 00-loading.png
+11.5 down 512 300
+11.6 up 512 300
+13.0 shot 01-car-selection.png
+13.5 down 128 470
+13.6 up 128 470
+14.0 shot 02-tile-fade.png
+18.5 shot 03-drive-in.png
+25.1 shot 04-cross-fade.png
 )";
     const std::vector<engine::Vec2> points = Dress_up::washPointsOf(1);
-    double t = 15.0;
+    double t = 26.5;
     // Soap, then shower and dryer, each dragged from its stand; the shower
     // works 35 left of and 25 above the finger, the dryer 75 left of it.
     t = sweep(demo, t, {47, 647}, points, {0, 0});

@@ -34,6 +34,7 @@ std::string formatInputEvent(const InputEvent& event);
 // The frame (counted from 0) that delivers an event at `seconds`.
 long frameOfTime(double seconds);
 
-// The built-in demo: car 1 chosen, driving in, washed with the soap, the
-// shower and the dryer, dressed and driving off, with screenshots on the way.
+// The built-in demo: from launch through the title to car 1 chosen, driving
+// in, washed with the soap, the shower and the dryer, dressed and driving off,
+// with screenshots on the way.
 const char* demoScript();

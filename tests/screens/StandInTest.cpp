@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
 
-#include "screens/FirstScene.h"
+#include "screens/Navigation.h"
 #include "screens/Setting_Playarea.h"
 #include "screens/StandInScreens.h"
 #include "screens/Walk_car.h"
@@ -19,7 +19,7 @@ engine::Vec2 centreOf(engine::Node* node) {
 
 TEST_F(StandInTest, CarSelectionOpensCarsUpToTheStoredProgress) {
     store().setIntegerForKey(keys::kCarLevel, 3);
-    run(createFirstScene());
+    run(createLevelScene());
     step();
     auto* screen = Harness::find<StandInLevelScreen>(scene());
     ASSERT_NE(screen, nullptr);

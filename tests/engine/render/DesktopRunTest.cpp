@@ -90,12 +90,14 @@ TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
 // A replay steps on the fixed clock: two runs of one file from the same
 // store give frames that are equal pixel for pixel.
 TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
-    std::ofstream(path("input.txt")) << "# tap car 1, then back\n"
-                                        "1.0 down 128 470\n"
-                                        "1.1 up 128 470\n"
-                                        "1.5 shot a.png\n"
-                                        "3.0 shot b.png\n"
-                                        "13.5 shot c.png\n";
+    std::ofstream(path("input.txt")) << "# Play on the title, then car 1\n"
+                                        "2.5 shot a.png\n"
+                                        "11.5 down 512 300\n"
+                                        "11.6 up 512 300\n"
+                                        "12.0 shot b.png\n"
+                                        "13.5 down 128 470\n"
+                                        "13.6 up 128 470\n"
+                                        "14.0 shot c.png\n";
     for (const char* run_ : {"first", "second"}) {
         fs::create_directories(folder_ / run_);
         ASSERT_EQ(run("--replay '" + path("input.txt") + "' --screenshot-dir '" +
@@ -109,9 +111,9 @@ TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
             (folder_ / "first" / shot).string(), (folder_ / "second" / shot).string(), 0, 0.0);
         EXPECT_TRUE(same) << shot << ": " << same.message;
     }
-    // And the replay did something: the tap started the tile fade.
+    // And the replay did something: the taps flipped to the cars and chose one.
     engine::ImageComparison moved = engine::compareImages(
-        (folder_ / "first" / "a.png").string(), (folder_ / "first" / "c.png").string(), 8, 0.05);
+        (folder_ / "first" / "b.png").string(), (folder_ / "first" / "c.png").string(), 8, 0.05);
     EXPECT_FALSE(moved) << "the frames before and after the tap are alike";
 }
 
