@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "screens/Dress_up.h"
@@ -22,6 +23,9 @@ const Name kNames[] = {
     {InputEvent::Kind::BACK, "back", false},    {InputEvent::Kind::KEY_DOWN, "keydown", false},
     {InputEvent::Kind::KEY_UP, "keyup", false}, {InputEvent::Kind::SHOT, "shot", false},
 };
+
+// The latest time whose frame a long can count; a later one would wrap round to the first frame.
+constexpr double kLatestTime = static_cast<double>(std::numeric_limits<long>::max()) / 60.0;
 
 }  // namespace
 
@@ -48,7 +52,8 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
         InputEvent event;
         char* end = nullptr;
         event.seconds = std::strtod(first.c_str(), &end);
-        if (!end || *end || !std::isfinite(event.seconds) || event.seconds < 0)
+        if (!end || *end || !std::isfinite(event.seconds) || event.seconds < 0 ||
+            event.seconds >= kLatestTime)
             return fail("expected a time in seconds, got \"" + first + "\"");
         std::string word;
         if (!(words >> word)) return fail("no event after the time");

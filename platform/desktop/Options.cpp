@@ -1,15 +1,29 @@
 #include "platform/desktop/Options.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
+// A finite number and nothing after it: strtod also reads "nan" and "inf", which no option
+// means.
 bool number(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end && *end == '\0';
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+// A whole number from 1 up to what a long holds.
+bool count(const std::string& text, long& out) {
+    double n = 0;
+    if (!number(text, n) || n < 1 || n >= static_cast<double>(std::numeric_limits<long>::max()) ||
+        n != std::floor(n))
+        return false;
+    out = static_cast<long>(n);
+    return true;
 }
 
 }  // namespace
@@ -71,6 +85,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
             return true;
         };
         std::string v;
+        // "--headless=no" must not turn headless on.
+        const bool flag =
+            arg == "--help" || arg == "--headless" || arg == "--demo" || arg == "--verbose";
+        if (flag && hasInline) return fail(arg + " takes no value");
         if (arg == "--help" || arg == "-h") {
             out.help = true;
         } else if (arg == "--headless") {
@@ -91,10 +109,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
                 return fail("--scale-factor needs a number above 0 and at most 1");
             out.scaleFactor = static_cast<float>(f);
         } else if (arg == "--frames") {
-            double n = 0;
-            if (!value(v) || !number(v, n) || n < 1 || n != static_cast<long>(n))
+            if (!value(v) || !count(v, out.frames))
                 return fail("--frames needs a whole number of frames");
-            out.frames = static_cast<long>(n);
         } else if (arg == "--seconds") {
             double s = 0;
             if (!value(v) || !number(v, s) || s <= 0) return fail("--seconds needs a time");
