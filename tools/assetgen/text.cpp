@@ -19,18 +19,19 @@ struct Language {
 };
 
 // Numbers 1 to 11 as the game counts them; 6 and 7 are Italian and Portuguese.
+// Each title is the game's name, "Happy Car Wash", in that language.
 const Language kLanguages[11] = {
-    {"العربية", "غسيل السيارات", "Noto Sans Arabic Bold", true},
+    {"العربية", "غسيل السيارات\nالسعيد", "Noto Sans Arabic Bold", true},
     {"中文", "快乐洗车", "Noto Sans CJK SC Bold", false},
     {"English", "Happy\nCar Wash", "Noto Sans Bold", false},
-    {"Français", "Lavage Auto", "Noto Sans Bold", false},
-    {"Deutsch", "Autowäsche", "Noto Sans Bold", false},
-    {"Italiano", "Auto-\nlavaggio", "Noto Sans Bold", false},
-    {"Português", "Lava-Rápido", "Noto Sans Bold", false},
-    {"日本語", "たのしい\nせんしゃ", "Noto Sans CJK JP Bold", false},
-    {"한국어", "신나는 세차", "Noto Sans CJK KR Bold", false},
-    {"Русский", "Автомойка", "Noto Sans Bold", false},
-    {"Español", "Lavado\nde Autos", "Noto Sans Bold", false},
+    {"Français", "Joyeux\nLavage Auto", "Noto Sans Bold", false},
+    {"Deutsch", "Fröhliche\nAutowäsche", "Noto Sans Bold", false},
+    {"Italiano", "Autolavaggio\nFelice", "Noto Sans Bold", false},
+    {"Português", "Lava-Rápido\nFeliz", "Noto Sans Bold", false},
+    {"日本語", "ハッピー\nせんしゃ", "Noto Sans CJK JP Bold", false},
+    {"한국어", "행복한 세차", "Noto Sans CJK KR Bold", false},
+    {"Русский", "Весёлая\nавтомойка", "Noto Sans Bold", false},
+    {"Español", "Lavado de\nAutos Feliz", "Noto Sans Bold", false},
 };
 
 const Rgb kButtonColours[11] = {rgb(0x34c759), rgb(0xf0433a), rgb(0x3fa9f5), rgb(0x9b5de5),
@@ -141,12 +142,12 @@ void writeText(Output& out) {
         out.png(formatName("Language_%d.png", i + 1), "title", button);
     }
 
-    // The loading screen's title: the game's own name with a pinwheel.
+    // The loading screen's title: the game's name, as on the English title, with a pinwheel.
     Canvas c(820, 320);
     const double dots[][3] = {{30, 250, 16}, {790, 60, 20}, {770, 270, 14}};
     bubbles(c.cr(), dots, 3);
     pinwheel(c.cr(), 110, 120, 80);
-    bigText(c.cr(), "Pinwheel", "Noto Sans Black", false, 200, 14, 600, 180, rgb(0xffe14d),
+    bigText(c.cr(), "Happy", "Noto Sans Black", false, 200, 14, 600, 180, rgb(0xffe14d),
             rgb(0xff7a1a), 12);
     bigText(c.cr(), "Car Wash", "Noto Sans Black", false, 260, 190, 480, 116, rgb(0x9fe8ff),
             rgb(0x2d9bd8), 10);
