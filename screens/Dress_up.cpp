@@ -199,9 +199,11 @@ Action* pulse(float high, float low) {
         Sequence::create({ScaleTo::create(1.0f, high), ScaleTo::create(1.0f, low)}));
 }
 
+// Parked emitters stop emitting: they are used again at the next press.
 void park(ParticleSystem* emitter) {
     if (!emitter) return;
     emitter->stopAllActions();
+    emitter->stopSystem();
     emitter->setPosition(kEmitterParked);
 }
 
@@ -381,15 +383,11 @@ bool Dress_up::onTouchBegan(Touch* touch, Event*) {
     } else if (isHit(tool_buttons[kShowerButton])) {
         active_tool = kShower;
         tool_buttons[kShowerButton]->stopAllActions();
-        shower_emitter = ParticleSystem::create("shower_particle.plist");
-        shower_emitter->setPosition(tool_buttons[kShowerButton]->getPosition());
-        addChild(shower_emitter, 15);
+        startSpray(shower_emitter, "shower_particle.plist", kShowerButton);
     } else if (isHit(tool_buttons[kDryerButton])) {
         active_tool = kDryer;
         tool_buttons[kDryerButton]->stopAllActions();
-        dryer_emitter = ParticleSystem::create("Drayer.plist");
-        dryer_emitter->setPosition(tool_buttons[kDryerButton]->getPosition());
-        addChild(dryer_emitter, 15);
+        startSpray(dryer_emitter, "Drayer.plist", kDryerButton);
     } else if (isHit(next_button)) {
         // A second tap while this is pending changes nothing.
         scheduleOnce(&Dress_up::walk_car, 0.1f);
@@ -397,6 +395,18 @@ bool Dress_up::onTouchBegan(Touch* touch, Event*) {
     for (int category = kTyres; category <= kPaint; ++category)
         if (isHit(tool_buttons[category])) openCategory(category);
     return true;
+}
+
+// One emitter a tool, made at its first press and started afresh at each
+// later one: a new emitter a press would pile up endless emitters off screen.
+void Dress_up::startSpray(ParticleSystem*& emitter, const char* file, int button) {
+    if (!emitter) {
+        emitter = ParticleSystem::create(file);
+        addChild(emitter, 15);
+    } else {
+        emitter->resetSystem();
+    }
+    emitter->setPosition(tool_buttons[button]->getPosition());
 }
 
 void Dress_up::onTouchMoved(Touch* touch, Event*) {
@@ -471,7 +481,12 @@ void Dress_up::dryerAt(Vec2 finger, Vec2 location) {
         drop->runAction(ScaleTo::create(2.0f, 0.0f));
         if (drop->getOpacity() == 255) ++wash_counter;
         drop->setOpacity(kDried);
-        if (wash_counter == points_needed) washingComplete();
+        if (wash_counter == points_needed) {
+            // Reset like the other stages, or every further drop under the
+            // dryer in this loop would complete the wash again.
+            wash_counter = 0;
+            washingComplete();
+        }
     }
 }
 
@@ -517,18 +532,25 @@ void Dress_up::storeProgress() {
 
 void Dress_up::onTouchEnded(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
+    putToolsBack();
+    Vec2 location = Director::getInstance()->convertToGL(touch->getLocationInView());
+    log("X=%3.0f y=%3.0f", location.x, location.y);
+}
+
+// A cancel ends the touch as a lift does: a tool left off its stand would
+// keep spraying.
+void Dress_up::onTouchCancelled(Touch*, Event*) {
+    log("touch cancelled");
+    putToolsBack();
+}
+
+void Dress_up::putToolsBack() {
     for (int i = kSoapButton; i <= kDryerButton; ++i) {
         tool_buttons[i]->setPosition(kTools[i].buttonAt);
         hit_marks[i]->setPosition(kTools[i].hitMarkAt);
     }
     if (active_tool == kShower) park(shower_emitter);
     if (active_tool == kDryer) park(dryer_emitter);
-    Vec2 location = Director::getInstance()->convertToGL(touch->getLocationInView());
-    log("X=%3.0f y=%3.0f", location.x, location.y);
-}
-
-void Dress_up::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
 }
 
 // --- decoration ---
@@ -598,6 +620,9 @@ void Dress_up::walk_car(float) {
     }
     if (tyre_layer) tyre_layer->setScale(0.0f);
     if (Setting_Playarea_d) Setting_Playarea_d->setScale(0.0f);
+    // An open decoration row would stand over the road, dead, for the whole drive.
+    decoration_panel->stopAllActions();
+    decoration_panel->setScale(0.0f);
     next_button->stopAllActions();
     next_button->setScale(0.0f);
 

@@ -98,6 +98,8 @@ class Dress_up : public GameScreen {
     void soapAt(engine::Vec2 finger);
     void showerAt(engine::Vec2 finger, engine::Vec2 location);
     void dryerAt(engine::Vec2 finger, engine::Vec2 location);
+    void startSpray(engine::ParticleSystem*& emitter, const char* file, int button);
+    void putToolsBack();
     void washingComplete();
     void storeProgress();
     void openCategory(int category);

@@ -50,6 +50,12 @@ Setting_Playarea* Setting_Playarea::create() {
     return createScreen<Setting_Playarea>();
 }
 
+// The shared pointers to a panel must not outlive it.
+Setting_Playarea::~Setting_Playarea() {
+    if (Setting_Playarea_d == this) Setting_Playarea_d = nullptr;
+    if (Setting_panel == this) Setting_panel = nullptr;
+}
+
 bool Setting_Playarea::init() {
     if (!Layer::init()) return false;
     button_count = 5;

@@ -13,6 +13,7 @@ class Setting_Playarea : public engine::Layer {
     enum ButtonTag { kGear = 1, kMenu = 2, kSound = 3, kMoreGames = 4, kShare = 5 };
 
     static Setting_Playarea* create();
+    ~Setting_Playarea() override;
     bool init() override;
 
     void panel_clicked(engine::Ref* sender);

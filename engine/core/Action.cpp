@@ -186,6 +186,8 @@ void Sequence::update(float t) {
             a->update(1.0f);
             ++finished_;
             currentStarted_ = false;
+            // A step that stopped this sequence (or removed its node) ends it here.
+            if (!target_) return;
             continue;
         }
         a->update(static_cast<float>((at - start) / d));
@@ -250,12 +252,13 @@ void RepeatForever::step(float dt) {
     double d = inner_->getDuration();
     if (d <= 0) {
         inner_->update(1.0f);
-        inner_->startWithTarget(target_);
+        if (target_) inner_->startWithTarget(target_);
         return;
     }
     innerElapsed_ += dt;
     while (innerElapsed_ >= d) {
         inner_->update(1.0f);
+        if (!target_) return;  // stopped by its own step
         innerElapsed_ -= d;
         inner_->startWithTarget(target_);
     }
@@ -408,14 +411,18 @@ void ActionManager::resumeTarget(Node* target) {
 
 void ActionManager::update(float dt) {
     updating_ = true;
-    // Targets and actions added during this update start on the next one.
+    // Targets and actions added during this update start on the next one,
+    // on nodes walked already and on nodes still to come alike.
     const size_t targets = order_.size();
+    walkCounts_.clear();
+    for (size_t t = 0; t < targets; ++t)
+        walkCounts_.push_back(entries_.find(order_[t])->second.actions.size());
     for (size_t t = 0; t < targets; ++t) {
         // Entries are not erased while updating, and references into the map
         // survive its growth.
         Entry& entry = entries_.find(order_[t])->second;
         if (entry.paused) continue;
-        const size_t actions = entry.actions.size();
+        const size_t actions = walkCounts_[t];
         for (size_t i = 0; i < actions; ++i) {
             Action* a = entry.actions[i];
             if (!a) continue;

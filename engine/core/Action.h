@@ -268,6 +268,7 @@ class ActionManager {
     bool updating_ = false;
     bool removedWhileUpdating_ = false;
     std::vector<Action*> retired_;
+    std::vector<size_t> walkCounts_;  // actions each target had when the update began
 };
 
 }  // namespace engine

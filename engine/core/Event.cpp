@@ -21,24 +21,56 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
-    if (!listener || !node) return;
+    if (!listener || !node || listener->node_) return;
     listener->retain();
     listener->node_ = node;
+    node->listeners_.push_back(listener);
+    if (node->isRunning()) attach(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener || !listener->node_) return;
+    auto& own = listener->node_->listeners_;
+    auto it = std::find(own.begin(), own.end(), listener);
+    if (it == own.end()) return;
+    own.erase(it);
+    detach(listener);
+    listener->node_ = nullptr;
+    listener->release();
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* node) {
+    std::vector<EventListener*> own;
+    own.swap(node->listeners_);
+    for (EventListener* l : own) {
+        detach(l);
+        l->node_ = nullptr;
+        l->release();
+    }
+}
+
+void EventDispatcher::attachListenersOf(Node* node) {
+    for (EventListener* l : node->listeners_) attach(l);
+}
+
+void EventDispatcher::detachListenersOf(Node* node) {
+    for (EventListener* l : node->listeners_) detach(l);
+}
+
+void EventDispatcher::attach(EventListener* listener) {
+    // Detached during this dispatch and not purged yet: it is still listed.
+    if (std::find(listeners_.begin(), listeners_.end(), listener) != listeners_.end()) {
+        listener->removed_ = false;
+        return;
+    }
+    listener->retain();
     listener->removed_ = false;
     listeners_.push_back(listener);
 }
 
-void EventDispatcher::removeEventListener(EventListener* listener) {
-    for (EventListener* l : listeners_) {
-        if (l == listener) l->removed_ = true;
-    }
-    purgeRemoved();
-}
-
-void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    for (EventListener* l : listeners_) {
-        if (l->node_ == node) l->removed_ = true;
-    }
+void EventDispatcher::detach(EventListener* listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) return;
+    listener->removed_ = true;
     purgeRemoved();
 }
 
@@ -94,7 +126,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners() {
     std::vector<std::pair<int, EventListener*>> ranked;
     for (size_t i = 0; i < listeners_.size(); ++i) {
         EventListener* l = listeners_[i];
-        if (l->removed_ || !l->enabled_ || !l->node_->isRunning()) continue;
+        if (l->removed_ || !l->enabled_ || !l->node_ || !l->node_->isRunning()) continue;
         auto it = order.find(l->node_);
         if (it == order.end()) continue;
         ranked.push_back({it->second, l});

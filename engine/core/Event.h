@@ -97,11 +97,19 @@ enum class TouchPhase { BEGAN, MOVED, ENDED, CANCELLED };
 
 // Delivers touches and keys to listeners bound to nodes, the node drawn on
 // top first. One global switch turns every delivery off.
+//
+// A listener belongs to its node: the node keeps it for its whole life, and
+// it is registered here only while the node is on stage (from its onEnter to
+// its onExit), so a node taken out and added again listens again, and no
+// listener outlives its node.
 class EventDispatcher {
   public:
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
     void removeEventListenersForTarget(Node* node);
+    // Called by Node when it enters and leaves the stage.
+    void attachListenersOf(Node* node);
+    void detachListenersOf(Node* node);
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
@@ -113,10 +121,12 @@ class EventDispatcher {
 
   private:
     std::vector<EventListener*> orderedListeners();
+    void attach(EventListener* listener);
+    void detach(EventListener* listener);
     void purgeRemoved();
 
     bool enabled_ = true;
-    std::vector<EventListener*> listeners_;
+    std::vector<EventListener*> listeners_;  // of nodes on stage; retained
     struct ActiveTouch {
         Touch touch;
         std::vector<EventListenerTouchOneByOne*> claimedBy;

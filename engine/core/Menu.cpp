@@ -47,6 +47,15 @@ void MenuItemImage::activate() {
 Menu::Menu() {
     setIgnoreAnchorPointForPosition(true);
     setAnchorPoint({0.5f, 0.5f});
+    // The listener lives with the menu and listens while it is on stage.
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
+    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
+    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
+    listener->onTouchCancelled = [this](Touch*, Event*) { touchCancelled(); };
+    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
+                                                                                         this);
 }
 
 Menu* Menu::create() {
@@ -59,20 +68,6 @@ Menu* Menu::createWithItem(MenuItemImage* item) {
     Menu* menu = create();
     if (item) menu->addChild(item);
     return menu;
-}
-
-void Menu::onEnter() {
-    Node::onEnter();
-    if (listening_) return;
-    listening_ = true;
-    auto* listener = EventListenerTouchOneByOne::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](Touch* t, Event*) { return touchBegan(t); };
-    listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
-    listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
-    listener->onTouchCancelled = [this](Touch*, Event*) { touchCancelled(); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
-                                                                                         this);
 }
 
 MenuItemImage* Menu::itemAt(Vec2 worldPoint) {

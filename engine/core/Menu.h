@@ -51,7 +51,6 @@ class Menu : public Node {
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
-    void onEnter() override;
 
     // The item under a point in world (design) coordinates, if any.
     MenuItemImage* itemAt(Vec2 worldPoint);
@@ -67,7 +66,6 @@ class Menu : public Node {
 
     bool enabled_ = true;
     WeakRef<MenuItemImage> selectedItem_;
-    bool listening_ = false;
 };
 
 // Member callback for a menu item: menuCallback(this, &Screen::button_clicked).

@@ -21,8 +21,10 @@ Node* Node::create() {
 }
 
 Node::~Node() {
-    cleanup();
+    stopActionsAndTimers();
+    Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(this);
     for (Node* child : children_) {
+        child->cleanup();
         child->parent_ = nullptr;
         child->release();
     }
@@ -154,6 +156,7 @@ void Node::onEnter() {
     Director* d = Director::getInstance();
     d->getScheduler().resumeTarget(this);
     d->getActionManager().resumeTarget(this);
+    d->getEventDispatcher().attachListenersOf(this);
     std::vector<Node*> children = children_;
     for (Node* child : children) {
         if (!child->running_) child->onEnter();
@@ -165,6 +168,7 @@ void Node::onExit() {
     Director* d = Director::getInstance();
     d->getScheduler().pauseTarget(this);
     d->getActionManager().pauseTarget(this);
+    d->getEventDispatcher().detachListenersOf(this);
     std::vector<Node*> children = children_;
     for (Node* child : children) {
         if (child->running_) child->onExit();
@@ -172,11 +176,14 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    stopActionsAndTimers();
+    for (Node* child : children_) child->cleanup();
+}
+
+void Node::stopActionsAndTimers() {
     Director* d = Director::getInstance();
     d->getActionManager().removeAll(this);
     d->getScheduler().unscheduleAll(this);
-    d->getEventDispatcher().removeEventListenersForTarget(this);
-    for (Node* child : children_) child->cleanup();
 }
 
 Action* Node::runAction(Action* action) {

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Action;
+class EventListener;
 
 // Identifies a member timer callback, so the same callback can be found again
 // to dedupe or unschedule it.
@@ -120,12 +121,14 @@ class Node : public Ref {
     // and rotation; at scale 0 a zero-size rectangle at the position.
     Rect getBoundingBox() const;
 
-    // Life on stage: timers and actions run only while the node is running.
+    // Life on stage: timers and actions run only while the node is running,
+    // and its event listeners are registered with the dispatcher only then.
     virtual void onEnter();
     virtual void onExit();
     bool isRunning() const { return running_; }
-    // Stops the node's actions, timers and listeners (done on removal and
-    // destruction, so none of them outlives the node).
+    // Stops the node's actions and timers (done on removal and destruction,
+    // so none of them outlives the node). Its listeners stay with it, off
+    // stage, so a node added again takes input again; they go with the node.
     virtual void cleanup();
 
     // Actions.
@@ -174,7 +177,11 @@ class Node : public Ref {
     void markOrderDirty() { orderDirty_ = true; }
 
   private:
+    friend class EventDispatcher;
     void insertChild(Node* child, int zOrder);
+    // What cleanup() does for this node alone; the destructor calls it, as
+    // no virtual may be called from there.
+    void stopActionsAndTimers();
 
     double x_ = 0, y_ = 0;
     Vec2 anchor_{0.5f, 0.5f};
@@ -193,6 +200,7 @@ class Node : public Ref {
     std::vector<Node*> children_;
     bool orderDirty_ = false;
     bool running_ = false;
+    std::vector<EventListener*> listeners_;  // retained; see EventDispatcher
 };
 
 }  // namespace engine

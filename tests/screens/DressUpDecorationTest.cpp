@@ -161,9 +161,25 @@ TEST_F(DressUpDecorationTest, WhileThePanelIsOpenTheButtonsBelowStillReact) {
     tap(screen->nextButton()->getPosition());
     advance(0.2);
     EXPECT_EQ(screen->background()->getFileName(), "road.jpg");
-    // The open panel rides over the road; input is off, so nothing on it reacts.
-    EXPECT_FLOAT_EQ(screen->decorationPanel()->getScale(), 1.0f);
     EXPECT_FALSE(director()->getEventDispatcher().isEnabled());
+}
+
+// A row left open when Next was tapped used to stay over the road, with its
+// close button, for the whole drive with input off; the drive-off hides it.
+TEST_F(DressUpDecorationTest, AnOpenRowIsHiddenForTheDriveOff) {
+    for (int category = Dress_up::kTyres; category <= Dress_up::kPaint; ++category) {
+        SCOPED_TRACE(category);
+        Dress_up* screen = washed(2);
+        openCategory(screen, category);
+        ASSERT_TRUE(screen->closeMenu()->isShownOnScreen());
+        tap(screen->nextButton()->getPosition());
+        for (double t = 0.5; t < 9.6; t += 0.5) {  // the drive lasts 10 s
+            advance(0.5);
+            EXPECT_FALSE(screen->closeMenu()->isShownOnScreen()) << t;
+            for (int n = 1; n <= Dress_up::kItems; ++n)
+                EXPECT_FALSE(screen->itemButton(category, n)->isShownOnScreen()) << t;
+        }
+    }
 }
 
 TEST_F(DressUpDecorationTest, AButtonTouchedWhileGrowingStaysAsItIs) {

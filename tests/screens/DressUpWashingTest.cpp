@@ -140,12 +140,44 @@ TEST_F(DressUpWashingTest, TheShowerWorksUpAndLeftOfTheFingerAndTheDustGoesAtThe
     EXPECT_EQ(emitter->getPosition(), Vec2(100, -2000));
     EXPECT_EQ(tool(Dress_up::kShowerButton)->getPosition(), kShowerTool.home);
     EXPECT_EQ(screen->hitMark(5)->getPosition(), Vec2(21, 584));
+}
 
-    // Every touch on the shower makes a new emitter; the old one stays parked.
-    harness().touchDown(kShowerTool.home);
-    EXPECT_NE(screen->showerEmitter(), emitter);
-    EXPECT_EQ(emitter->getPosition(), Vec2(100, -2000));
-    harness().touchUp(kShowerTool.home);
+// Each press on a spraying tool used to add an endless emitter that was only
+// moved off screen, so they piled up; a tool has one emitter, and it stops
+// emitting while parked.
+TEST_F(DressUpWashingTest, EachSprayingToolKeepsOneEmitterThatStopsWhenParked) {
+    struct Case {
+        const char* name;
+        WashTool tool;
+        int slot;
+        engine::ParticleSystem* (Dress_up::*emitter)() const;
+    };
+    const Case cases[] = {
+        {"shower", kShowerTool, Dress_up::kShowerButton, &Dress_up::showerEmitter},
+        {"dryer", kDryerTool, Dress_up::kDryerButton, &Dress_up::dryerEmitter},
+    };
+    soap(kCar);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.slot == Dress_up::kDryerButton) shower(kCar);
+        ASSERT_EQ(tool(c.slot)->getOpacity(), 255);
+        engine::ParticleSystem* first = nullptr;
+        for (int press = 0; press < 4; ++press) {
+            harness().touchDown(c.tool.home);
+            engine::ParticleSystem* emitter = (screen->*c.emitter)();
+            ASSERT_NE(emitter, nullptr);
+            if (!first) first = emitter;
+            EXPECT_EQ(emitter, first);
+            EXPECT_TRUE(emitter->isActive());
+            EXPECT_EQ(emitter->getPosition(), c.tool.home);
+            harness().touchMove({700, 650});
+            step(10);
+            EXPECT_GT(emitter->particleCount(), 0);
+            harness().touchUp({700, 650});
+            EXPECT_EQ(emitter->getPosition(), Vec2(100, -2000));
+            EXPECT_FALSE(emitter->isActive());
+        }
+    }
     EXPECT_EQ(Harness::findAll<engine::ParticleSystem>(screen).size(), 2u);
 }
 
@@ -213,16 +245,42 @@ TEST_F(DressUpWashingTest, ToolsSnapHomeWhenATouchEnds) {
     EXPECT_EQ(screen->hitMark(5)->getPosition(), Vec2(21, 584));
 }
 
-TEST_F(DressUpWashingTest, ACancelledTouchLeavesTheToolWhereTheFingerWas) {
-    const Vec2 at = point(4);
-    harness().touchDown(kSoapTool.home);
-    harness().touchMove(at);
-    harness().touchCancel(at);
-    EXPECT_TRUE(log().contains("touch cancelled"));
-    EXPECT_EQ(tool(Dress_up::kSoapButton)->getPosition(), at);
-    // The next touch's end brings it home.
-    tap({600, 100});
-    EXPECT_EQ(tool(Dress_up::kSoapButton)->getPosition(), kSoapTool.home);
+// A cancelled touch used to only log, leaving the tool off its stand and its
+// emitter spraying; a cancel now ends the touch as a lift does.
+TEST_F(DressUpWashingTest, ACancelledTouchPutsTheToolBackAndStopsItsSpray) {
+    struct Case {
+        const char* name;
+        WashTool tool;
+        int slot;
+        Vec2 hitMarkHome;
+        engine::ParticleSystem* (Dress_up::*emitter)() const;  // null: the soap sprays nothing
+    };
+    const Case cases[] = {
+        {"soap", kSoapTool, Dress_up::kSoapButton, {48, 650}, nullptr},
+        {"shower", kShowerTool, Dress_up::kShowerButton, {21, 584}, &Dress_up::showerEmitter},
+        {"dryer", kDryerTool, Dress_up::kDryerButton, {0, 431}, &Dress_up::dryerEmitter},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.slot == Dress_up::kShowerButton) soap(kCar);
+        if (c.slot == Dress_up::kDryerButton) shower(kCar);
+        ASSERT_EQ(tool(c.slot)->getOpacity(), 255);
+        log().clear();
+        const Vec2 at{700, 650};  // over no wash point
+        harness().touchDown(c.tool.home);
+        harness().touchMove(at);
+        ASSERT_EQ(tool(c.slot)->getPosition(), at);
+        harness().touchCancel(at);
+        EXPECT_TRUE(log().contains("touch cancelled"));
+        EXPECT_EQ(tool(c.slot)->getPosition(), c.tool.home);
+        EXPECT_EQ(screen->hitMark(c.slot)->getPosition(), c.hitMarkHome);
+        if (c.emitter) {
+            engine::ParticleSystem* emitter = (screen->*c.emitter)();
+            ASSERT_NE(emitter, nullptr);
+            EXPECT_EQ(emitter->getPosition(), Vec2(100, -2000));
+            EXPECT_FALSE(emitter->isActive());
+        }
+    }
 }
 
 TEST_F(DressUpWashingTest, ADragBegunOffTheToolTakesUpTheLastPickedTool) {
@@ -288,6 +346,40 @@ TEST_F(DressUpWashingTest, WashingCompleteSwapsToolsForDecorationButtons) {
     }
     EXPECT_NEAR(low, 0.9f, 0.01f);
     EXPECT_NEAR(high, 1.0f, 0.01f);
+}
+
+// The dryer did not reset the wash counter at the end of washing, so every
+// further drop under it in the same move completed the wash again: twice the
+// sound, the diamonds, the button animations and the store write.
+TEST_F(DressUpWashingTest, WashingCompletesOnceWhenTheLastDropHasDriedOnesBeyondIt) {
+    ASSERT_TRUE(realContent()) << "the overlap below is worked out for the generated content";
+    // Points 23 and 24 of car 1 lie 50 apart: a spot between them covers both.
+    const int last = 23, beyond = 24;
+    soap(kCar);
+    shower(kCar);
+    advance(1.0);  // every drop has grown
+    harness().touchDown(kDryerTool.home);
+    for (int k = 1; k <= points(); ++k) {
+        if (k == last) continue;
+        // Point 24 is dried from its right so that point 23 stays wet.
+        Vec2 spot = k == beyond ? point(k) + Vec2(-20, 0) : point(k);
+        harness().touchMove(spot + kDryerTool.fingerFromSpot);
+    }
+    for (int k = 1; k <= points(); ++k)
+        ASSERT_EQ(screen->waterDrop(k)->getOpacity(), k == last ? 255 : 254) << k;
+    store().clearJournal();
+    int soundsBefore = audio().effectCount("Particle_sound.mp3");
+
+    Vec2 between = (point(last) + point(beyond)) * 0.5f;
+    harness().touchMove(between + kDryerTool.fingerFromSpot);
+    harness().touchUp(between + kDryerTool.fingerFromSpot);
+    EXPECT_EQ(audio().effectCount("Particle_sound.mp3"), soundsBefore + 1);
+    EXPECT_THAT(store().journal(), ::testing::ElementsAre("car_level=2", "flush"));
+    // The shower's, the dryer's and one success emitter.
+    EXPECT_EQ(Harness::findAll<engine::ParticleSystem>(screen).size(), 3u);
+    EXPECT_EQ(screen->nextButton()->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(tool(Dress_up::kTyres)->getNumberOfRunningActions(), 1u);
+    EXPECT_EQ(screen->stand(Dress_up::kDryerButton)->getNumberOfRunningActions(), 1u);
 }
 
 TEST_F(DressUpWashingTest, CategoryButtonsCannotBeHitUntilTheyGrow) {

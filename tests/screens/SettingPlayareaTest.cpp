@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/core/Event.h"
+#include "screens/Dress_up.h"
 #include "screens/Setting_Playarea.h"
 #include "screens/StandInScreens.h"
 #include "support/ScreenFixture.h"
@@ -278,6 +279,32 @@ TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::FADE);
     EXPECT_NE(engine::Harness::find<StandInMainScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
+}
+
+// The shared pointers to the settings panels kept pointing at a panel after
+// its scene was gone; a panel now clears those that point at it as it goes.
+TEST_F(PanelTest, TheSharedPointersLetGoOfAPanelWhenItsSceneIsGone) {
+    struct Case {
+        const char* name;
+        engine::Scene* (*makeScene)();
+        Setting_Playarea** shared;
+    };
+    const Case cases[] = {
+        {"play area", &Dress_up::createScene, &Setting_Playarea_d},
+        {"level screen", &StandInLevelScreen::createScene, &Setting_panel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car_level = 1;
+        run(c.makeScene());
+        step();
+        ASSERT_NE(*c.shared, nullptr);
+        engine::WeakRef<Setting_Playarea> panel(*c.shared);
+        keyRelease();  // leaves through a one-second fade
+        advance(1.5);
+        ASSERT_EQ(panel.get(), nullptr) << "the old scene is gone";
+        EXPECT_EQ(*c.shared, nullptr);
+    }
 }
 
 }  // namespace

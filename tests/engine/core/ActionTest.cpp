@@ -194,3 +194,126 @@ TEST_F(Actions, ActionsWaitUntilTheNodeIsOnStage) {
     EXPECT_EQ(offstage->getPosition(), Vec2(10, 10));
     offstage->release();
 }
+
+namespace {
+
+// Three nodes in the order the action manager walks them; the middle one runs
+// a sequence whose first step is the callback under test.
+struct Walked {
+    Sprite* earlier;
+    Sprite* self;
+    Sprite* later;
+    Action* earlierMove;
+    Action* selfSpin;  // on the middle node, after the sequence
+    Action* laterMove;
+};
+
+struct ReentrantCase {
+    const char* name;
+    bool selfSurvives;  // false: only the scene holds the middle node
+    std::function<void(Walked&)> during;
+    std::function<void(Walked&)> afterOneFrame;
+    std::function<void(Walked&)> afterTwoFrames;
+};
+
+}  // namespace
+
+// Nothing covered an action that changes the action lists while they are
+// walked (a sequence whose node was stopped or destroyed by its own callback
+// went on to start its next step on no node); each case must leave the lists
+// whole, act on nothing that is gone, and start added actions next frame.
+TEST_F(Actions, AnActionMayChangeTheActionListsWhileTheyAreWalked) {
+    auto nothing = [](Walked&) {};
+    const ReentrantCase cases[] = {
+        {"stops a sibling on its own node that has not stepped yet", true,
+         [](Walked& w) { w.self->stopAction(w.selfSpin); },
+         [](Walked& w) {
+             EXPECT_EQ(w.self->getRotation(), 0.0f);
+             EXPECT_EQ(w.self->getNumberOfRunningActions(), 1u);
+             EXPECT_EQ(w.self->getPosition(), Vec2(5, 5));
+         },
+         [](Walked& w) { EXPECT_EQ(w.self->getRotation(), 0.0f); }},
+        {"stops an action of a node walked before it", true,
+         [](Walked& w) { w.earlier->stopAction(w.earlierMove); },
+         [](Walked& w) {
+             EXPECT_GT(w.earlier->getPositionX(), 0.0f);
+             EXPECT_EQ(w.earlier->getNumberOfRunningActions(), 0u);
+         },
+         [](Walked& w) { EXPECT_LT(w.earlier->getPositionX(), 5.0f); }},
+        {"stops an action of a node walked after it", true,
+         [](Walked& w) { w.later->stopAction(w.laterMove); },
+         [](Walked& w) {
+             EXPECT_EQ(w.later->getPosition(), Vec2(0, 0));
+             EXPECT_EQ(w.later->getNumberOfRunningActions(), 0u);
+         },
+         nothing},
+        {"stops every action of its own node, itself included", true,
+         [](Walked& w) { w.self->stopAllActions(); },
+         [](Walked& w) {
+             EXPECT_EQ(w.self->getPosition(), Vec2(0, 0));
+             EXPECT_EQ(w.self->getRotation(), 0.0f);
+             EXPECT_EQ(w.self->getNumberOfRunningActions(), 0u);
+         },
+         nothing},
+        {"removes its own node, which goes at once", false,
+         [](Walked& w) { w.self->removeFromParent(); },
+         [](Walked& w) {
+             EXPECT_GT(w.earlier->getPositionX(), 0.0f);
+             EXPECT_GT(w.later->getPositionX(), 0.0f);
+             EXPECT_EQ(w.later->getNumberOfRunningActions(), 1u);
+         },
+         nothing},
+        {"adds actions to nodes walked before and after it", true,
+         [](Walked& w) {
+             w.earlier->runAction(Hide::create());
+             w.later->runAction(Hide::create());
+         },
+         [](Walked& w) {
+             EXPECT_TRUE(w.earlier->isVisible());
+             EXPECT_TRUE(w.later->isVisible());
+             EXPECT_EQ(w.later->getNumberOfRunningActions(), 2u);
+         },
+         [](Walked& w) {
+             EXPECT_FALSE(w.earlier->isVisible());
+             EXPECT_FALSE(w.later->isVisible());
+         }},
+        {"adds an action to its own node", true,
+         [](Walked& w) { w.self->runAction(Hide::create()); },
+         [](Walked& w) { EXPECT_TRUE(w.self->isVisible()); },
+         [](Walked& w) { EXPECT_FALSE(w.self->isVisible()); }},
+    };
+    for (const ReentrantCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene->removeAllChildren();
+        Walked w{};
+        w.earlier = Sprite::create("a.png");
+        w.self = Sprite::create("b.png");
+        w.later = Sprite::create("c.png");
+        for (Sprite* s : {w.earlier, w.self, w.later}) scene->addChild(s);
+        if (c.selfSurvives) w.self->retain();
+        w.earlierMove = w.earlier->runAction(MoveTo::create(1.0f, {100, 0}));
+        w.self->runAction(Sequence::create({CallFunc::create([&] { c.during(w); }),
+                                            MoveTo::create(0, {5, 5}), ScaleTo::create(0.5f, 2)}));
+        w.selfSpin = w.self->runAction(RepeatForever::create(RotateBy::create(0.5f, 10.0f)));
+        w.laterMove = w.later->runAction(MoveTo::create(1.0f, {100, 0}));
+        harness.step();
+        c.afterOneFrame(w);
+        harness.step();
+        c.afterTwoFrames(w);
+        if (c.selfSurvives) w.self->release();
+    }
+}
+
+// The same for a repeat whose inner action removes the node: it must not
+// restart its inner action on the node that is gone.
+TEST_F(Actions, ARepeatWhoseNodeGoesInItsOwnStepStopsThere) {
+    Sprite* doomed = Sprite::create("a.png");
+    scene->addChild(doomed);
+    WeakRef<Sprite> watch(doomed);
+    doomed->runAction(RepeatForever::create(
+        Spawn::create({MoveTo::create(0.01f, {1, 1}),
+                       CallFunc::create([doomed] { doomed->removeFromParent(); })})));
+    harness.step(2);
+    EXPECT_EQ(watch.get(), nullptr);
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+}

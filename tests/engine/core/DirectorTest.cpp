@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/MainThread.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;
@@ -100,4 +101,98 @@ TEST_F(Scenes, TheAutoreleasePoolDrainsOnceAFrame) {
     harness.step();
     EXPECT_TRUE(droppedGone) << "nothing retained it";
     EXPECT_EQ(kept->getReferenceCount(), 1u) << "only its parent holds it";
+}
+
+namespace {
+
+// Records the stage of the frame at which each of its hooks is reached.
+struct StageLog {
+    std::vector<std::string> stages;
+    void note(const std::string& stage) { stages.push_back(stage); }
+};
+
+// A scene that notes when it enters and leaves the stage.
+class StageScene : public Scene {
+  public:
+    static StageScene* create(StageLog* log, std::string name) {
+        auto* s = new StageScene();
+        s->log_ = log;
+        s->name_ = std::move(name);
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        Scene::onEnter();
+        log_->note(name_ + " enters");
+    }
+    void onExit() override {
+        log_->note(name_ + " leaves");
+        Scene::onExit();
+    }
+    void timer(float) { log_->note("timer"); }
+
+  private:
+    StageLog* log_ = nullptr;
+    std::string name_;
+};
+
+class StageRenderer : public FrameRenderer {
+  public:
+    explicit StageRenderer(StageLog* log) : log_(log) {}
+    void drawFrame() override { log_->note("draw"); }
+
+  private:
+    StageLog* log_;
+};
+
+// Goes with the autorelease pool's drain.
+class PoolProbe : public Ref {
+  public:
+    explicit PoolProbe(StageLog* log) : log_(log) {}
+    ~PoolProbe() override { log_->note("pool drained"); }
+
+  private:
+    StageLog* log_;
+};
+
+}  // namespace
+
+// Each hook of one frame, reached once, must run in the director's order:
+// input, worker answers, timers, actions, the transition, a pending scene
+// change, drawing, the pool.
+TEST_F(Scenes, AFrameRunsItsStagesInTheDocumentedOrder) {
+    StageLog log;
+    StageRenderer renderer(&log);
+    auto* first = StageScene::create(&log, "first");
+    director->runWithScene(first);
+    director->setRenderer(&renderer);
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->onTouchBegan = [&](Touch*, Event*) {
+        log.note("input");
+        mainThread().post([&] { log.note("answer"); });
+        return true;
+    };
+    director->getEventDispatcher().addEventListenerWithSceneGraphPriority(touches, first);
+    first->scheduleOnce(&StageScene::timer, 0);
+    first->runAction(CallFunc::create([&] {
+        log.note("action");
+        director->replaceScene(StageScene::create(&log, "second"));
+        (new PoolProbe(&log))->autorelease();
+    }));
+    log.stages.clear();
+    harness.touchDown({10, 10});  // queued for the next frame, then one frame
+    EXPECT_EQ(log.stages,
+              (std::vector<std::string>{"input", "answer", "timer", "action", "first leaves",
+                                        "second enters", "draw", "pool drained"}));
+
+    // A transition that ends in this frame lets the old scene go at its stage.
+    auto* second = director->getRunningScene();
+    director->replaceScene(StageScene::create(&log, "third"),
+                           Transition::fade(static_cast<float>(director->getAnimationInterval())));
+    harness.step();
+    log.stages.clear();
+    second->runAction(CallFunc::create([&] { log.note("action"); }));
+    harness.step();
+    EXPECT_EQ(log.stages, (std::vector<std::string>{"action", "second leaves", "draw"}));
+    director->setRenderer(nullptr);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/Director.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Services.h"
@@ -142,4 +144,86 @@ TEST_F(Input, AnItemFiresOnlyWhenTheFingerLiftsOverIt) {
     harness.touchMove({600, 600});
     harness.touchUp({600, 600});
     EXPECT_TRUE(screen->events.empty());
+}
+
+// A layer whose only listener is the one its keypad switch makes.
+class KeypadLayer : public Layer {
+  public:
+    static KeypadLayer* create() {
+        auto* l = new KeypadLayer();
+        l->init();
+        l->setKeypadEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    void onKeyReleased(KeyCode, Event*) override { events.push_back("key"); }
+    std::vector<std::string> events;
+};
+
+// A menu registered its listener once and the node's cleanup on removal took
+// it away for good, and a layer's key listener went stale the same way: a
+// node taken out of the scene and added again never took input again.
+TEST_F(Input, ANodeTakenOutAndAddedAgainListensAgain) {
+    auto* keypad = KeypadLayer::create();
+    screen->addChild(keypad, 20);
+    auto* inner = ProbeLayer::create();
+    screen->addChild(inner, 20);
+    struct Case {
+        const char* name;
+        Node* node;
+        std::function<void()> input;
+        std::vector<std::string>* seen;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"menu", menu,
+         [&] {
+             harness.tap({205, 195});
+         },
+         &screen->events, "item 7"},
+        {"layer with the keypad on", keypad, [&] { harness.keyRelease(KeyCode::KEY_BACK); },
+         &keypad->events, "key"},
+        {"layer with listeners of its own", inner,
+         [&] {
+             harness.tap({600, 600});
+         },
+         &inner->events, "began"},
+    };
+    EventDispatcher& events = harness.director()->getEventDispatcher();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        size_t listening = events.listenerCount();
+        c.node->retain();
+        c.node->removeFromParent();
+        EXPECT_LT(events.listenerCount(), listening);
+        c.seen->clear();
+        c.input();
+        EXPECT_EQ(std::count(c.seen->begin(), c.seen->end(), c.expected), 0) << "off stage";
+
+        screen->addChild(c.node, 20);
+        c.node->release();
+        EXPECT_EQ(events.listenerCount(), listening);
+        c.seen->clear();
+        c.input();
+        EXPECT_EQ(std::count(c.seen->begin(), c.seen->end(), c.expected), 1);
+    }
+}
+
+// A node that goes while its own listener runs takes its listeners with it,
+// and later input finds none of them.
+TEST_F(Input, ANodeRemovedFromItsOwnHandlerLeavesNoListenerBehind) {
+    EventDispatcher& events = harness.director()->getEventDispatcher();
+    size_t before = events.listenerCount();
+    auto* leaving = MenuItemImage::create("button.png", "", [](Ref* sender) {
+        static_cast<Node*>(sender)->getParent()->removeFromParent();
+    });
+    Menu* doomed = Menu::createWithItem(leaving);
+    doomed->setPosition(600, 200);
+    screen->addChild(doomed, 30);
+    EXPECT_EQ(events.listenerCount(), before + 1);
+    harness.tap({600, 200});
+    harness.step();
+    EXPECT_EQ(events.listenerCount(), before);
+    harness.tap({600, 200});
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"began", "ended"}));
 }
