@@ -194,5 +194,5 @@ TEST_F(Scenes, AFrameRunsItsStagesInTheDocumentedOrder) {
     second->runAction(CallFunc::create([&] { log.note("action"); }));
     harness.step();
     EXPECT_EQ(log.stages, (std::vector<std::string>{"action", "second leaves", "draw"}));
-    director->setRenderer(nullptr);
+    director->reset();  // the scenes note into the log, which goes with this test
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -67,9 +68,70 @@ TEST(Plist, ReadsEveryValueType) {
     EXPECT_FALSE(root.find("count")->boolean());
 }
 
+// The limit counted the value inside the deepest container as one more
+// level, so 32 nested containers holding a value (the fuzz seed nested.plist)
+// were refused.
 TEST(Plist, AcceptsNestingUpToTheLimit) {
-    auto doc = parseString(nested(engine::plist::kMaxDepth));
-    EXPECT_TRUE(doc.ok()) << doc.error;
+    EXPECT_TRUE(parseString(nested(engine::plist::kMaxDepth)).ok());
+    std::string open, close;
+    for (int i = 1; i < engine::plist::kMaxDepth; ++i) {
+        open += "<array>";
+        close += "</array>";
+    }
+    auto doc = parseString(wrap(open + "<dict><key>k</key><real>1</real></dict>" + close));
+    ASSERT_TRUE(doc.ok()) << doc.error;
+    const Value* v = &doc.root;
+    for (int i = 1; i < engine::plist::kMaxDepth; ++i) v = &v->items().at(0);
+    EXPECT_EQ(v->find("k")->number(), 1.0);
+}
+
+// Text of whitespace alone was dropped, and text split by a comment, a
+// processing instruction or a CDATA section kept only its first piece: values
+// came out wrong in silence. Every value must read exactly as written.
+TEST(Plist, ReadsEveryValueExactlyAsWritten) {
+    struct Case {
+        const char* what;
+        std::string body;  // a dict
+        const char* key;
+        std::string expected;  // the string, or the number as printed by %g
+    };
+    const Case cases[] = {
+        {"a key of one space",
+         "<dict><key> </key><string>one</string>"
+         "<key>  </key><string>two</string></dict>",
+         " ", "one"},
+        {"a key of two spaces",
+         "<dict><key> </key><string>one</string>"
+         "<key>  </key><string>two</string></dict>",
+         "  ", "two"},
+        {"a string of whitespace", "<dict><key>s</key><string> \t </string></dict>", "s", " \t "},
+        {"a real split by a comment", "<dict><key>r</key><real>1.5<!---->e3</real></dict>", "r",
+         "1500"},
+        {"a key split by a comment",
+         "<dict><key>max<!---->Particles</key><integer>7</integer></dict>", "maxParticles", "7"},
+        {"a string split by a processing instruction",
+         "<dict><key>s</key><string>ab<?x y?>cd</string></dict>", "s", "abcd"},
+        {"a string with a CDATA section",
+         "<dict><key>s</key><string>a<![CDATA[<&>]]>b</string></dict>", "s", "a<&>b"},
+        {"an integer split by CDATA", "<dict><key>i</key><integer>1<![CDATA[2]]>3</integer></dict>",
+         "i", "123"},
+        {"character references", "<dict><key>s</key><string>&#x41;&#66;&lt;&amp;</string></dict>",
+         "s", "AB<&"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto doc = parseString(wrap(c.body));
+        ASSERT_TRUE(doc.ok()) << doc.error;
+        const Value* v = doc.root.find(c.key);
+        ASSERT_NE(v, nullptr);
+        if (v->isNumber()) {
+            char printed[32];
+            std::snprintf(printed, sizeof printed, "%g", v->number());
+            EXPECT_EQ(printed, c.expected);
+        } else {
+            EXPECT_EQ(v->string(), c.expected);
+        }
+    }
 }
 
 TEST(Plist, RefusesMalformedInputWithAReason) {
@@ -101,6 +163,25 @@ TEST(Plist, RefusesMalformedInputWithAReason) {
         {"one level too deep", nested(engine::plist::kMaxDepth + 1),
          "nested deeper than 32 levels"},
         {"very deep", nested(200000), "nested deeper than 32 levels"},
+        // pugixml lets these through; a property list must not.
+        {"a bare ampersand", wrap("<string>a & b</string>"), "a bare '&'"},
+        {"an unknown entity", wrap("<string>&nbsp;</string>"), "unknown entity"},
+        {"a reference to NUL", wrap("<string>a&#0;b</string>"), "\"&#0;\" is no character"},
+        {"a reference past Unicode", wrap("<string>&#x110000;</string>"), "is no character"},
+        {"a raw NUL", wrap(std::string("<string>a\0b</string>", 18)), "a control character"},
+        {"text after the root", wrap("<dict/>") + "junk", "text outside the root element"},
+        {"an element after the root", wrap("<dict/>") + "<plist/>", "more than one root"},
+        {"text before the root", "junk" + wrap("<dict/>"), "text outside the root element"},
+        {"an internal DTD subset", "<!DOCTYPE plist [<!ENTITY e \"x\">]>" + wrap("<dict/>"),
+         "internal subset"},
+        {"text between dict entries", wrap("<dict>x<key>a</key><true/></dict>"),
+         "text in a <dict>"},
+        {"text between array items", wrap("<array><true/>x</array>"), "text in a <array>"},
+        {"text beside the value", wrap("<dict/>x"), "text in <plist>"},
+        {"an element in a string", wrap("<string>a<b/>c</string>"), "<string> holds <b>"},
+        {"an element in a key", wrap("<dict><key>a<b/></key><true/></dict>"), "<key> holds <b>"},
+        {"text in a boolean", wrap("<true>no</true>"), "<true> holds text"},
+        {"UTF-16", std::string("\xFF\xFE<\0p\0", 6), "not well-formed XML"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
