@@ -299,10 +299,10 @@ TEST_F(PanelTest, TheSharedPointersLetGoOfAPanelWhenItsSceneIsGone) {
         run(c.makeScene());
         step();
         ASSERT_NE(*c.shared, nullptr);
-        engine::WeakRef<Setting_Playarea> panel(*c.shared);
+        engine::WeakRef<Setting_Playarea> leaving(*c.shared);
         keyRelease();  // leaves through a one-second fade
         advance(1.5);
-        ASSERT_EQ(panel.get(), nullptr) << "the old scene is gone";
+        ASSERT_EQ(leaving.get(), nullptr) << "the old scene is gone";
         EXPECT_EQ(*c.shared, nullptr);
     }
 }
