@@ -1,6 +1,6 @@
-// The desktop game: a window (or an offscreen target when headless), the
-// mouse as one touch, Escape and Backspace as the back key, and the desktop
-// stand-ins for the Android host and services.
+// The desktop game over the shared runtime: its command line, the desktop
+// stand-ins for the Android host and services, record and replay, and
+// screenshots.
 #include <SDL.h>
 
 #include <cstdio>
@@ -28,6 +28,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Options.h"
+#include "platform/runtime/Runtime.h"
 #include "screens/FirstScene.h"
 
 using engine::Director;
@@ -36,7 +37,7 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double kStep = 1.0 / 60.0;
+constexpr double kStep = runtime::kFrameStep;
 
 // The log file in the user's data folder; the previous run's is kept once.
 class LogFile {
@@ -66,121 +67,10 @@ class LogFile {
     int sink_ = -1;
 };
 
-// The window and what draws into it, made when the game asks for its view.
-struct Screen {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    engine::View* view = nullptr;
-    bool vsync = false;
-    std::string rendererName;
-};
-
-SDL_Renderer* makeRenderer(SDL_Window* window, bool headless, bool& vsync) {
-    // Whenever a driver is forced SDL stops batching unless asked to.
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Renderer* renderer = nullptr;
-    if (headless) {
-        // Offscreen with EGL gives the GLES2 renderer Android uses.
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-        vsync = false;
-    } else {
-        renderer =
-            SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-        vsync = renderer != nullptr;
-    }
-    if (!renderer) {
-        engine::log("desktop: no accelerated renderer (%s), drawing in software", SDL_GetError());
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        vsync = false;
-    }
-    return renderer;
-}
-
-bool openScreen(Screen& screen, const std::string& title, bool headless) {
-    const engine::SurfaceAttributes surface = engine::View::getSurfaceAttributes();
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
-    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    screen.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     1024, 768, flags);
-    if (!screen.window) {
-        engine::log("desktop: cannot open a window: %s", SDL_GetError());
-        return false;
-    }
-    screen.renderer = makeRenderer(screen.window, headless, screen.vsync);
-    if (!screen.renderer) {
-        engine::log("desktop: cannot draw: %s", SDL_GetError());
-        return false;
-    }
-    SDL_RendererInfo info;
-    SDL_GetRendererInfo(screen.renderer, &info);
-    screen.rendererName = info.name;
-    engine::log("desktop: drawing with the %s renderer%s", info.name,
-                screen.vsync ? " (vsync)" : "");
-    return true;
-}
-
 std::string inFolder(const std::string& folder, const std::string& file) {
     if (folder.empty() || (!file.empty() && file[0] == '/')) return file;
     return folder + (folder.back() == '/' ? "" : "/") + file;
 }
-
-// The mouse as the one touch of a touch screen.
-class MouseTouch {
-  public:
-    MouseTouch(Director* director, std::FILE* record) : director_(director), record_(record) {}
-
-    void press(Vec2 pixel, double seconds) { send(TouchPhase::BEGAN, pixel, seconds, true); }
-    void drag(Vec2 pixel, double seconds) {
-        if (down_) send(TouchPhase::MOVED, pixel, seconds, true);
-    }
-    void release(Vec2 pixel, double seconds) {
-        if (down_) send(TouchPhase::ENDED, pixel, seconds, false);
-    }
-    // Leaving the window (or losing focus) while pressed.
-    void cancel(double seconds) {
-        if (down_) send(TouchPhase::CANCELLED, last_, seconds, false);
-    }
-    void key(bool pressed, double seconds) {
-        director_->queueKey(engine::KeyCode::KEY_BACK, pressed);
-        if (record_) {
-            InputEvent e;
-            e.seconds = seconds;
-            e.kind = pressed ? InputEvent::Kind::KEY_DOWN : InputEvent::Kind::KEY_UP;
-            write(e);
-        }
-    }
-
-  private:
-    void send(TouchPhase phase, Vec2 pixel, double seconds, bool down) {
-        director_->queueTouch(phase, 0, pixel);
-        last_ = pixel;
-        down_ = down;
-        if (!record_) return;
-        static const InputEvent::Kind kinds[] = {InputEvent::Kind::DOWN, InputEvent::Kind::MOVE,
-                                                 InputEvent::Kind::UP, InputEvent::Kind::CANCEL};
-        InputEvent e;
-        e.seconds = seconds;
-        e.kind = kinds[static_cast<int>(phase)];
-        e.at = director_->getOpenGLView()->viewToDesign(pixel);
-        write(e);
-    }
-    void write(const InputEvent& e) {
-        std::fprintf(record_, "%s\n", formatInputEvent(e).c_str());
-        std::fflush(record_);
-    }
-
-    Director* director_;
-    std::FILE* record_;
-    bool down_ = false;
-    Vec2 last_;
-};
 
 void deliver(Director* director, const InputEvent& e) {
     switch (e.kind) {
@@ -209,9 +99,120 @@ void deliver(Director* director, const InputEvent& e) {
     }
 }
 
-bool isBackKey(SDL_Keycode key) {
-    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-}
+// What the desktop adds to the runtime's loop: the stand-in host's overlay,
+// recording and replaying input, screenshots and the run's limits.
+class DesktopLoop : public runtime::RuntimeHooks {
+  public:
+    DesktopLoop(const Options& options, DesktopHost& host, bool headless,
+                std::vector<InputEvent> script, std::FILE* record, double runFor)
+        : options_(options),
+          host_(host),
+          headless_(headless),
+          script_(std::move(script)),
+          record_(record),
+          runFor_(runFor) {
+        shots_ = options.screenshots;
+        for (const InputEvent& e : script_) {
+            if (e.kind == InputEvent::Kind::SHOT) shots_.push_back({e.file, e.seconds});
+        }
+        taken_.assign(shots_.size(), false);
+    }
+
+    // Headless there is no input but quitting; an advertisement takes it all.
+    bool takeEvent(const SDL_Event& event) override {
+        return headless_ || host_.handleEvent(event);
+    }
+    void touchGiven(TouchPhase phase, Vec2 design, double seconds) override {
+        static const InputEvent::Kind kinds[] = {InputEvent::Kind::DOWN, InputEvent::Kind::MOVE,
+                                                 InputEvent::Kind::UP, InputEvent::Kind::CANCEL};
+        InputEvent e;
+        e.seconds = seconds;
+        e.kind = kinds[static_cast<int>(phase)];
+        e.at = design;
+        write(e);
+    }
+    void backKeyGiven(bool pressed, double seconds) override {
+        InputEvent e;
+        e.seconds = seconds;
+        e.kind = pressed ? InputEvent::Kind::KEY_DOWN : InputEvent::Kind::KEY_UP;
+        write(e);
+    }
+    void beforeFrame(long frame, double, double dt) override {
+        Director* director = Director::getInstance();
+        while (next_ < script_.size() && frameOfTime(script_[next_].seconds) <= frame)
+            deliver(director, script_[next_++]);
+        host_.update(dt);
+    }
+    void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
+    void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
+        for (size_t i = 0; i < shots_.size(); ++i) {
+            if (taken_[i] || elapsed + 1e-9 < shots_[i].seconds) continue;
+            taken_[i] = true;
+            std::string path = inFolder(options_.screenshotDir, shots_[i].file);
+            engine::SurfacePtr pixels = engine::readPixels(renderer);
+            if (pixels && engine::savePng(pixels.get(), path)) {
+                std::printf("screenshot at %.2f s: %s\n", shots_[i].seconds, path.c_str());
+                engine::log("desktop: screenshot at %.2f s: %s", shots_[i].seconds, path.c_str());
+            } else {
+                failed_ = true;
+            }
+        }
+    }
+    void framePresented(engine::FrameSample& sample, const engine::SdlRenderer& drawing) override {
+        if (!tracing_) return;
+        engine::noteTextures(sample, drawing);
+        trace_.add(sample);
+    }
+    bool keepRunning(long frames, double elapsed) override {
+        if (options_.frames > 0 && frames >= options_.frames) return false;
+        if (runFor_ > 0 && elapsed + 1e-9 >= runFor_) return false;
+        return !host_.quitRequested();
+    }
+
+    // False (said on standard error) when the trace file cannot be written.
+    bool openTrace(const std::string& path) {
+        if (path.empty()) return true;
+        tracing_ = true;
+        if (trace_.open(path)) return true;
+        std::fprintf(stderr, "pinwheel: cannot write %s\n", path.c_str());
+        return false;
+    }
+    void printTraceSummary() const {
+        if (tracing_) std::printf("%s", trace_.summaryText().c_str());
+    }
+
+    // False when a screenshot could not be written or the run ended before it.
+    bool allShotsTaken() {
+        for (size_t i = 0; i < shots_.size(); ++i) {
+            if (!taken_[i]) {
+                std::fprintf(stderr, "pinwheel: the run ended before the screenshot at %.2f s\n",
+                             shots_[i].seconds);
+                failed_ = true;
+            }
+        }
+        return !failed_;
+    }
+
+  private:
+    void write(const InputEvent& e) {
+        if (!record_) return;
+        std::fprintf(record_, "%s\n", formatInputEvent(e).c_str());
+        std::fflush(record_);
+    }
+
+    const Options& options_;
+    DesktopHost& host_;
+    bool headless_;
+    std::vector<InputEvent> script_;
+    size_t next_ = 0;
+    std::FILE* record_;
+    double runFor_;
+    std::vector<Options::Screenshot> shots_;
+    std::vector<bool> taken_;
+    bool failed_ = false;
+    engine::FrameTrace trace_;
+    bool tracing_ = false;
+};
 
 }  // namespace
 
@@ -304,200 +305,32 @@ int main(int argc, char** argv) {
     DesktopHost host(options.scaleFactor, headless);
     setHost(&host);
 
-    Director* director = Director::getInstance();
-    Screen screen;
-    director->setViewFactory([&](const std::string& title) -> engine::View* {
-        if (!screen.window && !openScreen(screen, title, headless)) return new engine::View(title);
-        int w = 1024, h = 768;
-        SDL_GetWindowSize(screen.window, &w, &h);
-        screen.view =
-            new engine::View(title, engine::Size(static_cast<float>(w), static_cast<float>(h)));
-        return screen.view;
-    });
-
     GameApp::setFirstScene(&createFirstScene);
     GameApp app;
-    app.initGLContextAttrs();
-    app.applicationDidFinishLaunching();
-    if (!screen.window) {
-        // The game kept a view of its own: give it a window all the same.
-        if (!openScreen(screen, "Pinwheel", headless)) return 1;
-    }
-    if (!screen.renderer) return 1;
-    host.setWindow(screen.window);
-    std::printf("Pinwheel: %s renderer%s; log in %s\n", screen.rendererName.c_str(),
-                headless ? ", headless" : "", logFile.path().c_str());
-    std::fflush(stdout);  // a script driving the game waits for this line
-
+    runtime::RuntimeSettings settings;
+    settings.offscreen = headless;
+    settings.fixedClock = fixedClock;
     int exitCode = 0;
-    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     {
-        engine::SdlRenderer drawing(screen.renderer);
-        director->setRenderer(&drawing);
-        MouseTouch mouse(director, record);
+        runtime::Runtime game(settings);
+        if (!game.launch(app)) return 1;
+        host.setWindow(game.window());
+        std::printf("Pinwheel: %s renderer%s; log in %s\n", game.rendererName().c_str(),
+                    headless ? ", headless" : "", logFile.path().c_str());
+        std::fflush(stdout);  // a script driving the game waits for this line
 
-        engine::FrameTrace trace;
-        const bool tracing = !options.frameTimes.empty();
-        if (tracing && !trace.open(options.frameTimes)) {
-            std::fprintf(stderr, "pinwheel: cannot write %s\n", options.frameTimes.c_str());
-            exitCode = 1;
-        }
-        auto msSince = [&ticks](Uint64 start) {
-            return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / ticks;
-        };
-
-        std::vector<Options::Screenshot> shots = options.screenshots;
-        for (const InputEvent& e : script) {
-            if (e.kind == InputEvent::Kind::SHOT) shots.push_back({e.file, e.seconds});
-        }
-        std::vector<bool> taken(shots.size(), false);
-        size_t nextEvent = 0;
-        bool running = true;
-        bool background = false;
-        long frame = 0;
-        double elapsed = 0;  // the clock of screenshots, limits and replays
-        Uint64 last = SDL_GetPerformanceCounter();
-
-        while (running) {
-            Uint64 now = SDL_GetPerformanceCounter();
-            double dt = fixedClock ? kStep : std::min(0.25, (now - last) / ticks);
-            last = now;
-            double frameStart = fixedClock ? frame * kStep : elapsed;
-
-            SDL_Event event;
-            while (SDL_PollEvent(&event)) {
-                if (event.type == SDL_QUIT) {
-                    running = false;
-                    continue;
-                }
-                if (headless || host.handleEvent(event)) continue;
-                switch (event.type) {
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (event.button.button == SDL_BUTTON_LEFT)
-                            mouse.press(Vec2(event.button.x, event.button.y), frameStart);
-                        break;
-                    case SDL_MOUSEMOTION: {
-                        int w = 0, h = 0;
-                        SDL_GetWindowSize(screen.window, &w, &h);
-                        Vec2 at(event.motion.x, event.motion.y);
-                        if (at.x < 0 || at.y < 0 || at.x >= w || at.y >= h) {
-                            mouse.cancel(frameStart);
-                        } else {
-                            mouse.drag(at, frameStart);
-                        }
-                        break;
-                    }
-                    case SDL_MOUSEBUTTONUP:
-                        if (event.button.button == SDL_BUTTON_LEFT)
-                            mouse.release(Vec2(event.button.x, event.button.y), frameStart);
-                        break;
-                    case SDL_KEYDOWN:
-                    case SDL_KEYUP:
-                        if (isBackKey(event.key.keysym.sym) && !event.key.repeat)
-                            mouse.key(event.type == SDL_KEYDOWN, frameStart);
-                        break;
-                    case SDL_WINDOWEVENT:
-                        switch (event.window.event) {
-                            case SDL_WINDOWEVENT_SIZE_CHANGED:
-                                if (screen.view)
-                                    screen.view->setFrameSize(
-                                        engine::Size(static_cast<float>(event.window.data1),
-                                                     static_cast<float>(event.window.data2)));
-                                break;
-                            case SDL_WINDOWEVENT_LEAVE:
-                            case SDL_WINDOWEVENT_FOCUS_LOST:
-                                mouse.cancel(frameStart);
-                                break;
-                            case SDL_WINDOWEVENT_MINIMIZED:
-                            case SDL_WINDOWEVENT_HIDDEN:
-                                if (!background) {
-                                    background = true;
-                                    mouse.cancel(frameStart);
-                                    app.applicationDidEnterBackground();
-                                }
-                                break;
-                            case SDL_WINDOWEVENT_RESTORED:
-                            case SDL_WINDOWEVENT_SHOWN:
-                            case SDL_WINDOWEVENT_MAXIMIZED:
-                                if (background) {
-                                    background = false;
-                                    app.applicationWillEnterForeground();
-                                }
-                                break;
-                            default:
-                                break;
-                        }
-                        break;
-                    default:
-                        break;
-                }
-            }
-            if (!running) break;
-
-            while (nextEvent < script.size() && frameOfTime(script[nextEvent].seconds) <= frame)
-                deliver(director, script[nextEvent++]);
-
-            engine::FrameSample sample;
-            sample.frame = frame;
-            sample.seconds = director->getTotalTime();
-            const Uint64 frameBegin = SDL_GetPerformanceCounter();
-            host.update(dt);
-            director->mainLoop(dt);  // draws
-            host.drawOverlay(screen.renderer);
-            sample.drawMs = drawing.lastFrameStats().drawMs;
-            sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
-            ++frame;
-            elapsed = fixedClock ? frame * kStep : elapsed + dt;
-
-            for (size_t i = 0; i < shots.size(); ++i) {
-                if (taken[i] || elapsed + 1e-9 < shots[i].seconds) continue;
-                taken[i] = true;
-                std::string path = inFolder(options.screenshotDir, shots[i].file);
-                engine::SurfacePtr pixels = engine::readPixels(screen.renderer);
-                if (pixels && engine::savePng(pixels.get(), path)) {
-                    std::printf("screenshot at %.2f s: %s\n", shots[i].seconds, path.c_str());
-                    engine::log("desktop: screenshot at %.2f s: %s", shots[i].seconds,
-                                path.c_str());
-                } else {
-                    exitCode = 1;
-                }
-            }
-            const Uint64 presentBegin = SDL_GetPerformanceCounter();
-            drawing.present();
-            if (tracing) {
-                sample.presentMs = msSince(presentBegin);
-                engine::noteTextures(sample, drawing);
-                trace.add(sample);
-            }
-
-            if (frameLimit > 0 && frame >= frameLimit) running = false;
-            if (runFor > 0 && elapsed + 1e-9 >= runFor) running = false;
-            if (host.quitRequested()) running = false;
-            if (!headless && background) SDL_WaitEventTimeout(nullptr, 100);
-            // Without vsync a window would spin: keep to 60 frames a second.
-            if (!headless && !screen.vsync) {
-                double spent = (SDL_GetPerformanceCounter() - now) / ticks;
-                if (spent < kStep) SDL_Delay(static_cast<Uint32>((kStep - spent) * 1000));
-            }
-        }
-        for (size_t i = 0; i < shots.size(); ++i) {
-            if (!taken[i]) {
-                std::fprintf(stderr, "pinwheel: the run ended before the screenshot at %.2f s\n",
-                             shots[i].seconds);
-                exitCode = 1;
-            }
-        }
-        engine::log("desktop: quitting after %ld frames", frame);
-        if (tracing) std::printf("%s", trace.summaryText().c_str());
+        DesktopLoop loop(options, host, headless, std::move(script), record, runFor);
+        if (!loop.openTrace(options.frameTimes)) exitCode = 1;
+        game.run(app, loop);
+        if (!loop.allShotsTaken()) exitCode = 1;
+        loop.printTraceSummary();
         // Scenes go before the services they use; the store is already
         // durable at each flush, so there is nothing left to write.
-        director->reset();
+        Director::getInstance()->reset();
         setHost(nullptr);
         engine::resetServices();
     }
     if (record) std::fclose(record);
-    SDL_DestroyRenderer(screen.renderer);
-    SDL_DestroyWindow(screen.window);
     SDL_Quit();
     return exitCode;
 }

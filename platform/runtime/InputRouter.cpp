@@ -1,0 +1,156 @@
+#include "platform/runtime/InputRouter.h"
+
+using engine::TouchPhase;
+using engine::Vec2;
+
+namespace runtime {
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+void InputRouter::setWindowSize(int width, int height) {
+    width_ = width;
+    height_ = height;
+}
+
+Vec2 InputRouter::fingerPixel(float x, float y) const {
+    return Vec2(x * static_cast<float>(width_), y * static_cast<float>(height_));
+}
+
+bool InputRouter::owns(Owner owner, SDL_FingerID finger) const {
+    return owner_ == owner && (owner != Owner::FINGER || finger_ == finger);
+}
+
+void InputRouter::press(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+    if (owner_ != Owner::NONE || background_) return;
+    owner_ = owner;
+    finger_ = finger;
+    last_ = pixel;
+    sink_.touch(TouchPhase::BEGAN, pixel);
+}
+
+void InputRouter::move(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+    if (!owns(owner, finger)) return;
+    last_ = pixel;
+    sink_.touch(TouchPhase::MOVED, pixel);
+}
+
+void InputRouter::release(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+    if (!owns(owner, finger)) return;
+    owner_ = Owner::NONE;
+    last_ = pixel;
+    sink_.touch(TouchPhase::ENDED, pixel);
+}
+
+void InputRouter::cancel() {
+    if (owner_ == Owner::NONE) return;
+    owner_ = Owner::NONE;
+    sink_.touch(TouchPhase::CANCELLED, last_);
+}
+
+void InputRouter::background() {
+    if (background_) return;
+    cancel();
+    background_ = true;
+    sink_.enterBackground();
+}
+
+void InputRouter::foreground() {
+    if (!background_) return;
+    background_ = false;
+    sink_.enterForeground();
+}
+
+void InputRouter::handleWindow(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            setWindowSize(event.data1, event.data2);
+            sink_.resized(event.data1, event.data2);
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            // Leaving the window while pressed ends the mouse's touch; a finger
+            // cannot leave the screen.
+            if (owner_ == Owner::MOUSE) cancel();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            cancel();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            background();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            foreground();
+            break;
+        default:
+            break;
+    }
+}
+
+void InputRouter::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (!mouseIsTouch_ || event.button.which == SDL_TOUCH_MOUSEID ||
+                event.button.button != SDL_BUTTON_LEFT)
+                break;
+            if (event.type == SDL_MOUSEBUTTONDOWN) {
+                press(Owner::MOUSE, 0, Vec2(event.button.x, event.button.y));
+            } else {
+                release(Owner::MOUSE, 0, Vec2(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            if (!mouseIsTouch_ || event.motion.which == SDL_TOUCH_MOUSEID) break;
+            Vec2 at(event.motion.x, event.motion.y);
+            if (at.x < 0 || at.y < 0 || at.x >= width_ || at.y >= height_) {
+                if (owner_ == Owner::MOUSE) cancel();
+            } else {
+                move(Owner::MOUSE, 0, at);
+            }
+            break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            Vec2 at = fingerPixel(event.tfinger.x, event.tfinger.y);
+            SDL_FingerID finger = event.tfinger.fingerId;
+            if (event.type == SDL_FINGERDOWN) {
+                press(Owner::FINGER, finger, at);
+            } else if (event.type == SDL_FINGERMOTION) {
+                move(Owner::FINGER, finger, at);
+            } else {
+                release(Owner::FINGER, finger, at);
+            }
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (isBackKey(event.key.keysym.sym) && !event.key.repeat)
+                sink_.backKey(event.type == SDL_KEYDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindow(event.window);
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            background();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            foreground();
+            break;
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            sink_.quit();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace runtime

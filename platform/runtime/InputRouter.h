@@ -1,0 +1,65 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "engine/core/Event.h"
+#include "engine/core/Geometry.h"
+
+namespace runtime {
+
+// What the game is told of the platform's events.
+class InputSink {
+  public:
+    virtual ~InputSink() = default;
+    // The one touch, in window pixels (top-left origin).
+    virtual void touch(engine::TouchPhase phase, engine::Vec2 pixel) = 0;
+    virtual void backKey(bool pressed) = 0;
+    virtual void enterBackground() = 0;
+    virtual void enterForeground() = 0;
+    virtual void resized(int width, int height) = 0;
+    virtual void quit() = 0;
+};
+
+// Turns SDL's events into the game's input. The game knows one touch: the
+// mouse (where it is the touch) or the first finger down; further fingers
+// are ignored while it is down. SDL's synthetic events (a mouse made from a
+// finger, a finger made from the mouse) are dropped so one press is never two.
+// Escape, Backspace and Android's back button are the back key. Going to the
+// background (SDL's application events, minimising or hiding the window)
+// cancels the touch; each change is told once.
+class InputRouter {
+  public:
+    InputRouter(InputSink& sink, bool mouseIsTouch) : sink_(sink), mouseIsTouch_(mouseIsTouch) {}
+
+    // The window's size in pixels: fingers come in fractions of it.
+    void setWindowSize(int width, int height);
+    void handle(const SDL_Event& event);
+
+    bool inBackground() const { return background_; }
+    bool touchDown() const { return owner_ != Owner::NONE; }
+
+  private:
+    enum class Owner { NONE, MOUSE, FINGER };
+
+    void press(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
+    void move(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
+    void release(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
+    void cancel();
+    bool owns(Owner owner, SDL_FingerID finger) const;
+    engine::Vec2 fingerPixel(float x, float y) const;
+    void handleWindow(const SDL_WindowEvent& event);
+    void background();
+    void foreground();
+
+    InputSink& sink_;
+    bool mouseIsTouch_;
+    int width_ = 1024, height_ = 768;
+    Owner owner_ = Owner::NONE;
+    SDL_FingerID finger_ = 0;
+    engine::Vec2 last_;
+    bool background_ = false;
+};
+
+bool isBackKey(SDL_Keycode key);
+
+}  // namespace runtime

@@ -1,0 +1,186 @@
+#include "platform/runtime/Runtime.h"
+
+#include <algorithm>
+
+#include "app/GameApp.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/render/FrameTrace.h"
+#include "engine/render/SdlRenderer.h"
+#include "platform/runtime/InputRouter.h"
+
+using engine::Director;
+
+namespace runtime {
+
+// The game's side of the router, for one run of the loop.
+class Runtime::Sink : public InputSink {
+  public:
+    Sink(Runtime& runtime, GameApp& app, RuntimeHooks& hooks)
+        : runtime_(runtime), app_(app), hooks_(hooks) {}
+
+    void touch(engine::TouchPhase phase, engine::Vec2 pixel) override {
+        Director* director = Director::getInstance();
+        director->queueTouch(phase, 0, pixel);
+        hooks_.touchGiven(phase, director->getOpenGLView()->viewToDesign(pixel), seconds);
+    }
+    void backKey(bool pressed) override {
+        Director::getInstance()->queueKey(engine::KeyCode::KEY_BACK, pressed);
+        hooks_.backKeyGiven(pressed, seconds);
+    }
+    void enterBackground() override { app_.applicationDidEnterBackground(); }
+    void enterForeground() override { app_.applicationWillEnterForeground(); }
+    void resized(int width, int height) override {
+        if (runtime_.view_)
+            runtime_.view_->setFrameSize(
+                engine::Size(static_cast<float>(width), static_cast<float>(height)));
+    }
+    void quit() override { quitting = true; }
+
+    double seconds = 0;  // the start of the frame being prepared
+    bool quitting = false;
+
+  private:
+    Runtime& runtime_;
+    GameApp& app_;
+    RuntimeHooks& hooks_;
+};
+
+Runtime::Runtime(RuntimeSettings settings) : settings_(settings) {}
+
+Runtime::~Runtime() {
+    Director* director = Director::getInstance();
+    if (drawing_ && director->getRenderer() == drawing_.get()) director->setRenderer(nullptr);
+    drawing_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+void Runtime::makeRenderer() {
+    // Whenever a driver is forced SDL stops batching unless asked to.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    if (settings_.offscreen) {
+        // Offscreen with EGL gives the GLES2 renderer Android uses.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        vsync_ = false;
+    } else {
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        vsync_ = renderer_ != nullptr;
+    }
+    if (!renderer_) {
+        engine::log("runtime: no accelerated renderer (%s), drawing in software", SDL_GetError());
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        vsync_ = false;
+    }
+}
+
+bool Runtime::openWindow(const std::string& title) {
+    const engine::SurfaceAttributes surface = engine::View::getSurfaceAttributes();
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, surface.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, surface.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, surface.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
+                               768, flags);
+    if (!window_) {
+        engine::log("runtime: cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    makeRenderer();
+    if (!renderer_) {
+        engine::log("runtime: cannot draw: %s", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info;
+    SDL_GetRendererInfo(renderer_, &info);
+    rendererName_ = info.name;
+    engine::log("runtime: drawing with the %s renderer%s", info.name, vsync_ ? " (vsync)" : "");
+    return true;
+}
+
+bool Runtime::launch(GameApp& app, const std::string& title) {
+    Director* director = Director::getInstance();
+    director->setViewFactory([this](const std::string& asked) -> engine::View* {
+        if (!window_ && !openWindow(asked)) return new engine::View(asked);
+        int w = 1024, h = 768;
+        SDL_GetWindowSize(window_, &w, &h);
+        view_ = new engine::View(asked, engine::Size(static_cast<float>(w), static_cast<float>(h)));
+        return view_;
+    });
+    app.initGLContextAttrs();
+    app.applicationDidFinishLaunching();
+    // The game kept a view of its own: give it a window all the same.
+    if (!window_ && !openWindow(title)) return false;
+    if (!renderer_) return false;
+    drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+    director->setRenderer(drawing_.get());
+    return true;
+}
+
+long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
+    Director* director = Director::getInstance();
+    Sink sink(*this, app, hooks);
+    InputRouter router(sink, settings_.mouseIsTouch);
+    int w = 1024, h = 768;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    router.setWindowSize(w, h);
+
+    long frame = 0;
+    double elapsed = 0;  // the game clock
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto msSince = [ticks](Uint64 start) {
+        return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / ticks;
+    };
+    while (true) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = settings_.fixedClock ? kFrameStep
+                                         : std::min(0.25, static_cast<double>(now - last) / ticks);
+        last = now;
+        sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed;
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            bool ending = event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING;
+            if (ending || !hooks.takeEvent(event)) router.handle(event);
+        }
+        if (sink.quitting) break;
+
+        engine::FrameSample sample;
+        sample.frame = frame;
+        sample.seconds = director->getTotalTime();
+        const Uint64 frameBegin = SDL_GetPerformanceCounter();
+        hooks.beforeFrame(frame, sink.seconds, dt);
+        director->mainLoop(dt);  // the frame, in the director's order; it draws
+        hooks.drawOver(renderer_);
+        sample.drawMs = drawing_->lastFrameStats().drawMs;
+        sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
+        ++frame;
+        elapsed = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed + dt;
+        hooks.afterDraw(renderer_, frame, elapsed);
+        const Uint64 presentBegin = SDL_GetPerformanceCounter();
+        drawing_->present();
+        sample.presentMs = msSince(presentBegin);
+        hooks.framePresented(sample, *drawing_);
+
+        if (!hooks.keepRunning(frame, elapsed)) break;
+        if (settings_.offscreen) continue;
+        // In the background there is nothing to show: wait for the way back.
+        if (router.inBackground()) SDL_WaitEventTimeout(nullptr, 100);
+        // Without vsync a window would spin: keep to 60 frames a second.
+        if (!vsync_) {
+            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+            if (spent < kFrameStep) SDL_Delay(static_cast<Uint32>((kFrameStep - spent) * 1000));
+        }
+    }
+    engine::log("runtime: quitting after %ld frames", frame);
+    return frame;
+}
+
+}  // namespace runtime

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Event.h"
+#include "engine/core/Geometry.h"
+
+class GameApp;
+
+namespace engine {
+class SdlRenderer;
+class View;
+struct FrameSample;
+}  // namespace engine
+
+namespace runtime {
+
+// How a platform wants the game run.
+struct RuntimeSettings {
+    // No window system: draw offscreen (GLES2 over EGL, as on Android), no vsync.
+    bool offscreen = false;
+    // Step the game by exactly 1/60 s a frame, whatever the wall clock says,
+    // so that the same input gives the same frames.
+    bool fixedClock = false;
+    // The mouse is the touch (the desktop); fingers always are.
+    bool mouseIsTouch = true;
+};
+
+// Where a platform joins the loop; every hook runs on the main thread.
+class RuntimeHooks {
+  public:
+    virtual ~RuntimeHooks() = default;
+    // True takes the event away from the game (an overlay in front of it).
+    virtual bool takeEvent(const SDL_Event&) { return false; }
+    // The game was given a touch (in design points) or the back key.
+    virtual void touchGiven(engine::TouchPhase, engine::Vec2, double /*seconds*/) {}
+    virtual void backKeyGiven(bool /*pressed*/, double /*seconds*/) {}
+    // Before the game's frame: its number (from 0) and its start on the game clock.
+    virtual void beforeFrame(long /*frame*/, double /*seconds*/, double /*dt*/) {}
+    // Draws over the game's frame; counted in the frame's update time.
+    virtual void drawOver(SDL_Renderer*) {}
+    // After the game drew and before the frame is shown: frames done, game time.
+    virtual void afterDraw(SDL_Renderer*, long /*frames*/, double /*seconds*/) {}
+    // The frame was shown: its number, start on the game clock and times.
+    virtual void framePresented(engine::FrameSample&, const engine::SdlRenderer&) {}
+    // False ends the loop after this frame.
+    virtual bool keepRunning(long /*frames*/, double /*seconds*/) { return true; }
+};
+
+inline constexpr double kFrameStep = 1.0 / 60.0;
+
+// One SDL2 runtime for every platform: the window and renderer made through
+// the app's surface hook when the app asks for its view, the launch sequence,
+// and the frame loop: events become touches, the back key, background,
+// foreground and quit; then the director's frame (in its documented order)
+// draws, and the frame is shown. SDL must be initialised with video.
+class Runtime {
+  public:
+    explicit Runtime(RuntimeSettings settings);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The surface hook, a window view for the director, the launch handler.
+    // False (logged) when nothing can be drawn.
+    bool launch(GameApp& app, const std::string& title = "Pinwheel");
+    // Runs frames until quit or until the hooks stop it; returns the frames run.
+    long run(GameApp& app, RuntimeHooks& hooks);
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    const std::string& rendererName() const { return rendererName_; }
+    bool vsync() const { return vsync_; }
+
+  private:
+    class Sink;
+    bool openWindow(const std::string& title);
+    void makeRenderer();
+
+    RuntimeSettings settings_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    engine::View* view_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> drawing_;
+    bool vsync_ = false;
+    std::string rendererName_;
+};
+
+}  // namespace runtime
