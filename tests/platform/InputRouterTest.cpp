@@ -176,6 +176,8 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Events, InputRouterTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Case>& test) {
+                             return std::string(test.param.name);
+                         });
 
 }  // namespace
