@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 
@@ -192,6 +193,7 @@ void Director::applyPendingScene() {
             old->release();
         }
         running_->onEnter();
+        images().releaseUnused();
         return;
     }
     // The incoming scene starts now; the old one keeps running until the end.
@@ -221,6 +223,7 @@ void Director::finishTransition() {
         old->cleanup();
         old->release();
     }
+    images().releaseUnused();
 }
 
 void Director::reset() {

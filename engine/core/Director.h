@@ -94,6 +94,8 @@ struct TransitionState {
 //   4. run actions,
 //   5. advance a running transition (ending it releases the old scene),
 //   6. apply a pending scene change,
+//      (a change that completes, at 5 or at once at 6, then releases the
+//      textures no node uses any more: engine::images().releaseUnused()),
 //   7. draw,
 //   8. drain the autorelease pool.
 // A scene change asked for by a handler is only applied at step 6. At most

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/image/ImageSource.h"
 
 namespace engine {
 
-struct Texture;
-
 // A picture from an image file. Its content size is the image's pixel size; a
-// missing or broken image leaves a sprite with no picture and zero size.
+// missing or broken image leaves a sprite with no picture and zero size. The
+// sprite holds its texture, so the texture stays loaded while the sprite lives.
 class Sprite : public Node {
   public:
     static Sprite* create(const std::string& file);
@@ -18,7 +18,8 @@ class Sprite : public Node {
     // Swaps the picture, keeping everything else about the sprite.
     void setTexture(const std::string& file);
     const std::string& getFileName() const { return file_; }
-    const Texture* getTexture() const { return texture_; }
+    const Texture* getTexture() const { return texture_.get(); }
+    const TextureRef& textureRef() const { return texture_; }
 
     void setFlippedX(bool flipped) { flippedX_ = flipped; }
     void setFlippedY(bool flipped) { flippedY_ = flipped; }
@@ -31,7 +32,7 @@ class Sprite : public Node {
 
   private:
     std::string file_;
-    const Texture* texture_ = nullptr;
+    TextureRef texture_;
     bool flippedX_ = false;
     bool flippedY_ = false;
 };

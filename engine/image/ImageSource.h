@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+struct SDL_Surface;
 
 namespace engine {
 
@@ -13,25 +18,67 @@ struct Texture {
     std::string path;
     int width = 0;
     int height = 0;
+    // New for every load: a texture released and loaded again is another
+    // texture, so a copy made of the first (a GPU texture) is never taken for it.
+    std::uint64_t id = 0;
+    std::size_t bytes() const {
+        return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
 };
 
+// A counted hold on a texture: while one is held the texture is not released.
+using TextureRef = std::shared_ptr<const Texture>;
+
+// A fresh texture id, unique in the process.
+std::uint64_t newTextureId();
+
+// Where images come from, by name. Users hold TextureRefs; when a scene change
+// completes the director calls releaseUnused(), and renderers drop their
+// copies of the textures that went.
 class ImageSource {
   public:
     virtual ~ImageSource() = default;
     // Null when the file is missing or unreadable (logged once per name).
-    virtual const Texture* find(const std::string& file) = 0;
+    virtual TextureRef find(const std::string& file) = 0;
+    // An image held in memory (a particle file's embedded picture) under a
+    // name of its own; a second call with the same name gives the first
+    // result without decoding again. Null when it cannot be read (logged).
+    virtual TextureRef addEncoded(const std::string& name,
+                                  const std::vector<unsigned char>& bytes) = 0;
+
+    // The decoded pixels of a texture of this source, made again from its
+    // file (or bytes) when they were dropped; null when there are none.
+    // Owned by the source, valid until the next call on it.
+    virtual SDL_Surface* pixels(const Texture& texture) {
+        (void)texture;
+        return nullptr;
+    }
+    // A renderer has its own copy now: the decoded pixels may go.
+    virtual void uploaded(const Texture& texture) { (void)texture; }
+    // Releases every texture no TextureRef holds any more.
+    virtual void releaseUnused() {}
+    // Every texture that is loaded now.
+    virtual std::vector<TextureRef> live() const { return {}; }
     // Bytes of decoded pixels held now.
-    virtual size_t pixelBytes() const { return 0; }
+    virtual std::size_t pixelBytes() const { return 0; }
+    // Starts decoding these files off the main thread, so that a scene
+    // built later finds them ready. Unknown names are ignored here and
+    // logged when they are asked for.
+    virtual void prefetch(const std::vector<std::string>& files) { (void)files; }
 };
 
-// Sizes given directly; used by tests of the scene graph.
+// Sizes given directly, no pixels; used by tests of the scene graph.
 class StaticImageSource : public ImageSource {
   public:
     void add(const std::string& file, int width, int height);
-    const Texture* find(const std::string& file) override;
+    TextureRef find(const std::string& file) override;
+    // Sized from the PNG header.
+    TextureRef addEncoded(const std::string& name,
+                          const std::vector<unsigned char>& bytes) override;
+    std::vector<TextureRef> live() const override;
 
   private:
-    std::map<std::string, Texture> textures_;
+    std::map<std::string, TextureRef> textures_;
 };
 
 }  // namespace engine

@@ -28,65 +28,103 @@ std::string TextureCache::locate(const std::string& file) const {
     return searchPath_.empty() ? findAsset(file) : findAsset(file, searchPath_);
 }
 
-const Texture* TextureCache::keep(const std::string& name, const std::string& path,
-                                  SDL_Surface* decoded) {
-    Entry& entry = entries_[name];
-    entry.texture = Texture{name, path, decoded->w, decoded->h};
-    entry.surface.reset(decoded);
-    return &entry.texture;
+TextureCache::Surface TextureCache::decode(const Entry& entry) const {
+    if (!entry.encoded.empty()) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(entry.encoded.data(), static_cast<int>(entry.encoded.size()));
+        return Surface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    }
+    return Surface(IMG_Load(entry.texture->path.c_str()));
 }
 
-const Texture* TextureCache::fail(const std::string& name, const std::string& why) {
+TextureRef TextureCache::keep(const std::string& name, const std::string& path, Surface decoded,
+                              std::vector<unsigned char> encoded) {
+    Entry& entry = entries_[name];
+    entry.texture = std::make_shared<const Texture>(
+        Texture{name, path, decoded->w, decoded->h, newTextureId()});
+    entry.surface = std::move(decoded);
+    entry.encoded = std::move(encoded);
+    return entry.texture;
+}
+
+TextureRef TextureCache::fail(const std::string& name, const std::string& why) {
     if (failed_.insert(name).second)
         log("image: cannot load \"%s\": %s", name.c_str(), why.c_str());
     return nullptr;
 }
 
-const Texture* TextureCache::find(const std::string& file) {
+TextureRef TextureCache::find(const std::string& file) {
     auto it = entries_.find(file);
-    if (it != entries_.end()) return &it->second.texture;
+    if (it != entries_.end()) return it->second.texture;
     if (failed_.count(file)) return nullptr;
     if (file.empty()) return fail(file, "no file name");
 
     std::string path = locate(file);
     if (path.empty()) return fail(file, "not found");
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+    Surface decoded(IMG_Load(path.c_str()));
     if (!decoded) return fail(file, IMG_GetError());
-    return keep(file, path, decoded);
+    return keep(file, path, std::move(decoded), {});
 }
 
-const Texture* TextureCache::addEncoded(const std::string& name,
-                                        const std::vector<unsigned char>& bytes) {
+TextureRef TextureCache::addEncoded(const std::string& name,
+                                    const std::vector<unsigned char>& bytes) {
     auto it = entries_.find(name);
-    if (it != entries_.end()) return &it->second.texture;
+    if (it != entries_.end()) return it->second.texture;
     if (failed_.count(name)) return nullptr;
     if (bytes.empty()) return fail(name, "no image data");
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* decoded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    Surface decoded(rw ? IMG_Load_RW(rw, 1) : nullptr);
     if (!decoded) return fail(name, IMG_GetError());
-    return keep(name, std::string(), decoded);
+    return keep(name, std::string(), std::move(decoded), bytes);
 }
 
-SDL_Surface* TextureCache::surface(const Texture* texture) const {
-    if (!texture) return nullptr;
-    auto it = entries_.find(texture->file);
-    if (it == entries_.end() || &it->second.texture != texture) return nullptr;
-    return it->second.surface.get();
+TextureCache::Entry* TextureCache::entryOf(const Texture& texture) {
+    auto it = entries_.find(texture.file);
+    if (it == entries_.end() || it->second.texture->id != texture.id) return nullptr;
+    return &it->second;
 }
 
-size_t TextureCache::pixelBytes() const {
-    size_t bytes = 0;
+SDL_Surface* TextureCache::pixels(const Texture& texture) {
+    Entry* entry = entryOf(texture);
+    if (!entry) return nullptr;
+    if (!entry->surface) {
+        entry->surface = decode(*entry);
+        if (!entry->surface)
+            log("image: cannot decode \"%s\" again: %s", texture.file.c_str(), IMG_GetError());
+    }
+    return entry->surface.get();
+}
+
+void TextureCache::uploaded(const Texture& texture) {
+    if (Entry* entry = entryOf(texture)) entry->surface.reset();
+}
+
+void TextureCache::releaseUnused() {
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        // The cache's own reference is the only one left.
+        if (it->second.texture.use_count() == 1) {
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::vector<TextureRef> TextureCache::live() const {
+    std::vector<TextureRef> out;
+    out.reserve(entries_.size());
+    for (const auto& entry : entries_) out.push_back(entry.second.texture);
+    return out;
+}
+
+std::size_t TextureCache::pixelBytes() const {
+    std::size_t bytes = 0;
     for (const auto& entry : entries_) {
         if (SDL_Surface* s = entry.second.surface.get())
-            bytes += static_cast<size_t>(s->pitch) * static_cast<size_t>(s->h);
+            bytes += static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
     }
     return bytes;
-}
-
-void TextureCache::clear() {
-    entries_.clear();
-    failed_.clear();
 }
 
 }  // namespace engine

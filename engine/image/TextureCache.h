@@ -8,13 +8,14 @@
 
 #include "engine/image/ImageSource.h"
 
-struct SDL_Surface;
-
 namespace engine {
 
-// Images by file name, decoded once with SDL2_image (PNG, JPEG) from the first
-// folder of the search path that has the file. No window is needed: the
-// decoded surface stays here until the renderer uploads it.
+// Images by file name, decoded with SDL2_image (PNG, JPEG) from the first
+// folder of the search path that has the file. No window is needed. The
+// decoded pixels stay here until a renderer has uploaded them and are made
+// again from the file when a renderer asks once more (a second renderer, a
+// lost GPU context). An image stays loaded while a TextureRef holds it, and
+// until the next releaseUnused() after that.
 class TextureCache : public ImageSource {
   public:
     // Searches the shared asset path (engine/core/AssetPath.h).
@@ -25,35 +26,36 @@ class TextureCache : public ImageSource {
     TextureCache& operator=(const TextureCache&) = delete;
 
     // Null for a missing or undecodable file; logged once per name.
-    const Texture* find(const std::string& file) override;
+    TextureRef find(const std::string& file) override;
+    TextureRef addEncoded(const std::string& name,
+                          const std::vector<unsigned char>& bytes) override;
 
-    // Decodes an image held in memory (a particle file's embedded picture)
-    // and keeps it under the given name; a second call with the same name
-    // returns the first result without decoding again.
-    const Texture* addEncoded(const std::string& name, const std::vector<unsigned char>& bytes);
-
-    // The decoded pixels of a texture this cache made, or null. Owned by the cache.
-    SDL_Surface* surface(const Texture* texture) const;
-    size_t pixelBytes() const override;
-
-    // Frees every image (textures handed out before become dangling).
-    void clear();
+    SDL_Surface* pixels(const Texture& texture) override;
+    void uploaded(const Texture& texture) override;
+    void releaseUnused() override;
+    std::vector<TextureRef> live() const override;
+    std::size_t pixelBytes() const override;
 
   private:
     struct SurfaceDeleter {
         void operator()(SDL_Surface* surface) const;
     };
+    using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
     struct Entry {
-        Texture texture;
-        std::unique_ptr<SDL_Surface, SurfaceDeleter> surface;
+        TextureRef texture;
+        Surface surface;                     // null once uploaded
+        std::vector<unsigned char> encoded;  // the source of an image held in memory
     };
 
     std::string locate(const std::string& file) const;
-    const Texture* keep(const std::string& name, const std::string& path, SDL_Surface* decoded);
-    const Texture* fail(const std::string& name, const std::string& why);
+    Surface decode(const Entry& entry) const;
+    TextureRef keep(const std::string& name, const std::string& path, Surface decoded,
+                    std::vector<unsigned char> encoded);
+    TextureRef fail(const std::string& name, const std::string& why);
+    Entry* entryOf(const Texture& texture);
 
     std::vector<std::string> searchPath_;
-    std::map<std::string, Entry> entries_;  // node-based: Texture pointers stay valid
+    std::map<std::string, Entry> entries_;
     std::set<std::string> failed_;
 };
 

@@ -42,14 +42,15 @@ bool readSettings(const std::string& path, const std::string& file, ParticleConf
 
 std::shared_ptr<ParticleSystem::Loaded> settle(std::shared_ptr<ParticleSystem::Loaded> l) {
     const std::vector<unsigned char>& png = l->config.textureImage;
-    if (!png.empty()) {
-        l->embedded.file =
-            l->name + "#" +
-            (l->config.textureFileName.empty() ? "texture" : l->config.textureFileName);
-        if (!pngSize(png, l->embedded.width, l->embedded.height)) {
-            log("particles \"%s\": the embedded picture is not a PNG", l->name.c_str());
-        }
+    int w = 0, h = 0;
+    if (png.empty()) return l;
+    if (!pngSize(png, w, h)) {
+        // Then plain squares, as without a picture.
+        log("particles \"%s\": the embedded picture is not a PNG", l->name.c_str());
+        return l;
     }
+    l->embeddedName =
+        l->name + "#" + (l->config.textureFileName.empty() ? "texture" : l->config.textureFileName);
     return l;
 }
 
@@ -114,7 +115,9 @@ ParticleSystem::ParticleSystem(std::shared_ptr<const Loaded> loaded)
     active_ = config_->valid && c.maxParticles > 0;
     setPosition(c.sourcePosition);
     if (!c.textureImage.empty()) {
-        texture_ = &config_->embedded;
+        // An embedded picture wins over the file name; a broken one gives plain squares.
+        if (!config_->embeddedName.empty())
+            texture_ = images().addEncoded(config_->embeddedName, c.textureImage);
     } else if (!c.textureFileName.empty()) {
         texture_ = images().find(c.textureFileName);
     }

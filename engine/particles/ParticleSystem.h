@@ -77,11 +77,11 @@ class ParticleSystem : public Node {
 
     // For the renderer.
     const std::vector<Particle>& particles() const { return particles_; }
-    // The picture of each particle, or null (then draw plain squares). With
-    // embedded data this is a Texture of the system's own whose pixels are
-    // embeddedImage(): decode those bytes (TextureCache::addEncoded with
-    // texture()->file) instead of looking the name up.
-    const Texture* texture() const { return texture_; }
+    // The picture of each particle, or null (then draw plain squares). A
+    // picture embedded in the file is decoded by the image service under a
+    // name of its own ("file.plist#picture.png"), once.
+    const Texture* texture() const { return texture_.get(); }
+    const TextureRef& textureRef() const { return texture_; }
     const std::vector<unsigned char>& embeddedImage() const { return config_->config.textureImage; }
     BlendMode blendMode() const { return config_->config.blendMode(); }
 
@@ -95,7 +95,7 @@ class ParticleSystem : public Node {
     struct Loaded {
         std::string name;
         ParticleConfig config;
-        Texture embedded;  // when config.textureImage holds a picture
+        std::string embeddedName;  // when config.textureImage holds a picture
         bool valid = false;
     };
 
@@ -117,7 +117,7 @@ class ParticleSystem : public Node {
     float elapsed_ = 0;
     float emitCounter_ = 0;
     std::uint32_t random_ = 1;
-    const Texture* texture_ = nullptr;
+    TextureRef texture_;
 };
 
 }  // namespace engine

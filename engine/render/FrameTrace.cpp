@@ -133,7 +133,7 @@ void noteTextures(FrameSample& sample, const SdlRenderer& renderer) {
     Scene* current = director->getTransitionState().incoming;
     if (!current) current = director->getRunningScene();
     sample.cpuBytes = images().pixelBytes();
-    sample.gpuBytes = renderer.textureBytes();
+    sample.gpuBytes = renderer.textureBytes() + renderer.targetBytes();
     sample.scene = director->getScenesReplaced();
     sample.sceneBytes = textureBytesUsedBy(current);
 }

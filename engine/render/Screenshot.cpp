@@ -31,27 +31,52 @@ int channelDifference(Uint32 p, Uint32 q) {
     return worst;
 }
 
+// One software renderer kept for every screenshot of a size: its textures
+// are uploaded once, and the image service drops their decoded pixels.
+struct Canvas {
+    SurfacePtr image;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SdlRenderer> drawing;
+
+    ~Canvas() { close(); }
+    void close() {
+        drawing.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        image.reset();
+    }
+    bool open(int width, int height) {
+        if (image && image->w == width && image->h == height) return true;
+        close();
+        image.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        if (!image) {
+            log("screenshot: no %dx%d image: %s", width, height, SDL_GetError());
+            return false;
+        }
+        renderer = SDL_CreateSoftwareRenderer(image.get());
+        if (!renderer) {
+            log("screenshot: no software renderer: %s", SDL_GetError());
+            image.reset();
+            return false;
+        }
+        drawing = std::make_unique<SdlRenderer>(renderer);
+        return true;
+    }
+};
+
+Canvas& canvas() {
+    static Canvas c;
+    return c;
+}
+
 }  // namespace
 
 SurfacePtr renderScreenshot(int width, int height) {
-    SurfacePtr image(
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!image) {
-        log("screenshot: no %dx%d image: %s", width, height, SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(image.get());
-    if (!renderer) {
-        log("screenshot: no software renderer: %s", SDL_GetError());
-        return nullptr;
-    }
-    {
-        SdlRenderer drawing(renderer);
-        drawing.drawFrame();
-        SDL_RenderFlush(renderer);
-    }
-    SDL_DestroyRenderer(renderer);
-    return image;
+    Canvas& c = canvas();
+    if (!c.open(width, height)) return nullptr;
+    c.drawing->drawFrame();
+    SDL_RenderFlush(c.renderer);
+    return SurfacePtr(SDL_DuplicateSurface(c.image.get()));
 }
 
 bool saveScreenshot(const std::string& pngPath, int width, int height) {

@@ -15,8 +15,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 // What the director shows now (the running scene, or both scenes of a
 // transition) drawn by SDL's software renderer into an image of the given
 // size; needs no window and no video driver. Pixels come from the image
-// service (engine::images()) when that is a TextureCache. Null on failure,
-// logged.
+// service (engine::images()); one renderer is kept for the screenshots of a
+// size, so a texture is uploaded once. Null on failure, logged.
 SurfacePtr renderScreenshot(int width = 1024, int height = 768);
 
 // The same, written as a PNG file (missing folders are made). False on

@@ -1,7 +1,5 @@
 #include "engine/render/SdlRenderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <typeinfo>
@@ -10,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
-#include "engine/image/TextureCache.h"
 #include "engine/particles/ParticleSystem.h"
 
 namespace engine {
@@ -37,20 +34,13 @@ Kind kindOf(Node* node) {
     return kind;
 }
 
-SDL_Surface* pixelsFromImageService(const Texture* texture) {
-    auto* cache = dynamic_cast<TextureCache*>(&images());
-    return cache ? cache->surface(texture) : nullptr;
-}
-
 Uint8 toByte(float unit) {
     return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
 }
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSource pixels)
-    : renderer_(renderer), pixels_(std::move(pixels)), batch_(renderer) {
-    if (!pixels_) pixels_ = pixelsFromImageService;
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), batch_(renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -76,10 +66,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PixelSource pixels)
 
 SdlRenderer::~SdlRenderer() {
     forgetTextures();
-    for (SDL_Texture*& target : sceneTargets_) {
-        if (target) SDL_DestroyTexture(target);
-        target = nullptr;
-    }
 }
 
 void SdlRenderer::forgetTextures() {
@@ -88,10 +74,31 @@ void SdlRenderer::forgetTextures() {
         if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     }
     uploaded_.clear();
-    for (auto& entry : embedded_) {
-        if (entry.second) SDL_DestroyTexture(entry.second);
+    for (SDL_Texture*& target : sceneTargets_) {
+        if (target) SDL_DestroyTexture(target);
+        target = nullptr;
     }
-    embedded_.clear();
+}
+
+void SdlRenderer::recreateTextures() {
+    std::vector<TextureRef> held;
+    for (const auto& entry : uploaded_) {
+        if (TextureRef texture = entry.second.source.lock()) held.push_back(std::move(texture));
+    }
+    forgetTextures();
+    for (const TextureRef& texture : held) textureFor(texture);
+}
+
+void SdlRenderer::dropReleasedTextures() {
+    for (auto it = uploaded_.begin(); it != uploaded_.end();) {
+        if (it->second.source.expired()) {
+            batch_.forgetTexture();
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = uploaded_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SdlRenderer::beginOutput() {
@@ -108,6 +115,7 @@ void SdlRenderer::beginOutput() {
 
 void SdlRenderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
+    dropReleasedTextures();
     batch_.resetCounters();
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -133,15 +141,12 @@ void SdlRenderer::present() {
 
 size_t SdlRenderer::textureBytes() const {
     size_t bytes = 0;
-    for (const auto& entry : uploaded_) {
-        if (entry.second.texture)
-            bytes += static_cast<size_t>(entry.second.width) * entry.second.height * 4;
-    }
-    for (const auto& entry : embedded_) {
-        int w = 0, h = 0;
-        if (entry.second && SDL_QueryTexture(entry.second, nullptr, nullptr, &w, &h) == 0)
-            bytes += static_cast<size_t>(w) * h * 4;
-    }
+    for (const auto& entry : uploaded_) bytes += entry.second.bytes;
+    return bytes;
+}
+
+size_t SdlRenderer::targetBytes() const {
+    size_t bytes = 0;
     for (SDL_Texture* target : sceneTargets_) {
         if (target) bytes += static_cast<size_t>(targetW_) * targetH_ * 4;
     }
@@ -183,7 +188,7 @@ void SdlRenderer::visit(Node* node, const AffineTransform& parentToPixels) {
 }
 
 void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
-    const Texture* texture = sprite->getTexture();
+    const TextureRef& texture = sprite->textureRef();
     if (!texture || sprite->getOpacity() == 0) return;
     SDL_Texture* uploaded = textureFor(texture);
     if (!uploaded) return;
@@ -243,11 +248,7 @@ void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
 void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m) {
     const std::vector<Particle>& particles = system->particles();
     if (particles.empty() || system->getOpacity() == 0) return;
-    SDL_Texture* texture = nullptr;
-    if (system->texture()) {
-        texture = system->embeddedImage().empty() ? textureFor(system->texture())
-                                                  : embeddedTextureFor(system);
-    }
+    SDL_Texture* texture = system->textureRef() ? textureFor(system->textureRef()) : nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     switch (system->blendMode()) {
         case BlendMode::NORMAL:
@@ -300,44 +301,20 @@ SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) 
     return texture;
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Texture* texture) {
-    auto it = uploaded_.find(texture);
-    if (it != uploaded_.end()) {
-        const Uploaded& known = it->second;
-        // A cache that was cleared may hand out a new texture at an old address.
-        if (known.file == texture->file && known.width == texture->width &&
-            known.height == texture->height)
-            return known.texture;
-        batch_.forgetTexture();
-        if (known.texture) SDL_DestroyTexture(known.texture);
-        uploaded_.erase(it);
+SDL_Texture* SdlRenderer::textureFor(const TextureRef& texture) {
+    auto it = uploaded_.find(texture->id);
+    if (it != uploaded_.end()) return it->second.texture;
+    // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
+    Uploaded& entry = uploaded_[texture->id];
+    entry.source = texture;
+    if (SDL_Surface* pixels = images().pixels(*texture)) {
+        entry.texture = upload(pixels, texture->file);
+        if (entry.texture) {
+            entry.bytes = texture->bytes();
+            images().uploaded(*texture);
+        }
     }
-    Uploaded entry;
-    entry.file = texture->file;
-    entry.width = texture->width;
-    entry.height = texture->height;
-    if (SDL_Surface* surface = pixels_(texture)) entry.texture = upload(surface, texture->file);
-    uploaded_[texture] = entry;
     return entry.texture;
-}
-
-SDL_Texture* SdlRenderer::embeddedTextureFor(const ParticleSystem* system) {
-    const std::string& name = system->texture()->file;
-    auto it = embedded_.find(name);
-    if (it != embedded_.end()) return it->second;
-    const std::vector<unsigned char>& bytes = system->embeddedImage();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
-    SDL_Texture* texture = nullptr;
-    if (surface) {
-        texture = upload(surface, name);
-        SDL_FreeSurface(surface);
-    } else {
-        log("render: cannot decode the picture in \"%s\": %s", system->getFileName().c_str(),
-            IMG_GetError());
-    }
-    embedded_[name] = texture;
-    return texture;
 }
 
 void SdlRenderer::fillBlack(float alpha) {

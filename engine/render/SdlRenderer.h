@@ -2,14 +2,15 @@
 
 #include <SDL.h>
 
-#include <functional>
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/Geometry.h"
+#include "engine/image/ImageSource.h"
 #include "engine/render/QuadBatch.h"
 
 namespace engine {
@@ -19,7 +20,6 @@ class Scene;
 class Sprite;
 class LayerColor;
 class ParticleSystem;
-struct Texture;
 
 // Draws the director's scenes through an SDL_Renderer: the running scene, or
 // both scenes of a transition through render targets. The design canvas is
@@ -32,13 +32,11 @@ struct Texture;
 // everything below them. Opacity does not cascade: each node uses its own.
 class SdlRenderer : public FrameRenderer {
   public:
-    // The decoded pixels of a texture, or null when there are none (a sprite
-    // without pixels is then not drawn). By default they come from
-    // engine::images() when that is a TextureCache.
-    using PixelSource = std::function<SDL_Surface*(const Texture*)>;
-
-    // The renderer is not owned and must outlive this object.
-    explicit SdlRenderer(SDL_Renderer* renderer, PixelSource pixels = {});
+    // Pictures come from engine::images(), uploaded when first drawn; a
+    // texture without pixels there is not drawn. A texture the image service
+    // released is dropped at the next frame. The renderer is not owned and
+    // must outlive this object.
+    explicit SdlRenderer(SDL_Renderer* renderer);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -61,16 +59,21 @@ class SdlRenderer : public FrameRenderer {
     // Whether the renderer draws into textures; transitions need it (without
     // it they show the incoming scene alone).
     bool hasRenderTargets() const { return targets_; }
-    // Bytes of the textures uploaded now (four a pixel), render targets included.
+    // Bytes of the pictures uploaded now (four a pixel), and of the render
+    // targets that transitions draw into.
     size_t textureBytes() const;
-    // Drops every uploaded texture, e.g. after the image cache was cleared.
+    size_t targetBytes() const;
+    // Drops every uploaded texture and render target.
     void forgetTextures();
+    // After the GPU context was lost: every texture drawn before and still
+    // held is made again from its source (decoded again, uploaded again).
+    void recreateTextures();
 
   private:
     struct Uploaded {
-        SDL_Texture* texture = nullptr;
-        std::string file;
-        int width = 0, height = 0;
+        std::weak_ptr<const Texture> source;
+        SDL_Texture* texture = nullptr;  // null when it could not be had
+        size_t bytes = 0;
     };
 
     void beginOutput();
@@ -78,8 +81,8 @@ class SdlRenderer : public FrameRenderer {
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
-    SDL_Texture* textureFor(const Texture* texture);
-    SDL_Texture* embeddedTextureFor(const ParticleSystem* system);
+    SDL_Texture* textureFor(const TextureRef& texture);
+    void dropReleasedTextures();
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions.
@@ -90,7 +93,6 @@ class SdlRenderer : public FrameRenderer {
     void fillBlack(float alpha);
 
     SDL_Renderer* renderer_;
-    PixelSource pixels_;
     QuadBatch batch_;
     Stats stats_;
     bool targets_ = false;
@@ -100,8 +102,7 @@ class SdlRenderer : public FrameRenderer {
     void (*finishFrame_)() = nullptr;  // glFinish where presenting does not end a frame
     int outW_ = 0, outH_ = 0;
     float designW_ = 1024, designH_ = 768;
-    std::unordered_map<const Texture*, Uploaded> uploaded_;
-    std::map<std::string, SDL_Texture*> embedded_;
+    std::unordered_map<std::uint64_t, Uploaded> uploaded_;  // by texture id
     SDL_Texture* sceneTargets_[2] = {nullptr, nullptr};
     int targetW_ = 0, targetH_ = 0;
     std::vector<SDL_Vertex> scratchVertices_;

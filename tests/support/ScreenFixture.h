@@ -23,16 +23,23 @@
 // content in a tree where it has not been built.
 class PlaceholderImages : public engine::ImageSource {
   public:
-    const engine::Texture* find(const std::string& file) override {
+    engine::TextureRef find(const std::string& file) override {
         if (file.empty()) return nullptr;
         auto it = textures_.find(file);
         if (it == textures_.end())
-            it = textures_.emplace(file, engine::Texture{file, file, 100, 100}).first;
-        return &it->second;
+            it = textures_
+                     .emplace(file, std::make_shared<const engine::Texture>(engine::Texture{
+                                        file, file, 100, 100, engine::newTextureId()}))
+                     .first;
+        return it->second;
+    }
+    engine::TextureRef addEncoded(const std::string& name,
+                                  const std::vector<unsigned char>&) override {
+        return find(name);
     }
 
   private:
-    std::map<std::string, engine::Texture> textures_;
+    std::map<std::string, engine::TextureRef> textures_;
 };
 
 // A scene change seen while the fixture stepped the game.

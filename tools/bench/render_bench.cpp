@@ -58,15 +58,19 @@ SDL_Surface* makeSurface(int w, int h, Uint32 seed, bool disc) {
     return s;
 }
 
-// The pictures, known to the framework by name and size.
+// The pictures, known to the framework by name and size, with their pixels.
 struct Pictures : StaticImageSource {
-    std::map<std::string, SDL_Surface*> pixels;
+    std::map<std::string, SDL_Surface*> surfaces;
     void make(const std::string& name, int w, int h, Uint32 seed, bool disc) {
         add(name, w, h);
-        pixels[name] = makeSurface(w, h, seed, disc);
+        surfaces[name] = makeSurface(w, h, seed, disc);
+    }
+    SDL_Surface* pixels(const Texture& texture) override {
+        auto it = surfaces.find(texture.file);
+        return it == surfaces.end() ? nullptr : it->second;
     }
     ~Pictures() override {
-        for (auto& p : pixels) SDL_FreeSurface(p.second);
+        for (auto& p : surfaces) SDL_FreeSurface(p.second);
     }
 };
 
@@ -116,10 +120,7 @@ struct Setup {
         setImages(std::move(owned));
         harness = std::make_unique<Harness>();
         buildScene();
-        ours = std::make_unique<SdlRenderer>(renderer, [this](const Texture* t) {
-            auto it = pictures->pixels.find(t->file);
-            return it == pictures->pixels.end() ? nullptr : it->second;
-        });
+        ours = std::make_unique<SdlRenderer>(renderer);
         buildRaw();
         ok = true;
     }
@@ -193,7 +194,7 @@ struct Setup {
     // The same quads, worked out once by hand from the scene's settings.
     void buildRaw() {
         std::map<std::string, int> index;
-        for (auto& p : pictures->pixels) {
+        for (auto& p : pictures->surfaces) {
             index[p.first] = static_cast<int>(rawTextures.size());
             SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, p.second);
             SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);

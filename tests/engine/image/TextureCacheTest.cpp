@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/image/TextureCache.h"
@@ -52,7 +53,7 @@ TEST_F(TextureCacheTest, ReadsPixelSizesOfPngAndJpegFromTheFirstFolderThatHasThe
     };
     for (const Case& c : {Case{"wide.png", 37, 11, "first"}, Case{"photo.jpg", 64, 48, "second"}}) {
         SCOPED_TRACE(c.file);
-        const engine::Texture* t = images.find(c.file);
+        engine::TextureRef t = images.find(c.file);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->file, c.file);
         EXPECT_EQ(t->width, c.width);
@@ -60,7 +61,7 @@ TEST_F(TextureCacheTest, ReadsPixelSizesOfPngAndJpegFromTheFirstFolderThatHasThe
         EXPECT_EQ(fs::path(t->path), root_ / c.folder / c.file);
         EXPECT_EQ(images.find(c.file), t);  // cached: same texture
 
-        SDL_Surface* s = images.surface(t);
+        SDL_Surface* s = images.pixels(*t);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->w, c.width);
         EXPECT_EQ(s->h, c.height);
@@ -80,9 +81,8 @@ TEST_F(TextureCacheTest, AMissingOrCorruptImageIsNullAndLoggedOncePerName) {
     EXPECT_EQ(log.lines()[1].rfind("image: cannot load \"corrupt.png\": ", 0), 0u)
         << log.lines()[1];
 
-    engine::Texture foreign{"wide.png", "", 37, 11};
-    EXPECT_EQ(images.surface(&foreign), nullptr);  // not one of ours
-    EXPECT_EQ(images.surface(nullptr), nullptr);
+    engine::Texture foreign{"wide.png", "", 37, 11, engine::newTextureId()};
+    EXPECT_EQ(images.pixels(foreign), nullptr);  // not one of ours
 }
 
 TEST_F(TextureCacheTest, DecodesImagesHeldInMemoryOnce) {
@@ -91,16 +91,67 @@ TEST_F(TextureCacheTest, DecodesImagesHeldInMemoryOnce) {
 
     engine::LogCapture log;
     engine::TextureCache images(std::vector<std::string>{});
-    const engine::Texture* t = images.addEncoded("spark.plist#texture", png);
+    engine::TextureRef t = images.addEncoded("spark.plist#texture", png);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->width, 37);
     EXPECT_EQ(t->height, 11);
-    EXPECT_NE(images.surface(t), nullptr);
+    EXPECT_NE(images.pixels(*t), nullptr);
     EXPECT_EQ(images.addEncoded("spark.plist#texture", {}), t);
     EXPECT_EQ(images.find("spark.plist#texture"), t);
 
     EXPECT_EQ(images.addEncoded("broken", {1, 2, 3}), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
+}
+
+// What the renderer and the director rely on: pixels go once uploaded and
+// come back from the source when asked for again (a file or the bytes of an
+// embedded picture), a texture nothing holds goes at releaseUnused() and
+// comes back as another texture, a held one stays.
+TEST_F(TextureCacheTest, TexturesLiveWhileHeldAndPixelsUntilUploaded) {
+    std::ifstream in(root_ / "second" / "wide.png", std::ios::binary);
+    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), {});
+    engine::LogCapture log;
+    engine::TextureCache images({(root_ / "first").string()});
+
+    struct Case {
+        const char* name;
+        bool embedded;
+        int width;
+    };
+    for (const Case& c : {Case{"wide.png", false, 37}, Case{"spark.plist#texture", true, 5}}) {
+        SCOPED_TRACE(c.name);
+        auto load = [&] {
+            return c.embedded ? images.addEncoded(c.name, png) : images.find(c.name);
+        };
+        engine::TextureRef held = load();
+        ASSERT_NE(held, nullptr);
+        const std::uint64_t firstId = held->id;
+        const std::size_t decoded = images.pixelBytes();
+        EXPECT_GE(decoded, static_cast<std::size_t>(c.width) * 4);
+
+        images.uploaded(*held);
+        EXPECT_EQ(images.pixelBytes(), 0u) << "pixels dropped once uploaded";
+        SDL_Surface* again = images.pixels(*held);
+        ASSERT_NE(again, nullptr) << "made again from the source";
+        EXPECT_EQ(again->w, c.width);
+        images.uploaded(*held);
+
+        images.releaseUnused();
+        EXPECT_EQ(load(), held) << "a held texture stays";
+        held.reset();
+        images.releaseUnused();
+        EXPECT_TRUE(images.live().empty());
+        EXPECT_EQ(images.pixels(engine::Texture{c.name, "", c.width, 0, firstId}), nullptr)
+            << "a released texture has no pixels here any more";
+
+        engine::TextureRef reloaded = load();
+        ASSERT_NE(reloaded, nullptr);
+        EXPECT_NE(reloaded->id, firstId) << "loaded again, it is another texture";
+        EXPECT_EQ(reloaded->width, c.width);
+        reloaded.reset();
+        images.releaseUnused();
+    }
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
 }
 
 }  // namespace

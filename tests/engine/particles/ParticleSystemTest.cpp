@@ -304,12 +304,9 @@ TEST_F(ParticleSystemTest, AnEmbeddedPictureIsUsedWithoutLookingUpTheFileName) {
     EXPECT_EQ(ps->embeddedImage(), png);
     EXPECT_TRUE(harness.log().lines().empty()) << harness.log().lines()[0];
 
-    // What the renderer does with it.
-    engine::TextureCache cache(std::vector<std::string>{});
-    const engine::Texture* decoded = cache.addEncoded(ps->texture()->file, ps->embeddedImage());
-    ASSERT_NE(decoded, nullptr);
-    ASSERT_NE(cache.surface(decoded), nullptr);
-    EXPECT_EQ(decoded->width, 6);
+    // Decoded by the image service, once, under a name of the file's own.
+    EXPECT_EQ(engine::images().addEncoded(ps->texture()->file, {}), ps->textureRef());
+    EXPECT_EQ(ps->texture()->file, "embedded.plist#not-shipped.png");
 
     // Systems from the same file share the settings and the picture.
     EXPECT_EQ(ParticleSystem::create("embedded.plist")->texture(), ps->texture());
