@@ -22,12 +22,29 @@ const Name kNames[] = {
     {InputEvent::Kind::UP, "up", true},         {InputEvent::Kind::CANCEL, "cancel", true},
     {InputEvent::Kind::BACK, "back", false},    {InputEvent::Kind::KEY_DOWN, "keydown", false},
     {InputEvent::Kind::KEY_UP, "keyup", false}, {InputEvent::Kind::SHOT, "shot", false},
+    {InputEvent::Kind::SEED, "seed", false},
 };
 
 // The latest time whose frame a long can count; a later one would wrap round to the first frame.
 constexpr double kLatestTime = static_cast<double>(std::numeric_limits<long>::max()) / 60.0;
 
 }  // namespace
+
+bool seedNumber(const std::string& text, std::uint32_t& out) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long long n = std::strtoull(text.c_str(), nullptr, 10);
+    if (n > 0xffffffffULL) return false;
+    out = static_cast<std::uint32_t>(n);
+    return true;
+}
+
+std::optional<std::uint32_t> seedOf(const std::vector<InputEvent>& script) {
+    for (const InputEvent& e : script)
+        if (e.kind == InputEvent::Kind::SEED) return e.seed;
+    return std::nullopt;
+}
 
 long frameOfTime(double seconds) {
     return std::lround(seconds * 60.0);
@@ -73,6 +90,13 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
             if (!(words >> key) || key != "back") return fail(word + " knows only the back key");
         } else if (event.kind == InputEvent::Kind::SHOT) {
             if (!(words >> event.file)) return fail("shot needs a file name");
+        } else if (event.kind == InputEvent::Kind::SEED) {
+            // The random source is made at launch: a later seed could not act.
+            std::string n;
+            if (!(words >> n) || !seedNumber(n, event.seed))
+                return fail("seed needs a whole number from 0 to 4294967295");
+            if (event.seconds != 0) return fail("seed belongs at time 0");
+            if (seedOf(out)) return fail("a second seed");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\"");
@@ -118,6 +142,9 @@ std::string formatInputEvent(const InputEvent& event) {
         std::snprintf(buffer, sizeof buffer, "%.4f %s back", event.seconds, word);
     } else if (event.kind == InputEvent::Kind::SHOT) {
         std::snprintf(buffer, sizeof buffer, "%.4f %s %s", event.seconds, word, event.file.c_str());
+    } else if (event.kind == InputEvent::Kind::SEED) {
+        std::snprintf(buffer, sizeof buffer, "%.4f %s %u", event.seconds, word,
+                      static_cast<unsigned>(event.seed));
     } else {
         std::snprintf(buffer, sizeof buffer, "%.4f %s", event.seconds, word);
     }
@@ -163,6 +190,7 @@ std::string makeDemo() {
     // The loading screen hands over to the title at 11 s; Play flips to the cars.
     std::string demo =
         R"(# The built-in demo: launch, Play, car 1 from car selection to its drive-off.
+0 seed 2024
 5.0 shot 00-loading.png
 11.5 down 512 300
 11.6 up 512 300

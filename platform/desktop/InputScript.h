@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,21 +17,29 @@
 //   5.500 keydown back
 //   5.600 keyup back
 //   6.000 shot level.png    (a screenshot, in the screenshot folder)
+//   0 seed 12345            (the random source's seed; at time 0, once)
 //
 // Replays run on the fixed 1/60 s clock: an event is delivered at the start
 // of frame round(seconds * 60), so the same file always gives the same frames.
 struct InputEvent {
-    enum class Kind { DOWN, MOVE, UP, CANCEL, BACK, KEY_DOWN, KEY_UP, SHOT };
+    enum class Kind { DOWN, MOVE, UP, CANCEL, BACK, KEY_DOWN, KEY_UP, SHOT, SEED };
     double seconds = 0;
     Kind kind = Kind::DOWN;
     engine::Vec2 at;
-    std::string file;  // SHOT only
+    std::string file;        // SHOT only
+    std::uint32_t seed = 0;  // SEED only
 };
 
 // Parses the text; on a bad line returns false with the line number and why.
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string* error);
 bool loadInputScript(const std::string& path, std::vector<InputEvent>& out, std::string* error);
 std::string formatInputEvent(const InputEvent& event);
+
+// A seed as written on the command line or in a script: 0 to 4294967295.
+bool seedNumber(const std::string& text, std::uint32_t& out);
+
+// The seed a script was recorded with, if it names one.
+std::optional<std::uint32_t> seedOf(const std::vector<InputEvent>& script);
 
 // The frame (counted from 0) that delivers an event at `seconds`.
 long frameOfTime(double seconds);

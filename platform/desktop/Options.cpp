@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/desktop/InputScript.h"
+
 namespace {
 
 // A finite number and nothing after it: strtod also reads "nan" and "inf", which no option
@@ -38,6 +40,8 @@ const char* usageText() {
            "1.0: none)\n"
            "  --language xx          the device language, e.g. fr or pt_BR (default: the "
            "locale's)\n"
+           "  --seed N               a repeatable random source (a replay takes the seed\n"
+           "                         it was recorded with)\n"
            "  --headless             no window: draw offscreen (also used when there is no "
            "display)\n"
            "  --frames N             stop after N frames\n"
@@ -103,6 +107,11 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
             if (!value(out.store)) return fail("--store needs a file");
         } else if (arg == "--language") {
             if (!value(out.language)) return fail("--language needs a code such as fr");
+        } else if (arg == "--seed") {
+            std::uint32_t seed = 0;
+            if (!value(v) || !seedNumber(v, seed))
+                return fail("--seed needs a whole number from 0 to 4294967295");
+            out.seed = seed;
         } else if (arg == "--scale-factor") {
             double f = 0;
             if (!value(v) || !number(v, f) || f <= 0 || f > 1)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,10 @@ struct Options {
     };
 
     std::string assets = PINWHEEL_ASSET_DIR;
-    std::string store;         // "" for the user's data folder
-    float scaleFactor = 1.0f;  // what the desktop host answers for getScaleLevel
-    std::string language;      // "" for the locale's
+    std::string store;                  // "" for the user's data folder
+    float scaleFactor = 1.0f;           // what the desktop host answers for getScaleLevel
+    std::string language;               // "" for the locale's
+    std::optional<std::uint32_t> seed;  // the random source's; none: unrepeatable
     bool headless = false;
     long frames = -1;     // -1: not limited by frames
     double seconds = -1;  // -1: not limited by time

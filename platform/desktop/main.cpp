@@ -28,6 +28,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Options.h"
+#include "platform/desktop/SeededDevice.h"
 #include "platform/runtime/Runtime.h"
 #include "screens/FirstScene.h"
 
@@ -95,6 +96,7 @@ void deliver(Director* director, const InputEvent& e) {
             director->queueKey(engine::KeyCode::KEY_BACK, e.kind == InputEvent::Kind::KEY_DOWN);
             break;
         case InputEvent::Kind::SHOT:
+        case InputEvent::Kind::SEED:
             break;
     }
 }
@@ -269,6 +271,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pinwheel: %s\n", error.c_str());
         return 1;
     }
+    // The random source: the command line's seed, else the replay's; a
+    // recording without one draws a seed and writes it down for its replays.
+    std::optional<std::uint32_t> seed = options.seed ? options.seed : seedOf(script);
+    if (!seed && !options.record.empty()) seed = engine::DesktopDevice().random();
     std::FILE* record = nullptr;
     if (!options.record.empty()) {
         record = std::fopen(options.record.c_str(), "w");
@@ -277,6 +283,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::fprintf(record, "# pinwheel input: seconds event [x y] on the 1024x768 canvas\n");
+        InputEvent seedLine;
+        seedLine.kind = InputEvent::Kind::SEED;
+        seedLine.seed = *seed;
+        std::fprintf(record, "%s\n", formatInputEvent(seedLine).c_str());
     }
     // Headless runs, replays and recordings step on the fixed clock, so a
     // recording replays frame for frame.
@@ -301,7 +311,12 @@ int main(int argc, char** argv) {
         engine::setStore(engine::openDesktopStore(options.store));
     }
     engine::setHttp(std::make_unique<engine::CurlHttpClient>());
-    engine::setDevice(std::make_unique<engine::DesktopDevice>(options.language));
+    if (seed) {
+        engine::log("desktop: random source seeded with %u", static_cast<unsigned>(*seed));
+        engine::setDevice(std::make_unique<SeededDevice>(options.language, *seed));
+    } else {
+        engine::setDevice(std::make_unique<engine::DesktopDevice>(options.language));
+    }
     DesktopHost host(options.scaleFactor, headless);
     setHost(&host);
 

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
         {"5 back\n5.5 keydown back\n5.6 keyup back",
          "5.0000 back | 5.5000 keydown back | 5.6000 keyup back"},
         {"1e1 shot level.png", "10.0000 shot level.png"},
+        {"0 seed 4294967295\n1 back", "0.0000 seed 4294967295 | 1.0000 back"},
         // Frames in time order; within one frame (60 and 60.06 round to 60) the file's order.
         {"2 up 1 1\n1.001 move 2 2\n1 down 1 1",
          "1.0010 move 2.00 2.00 | 1.0000 down 1.00 1.00 | 2.0000 up 1.00 1.00"},
@@ -87,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         {"1 keyup enter", "line 1: keyup knows only the back key"},
         {"1 shot", "line 1: shot needs a file name"},
         {"1 back now", "line 1: unexpected \"now\""},
+        // The random source is made at launch: a seed can act only from the start.
+        {"2 seed 7", "line 1: seed belongs at time 0"},
+        {"0 seed", "line 1: seed needs a whole number from 0 to 4294967295"},
+        {"0 seed -7", "line 1: seed needs a whole number from 0 to 4294967295"},
+        {"0 seed 4294967296", "line 1: seed needs a whole number from 0 to 4294967295"},
+        {"0 seed 1\n0 seed 2", "line 2: a second seed"},
         {"1 shot my level.png", "line 1: unexpected \"level.png\""},
         {"# lines count from one\n\n1 back\n1 down 1 2 3", "line 4: unexpected \"3\""},
     }));
@@ -124,6 +131,7 @@ TEST(InputScriptDemo, TheBuiltInDemoReadsAsAScript) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, InputEvent::Kind::SHOT);
     EXPECT_EQ(events.back().file, "10-back-at-the-cars.png");
+    EXPECT_TRUE(seedOf(events)) << "the demo picks the same every time";
 }
 
 }  // namespace

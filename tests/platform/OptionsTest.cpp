@@ -19,6 +19,7 @@ std::string describe(const Options& o) {
     if (!o.store.empty()) out << " store=" << o.store;
     if (o.scaleFactor != defaults.scaleFactor) out << " scale=" << o.scaleFactor;
     if (!o.language.empty()) out << " language=" << o.language;
+    if (o.seed) out << " seed=" << *o.seed;
     if (o.headless) out << " headless";
     if (o.frames != defaults.frames) out << " frames=" << o.frames;
     if (o.seconds != defaults.seconds) out << " seconds=" << o.seconds;
@@ -73,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Options, GoodLine,
                              {{"--headless", "--frames", "120"}, "headless frames=120"},
                              {{"--frames=120", "--seconds=2.5"}, "frames=120 seconds=2.5"},
                              {{"--scale-factor", "0.5"}, "scale=0.5"},
+                             {{"--seed", "42"}, "seed=42"},
+                             {{"--seed=0"}, "seed=0"},
+                             {{"--seed", "4294967295"}, "seed=4294967295"},
                              {{"--assets", "/a", "--store", "s.db", "--language", "pt_BR",
                                "--screenshot-dir", "d", "--record", "r.txt"},
                               "assets=/a store=s.db language=pt_BR screenshot-dir=d record=r.txt"},
@@ -106,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--scale-factor", "0"}, "--scale-factor needs a number above 0 and at most 1"},
         {{"--scale-factor", "1.5"}, "--scale-factor needs a number above 0 and at most 1"},
         {{"--scale-factor", "nan"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "1.5"}, "--seed needs a whole number from 0 to 4294967295"},
+        {{"--seed", "0x10"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--screenshot", "out.png"}, "--screenshot needs FILE@SECONDS, e.g. out.png@2"},
         {{"--screenshot", "@2"}, "--screenshot needs FILE@SECONDS, e.g. out.png@2"},
         {{"--screenshot", "out.png@"}, "--screenshot needs FILE@SECONDS, e.g. out.png@2"},

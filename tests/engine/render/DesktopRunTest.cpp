@@ -117,6 +117,33 @@ TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
     EXPECT_FALSE(moved) << "the frames before and after the tap are alike";
 }
 
+// A recording writes down the seed of its random source, drawn when none was
+// given, and a replay of it draws from the same seed unless told another.
+TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
+    auto logged = [&] {
+        std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(run("--headless --seconds 0.5 --record '" + path("input.txt") + "'"), 0) << output();
+    std::ifstream in(path("input.txt"));
+    std::string recorded(std::istreambuf_iterator<char>(in), {});
+    size_t at = recorded.find("0.0000 seed ");
+    ASSERT_NE(at, std::string::npos) << recorded;
+    const std::string seed = recorded.substr(at + 12, recorded.find('\n', at) - at - 12);
+    EXPECT_NE(logged().find("random source seeded with " + seed + "\n"), std::string::npos)
+        << logged();
+
+    ASSERT_EQ(run("--headless --seconds 0.5 --replay '" + path("input.txt") + "'"), 0) << output();
+    EXPECT_NE(logged().find("random source seeded with " + seed + "\n"), std::string::npos)
+        << logged();
+    ASSERT_EQ(run("--headless --seconds 0.5 --seed 77 --replay '" + path("input.txt") + "'"), 0)
+        << output();
+    EXPECT_NE(logged().find("random source seeded with 77\n"), std::string::npos) << logged();
+    ASSERT_EQ(run("--headless --seconds 0.5"), 0) << output();
+    EXPECT_EQ(logged().find("random source seeded"), std::string::npos)
+        << "without a seed or a recording the source is the platform's";
+}
+
 // A real window under Xvfb: found by its title, the mouse is the touch
 // (mapped through the stretched canvas, also after a resize), leaving the
 // window while pressed cancels, Escape is the back key. The recording shows
