@@ -7,14 +7,16 @@
 #include "bridge/HostLookup.h"
 
 // The host activity's methods on the desktop, so the whole game can be played
-// without Android: the screen-fit factor from the command line, stand-in
-// advertisements, a quit dialog, and log lines for the links it would open.
+// without Android and a player sees whenever the game asked the host for
+// something: every call is logged by its method name; advertisements, the
+// share sheet, the rating page, the more-games page and the promoted games
+// appear as small stand-in pages over the game; the exit dialog is a message
+// box; "getScaleLevel" answers the factor of the command line.
 //
-// A stand-in advertisement is an overlay over the game that takes all input
-// until it is closed (a click or a key, or by itself after a few seconds).
-// Closing the video one calls the game's reward call back, as a real host does
-// after a watched video. Headless, nothing is shown: the advertisement closes
-// on the next frame and the quit dialog only logs.
+// A stand-in page takes all input until it is closed (a click or a key, or by
+// itself after a few seconds). Closing the video page calls the game's reward
+// call back, as a real host does after a watched video. Headless, nothing is
+// shown: a page closes on the next frame and the exit dialog only logs.
 class DesktopHost : public HostLookup {
   public:
     DesktopHost(float scaleFactor, bool headless);
@@ -22,30 +24,37 @@ class DesktopHost : public HostLookup {
     bool callStaticVoid(const char* className, const char* method) override;
     bool callStaticFloat(const char* className, const char* method, float* result) override;
 
-    // The window the dialogs belong to (may stay null).
+    // The window the dialogs belong to, whose title names the page shown (may stay null).
     void setWindow(SDL_Window* window) { window_ = window; }
 
-    bool adShowing() const { return ad_ != Ad::NONE; }
-    // Takes the event when an advertisement is up (then the game must not
-    // see it); a click or key closes it.
+    // A stand-in page (an advertisement or a link) is up.
+    bool adShowing() const { return page_ != nullptr; }
+    // The host method whose page is up ("" when none).
+    std::string showing() const;
+    // Takes the event when a page is up (then the game must not see it); a
+    // click or key closes it.
     bool handleEvent(const SDL_Event& event);
-    // Counts down the advertisement's time; call once a frame.
+    // Counts down the page's time; call once a frame.
     void update(double dt);
-    // Draws the advertisement over the frame, if one is up.
+    // Draws the page over the frame, if one is up.
     void drawOverlay(SDL_Renderer* renderer) const;
     void closeAd();
 
     // The player chose to quit in the exit dialog.
     bool quitRequested() const { return quit_; }
 
+    struct Page;
+
   private:
-    enum class Ad { NONE, FULL_SCREEN, VIDEO };
-    void showAd(Ad kind, const char* method);
+    void showPage(const Page& page);
+    void exitDialog();
+    void setTitle(const std::string& title);
 
     float scaleFactor_;
     bool headless_;
     SDL_Window* window_ = nullptr;
-    Ad ad_ = Ad::NONE;
-    double adLeft_ = 0;
+    const Page* page_ = nullptr;
+    double pageLeft_ = 0;
+    bool scaleLogged_ = false;
     bool quit_ = false;
 };

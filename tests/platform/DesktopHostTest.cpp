@@ -1,0 +1,187 @@
+// The desktop's stand-in for the host activity: every call the game makes is
+// logged by name, pages come up where a phone would show one and take the
+// input until closed, and a closed video gives the reward.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "bridge/AdmobHelper.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Services.h"
+#include "engine/render/Screenshot.h"
+#include "engine/store/KeyValueStore.h"
+#include "platform/desktop/DesktopHost.h"
+
+namespace {
+
+struct Call {
+    const char* method;
+    std::function<void()> call;
+    bool page;  // a stand-in page comes up
+};
+
+const std::vector<Call>& everyCall() {
+    static const std::vector<Call> calls = {
+        {"showFullAd", AdmobHelper::showAdFullScreen, true},
+        {"AppLovin_FullAd", AdmobHelper::AppLovin_FullAd, true},
+        {"displayVideoAds", AdmobHelper::showVideo, true},
+        {"shareApp", AdmobHelper::shareApp, true},
+        {"rateUs", AdmobHelper::rateUs, true},
+        {"moreGames", AdmobHelper::moreGames, true},
+        {"Game_1_clicked", AdmobHelper::game1_link, true},
+        {"Game_2_clicked", AdmobHelper::game2_link, true},
+        {"Game_3_clicked", AdmobHelper::game3_link, true},
+        {"Game_4_clicked", AdmobHelper::game4_link, true},
+        {"extiDialog", AdmobHelper::exitDialog, false},
+    };
+    return calls;
+}
+
+class DesktopHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::markMainThread();
+        auto store = std::make_unique<engine::MemoryStore>();
+        store_ = store.get();
+        engine::setStore(std::move(store));
+        for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
+    }
+    void TearDown() override {
+        setHost(nullptr);
+        engine::mainThread().drain();
+        for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
+        scale_view = 1.0f;
+        engine::resetServices();
+    }
+    // The host as the desktop game installs it.
+    DesktopHost& install(bool headless, float factor = 1.0f) {
+        host_ = std::make_unique<DesktopHost>(factor, headless);
+        setHost(host_.get());
+        return *host_;
+    }
+    bool logged(const std::string& start) const {
+        for (const std::string& line : log_.lines())
+            if (line.rfind(start, 0) == 0) return true;
+        return false;
+    }
+
+    engine::LogCapture log_;
+    engine::MemoryStore* store_ = nullptr;
+    std::unique_ptr<DesktopHost> host_;
+};
+
+TEST_F(DesktopHostTest, EveryCallIsLoggedByNameAndHeadlessPagesCloseAtTheNextFrame) {
+    DesktopHost& host = install(true);
+    for (const Call& c : everyCall()) {
+        SCOPED_TRACE(c.method);
+        log_.clear();
+        c.call();
+        const std::string name = std::string("desktop host: ") + c.method + ": ";
+        EXPECT_TRUE(logged(name));
+        EXPECT_EQ(host.showing(), c.page ? c.method : "");
+        engine::mainThread().drain();
+        EXPECT_EQ(host.showing(), "");
+        if (c.page) {
+            ASSERT_FALSE(log_.lines().empty());
+            EXPECT_EQ(log_.lines().back().rfind(name, 0), 0u);
+            EXPECT_THAT(log_.lines().back(), testing::EndsWith(" closed"));
+        }
+    }
+    EXPECT_FALSE(host.quitRequested());
+}
+
+TEST_F(DesktopHostTest, TheScaleLevelIsTheCommandLinesFactorLoggedOnce) {
+    install(true, 0.85f);
+    for (int frame = 0; frame < 3; ++frame) AdmobHelper::getScale_View();
+    EXPECT_FLOAT_EQ(scale_view, 0.85f);
+    EXPECT_EQ(log_.count("desktop host: getScaleLevel answers 0.850000 (and will every time)"), 1);
+}
+
+// Only the video is a rewarded one: its close calls the game back, which
+// writes the unlock of every car whose video was asked for.
+TEST_F(DesktopHostTest, ClosingTheVideoGivesTheRewardAndOtherPagesDoNot) {
+    DesktopHost& host = install(false);
+    *freeCarVideo(4) = 1;
+    AdmobHelper::showAdFullScreen();
+    host.closeAd();
+    EXPECT_FALSE(store_->hasKey(keys::carSelection(4)));
+    AdmobHelper::showVideo();
+    EXPECT_EQ(host.showing(), "displayVideoAds");
+    host.closeAd();
+    EXPECT_TRUE(store_->getBoolForKey(keys::carSelection(4), false));
+    EXPECT_FALSE(store_->hasKey(keys::carSelection(3)));
+}
+
+TEST_F(DesktopHostTest, APageTakesTheInputUntilAClickAKeyOrItsTimeIsUp) {
+    DesktopHost& host = install(false);
+    SDL_Event down{}, up{}, key{}, quit{};
+    down.type = SDL_MOUSEBUTTONDOWN;
+    up.type = SDL_MOUSEBUTTONUP;
+    key.type = SDL_KEYUP;
+    quit.type = SDL_QUIT;
+    EXPECT_FALSE(host.handleEvent(up)) << "no page: the game gets the click";
+
+    AdmobHelper::shareApp();
+    engine::mainThread().drain();
+    EXPECT_EQ(host.showing(), "shareApp") << "with a window a page stays up";
+    EXPECT_TRUE(host.handleEvent(down));
+    EXPECT_FALSE(host.handleEvent(quit)) << "quitting still reaches the game";
+    EXPECT_EQ(host.showing(), "shareApp");
+    AdmobHelper::rateUs();
+    EXPECT_EQ(host.showing(), "shareApp") << "one page at a time";
+    EXPECT_TRUE(logged("desktop host: rateUs: the share sheet is still showing"));
+    EXPECT_TRUE(host.handleEvent(up));
+    EXPECT_EQ(host.showing(), "");
+
+    AdmobHelper::moreGames();
+    EXPECT_TRUE(host.handleEvent(key));
+    EXPECT_EQ(host.showing(), "");
+
+    AdmobHelper::game3_link();
+    host.update(4.9);
+    EXPECT_EQ(host.showing(), "Game_3_clicked");
+    host.update(0.2);
+    EXPECT_EQ(host.showing(), "");
+}
+
+// Each kind of page looks its own: a person can tell what the game asked for.
+TEST_F(DesktopHostTest, EachPageHasItsOwnPicture) {
+    DesktopHost& host = install(false);
+    auto draw = [&](const Call& c) {
+        engine::SurfacePtr frame(
+            SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_ARGB8888));
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+        SDL_SetRenderDrawColor(renderer, 90, 160, 90, 255);
+        SDL_RenderClear(renderer);
+        c.call();
+        host.drawOverlay(renderer);
+        host.closeAd();
+        SDL_RenderPresent(renderer);
+        SDL_DestroyRenderer(renderer);
+        return frame;
+    };
+    std::vector<engine::SurfacePtr> pictures;
+    std::vector<const char*> methods;
+    for (const Call& c : everyCall()) {
+        if (!c.page) continue;
+        pictures.push_back(draw(c));
+        methods.push_back(c.method);
+    }
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        for (size_t j = i + 1; j < pictures.size(); ++j) {
+            // The two full-screen advertisements are the same page.
+            bool same = std::string(methods[i]) == "showFullAd" &&
+                        std::string(methods[j]) == "AppLovin_FullAd";
+            EXPECT_EQ(bool(engine::compareImages(pictures[i].get(), pictures[j].get(), 8, 0.0)),
+                      same)
+                << methods[i] << " and " << methods[j];
+        }
+    }
+}
+
+}  // namespace
