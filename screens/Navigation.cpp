@@ -1,9 +1,10 @@
 #include "screens/Navigation.h"
 
+#include "screens/LevelScreen.h"
 #include "screens/StandInScreens.h"
 
 engine::Scene* createLevelScene() {
-    return StandInLevelScreen::createScene();
+    return LevelScreen::createScene();
 }
 
 engine::Scene* createMainScene() {

@@ -2,33 +2,10 @@
 
 #include "app/SceneKit.h"
 #include "engine/core/Menu.h"
-#include "engine/core/Sprite.h"
 
-// Small stand-ins for screens still to come, so the game can be played end to
-// end: car selection and the title screen. Each goes once the real screen
-// lands (see Navigation.cpp).
-
-// Car selection: the eight cars, open ones at full opacity, and the gear panel.
-class StandInLevelScreen : public GameScreen {
-  public:
-    static StandInLevelScreen* create();
-    static engine::Scene* createScene();
-    bool init() override;
-
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
-
-    engine::Sprite* car(int number) const { return cars_[number - 1]; }
-
-  protected:
-    StandInLevelScreen() : GameScreen(screen_fit::kInstant) {}
-    friend StandInLevelScreen* createScreen<StandInLevelScreen>();
-
-  private:
-    engine::Sprite* cars_[8] = {};
-};
-
-// The title screen: a Play button that leads to car selection.
+// A small stand-in for the title screen, so the game can be played end to
+// end: a Play button that leads to car selection. It goes once the real
+// screen lands (see Navigation.cpp).
 class StandInMainScreen : public GameScreen {
   public:
     static StandInMainScreen* create();

@@ -187,22 +187,28 @@ std::string tap(double t, float x, float y) {
 }
 
 std::string makeDemo() {
-    // The loading screen hands over to the title at 11 s; Play flips to the cars.
+    // The loading screen hands over to the title at 11 s; Play flips to the
+    // cars. Car 2 on its page, dimmed; back to car 1, which shines and drives
+    // in a second later.
     std::string demo =
         R"(# The built-in demo: launch, Play, car 1 from car selection to its drive-off.
 0 seed 2024
 5.0 shot 00-loading.png
 11.5 down 512 300
 11.6 up 512 300
-13.0 shot 01-car-selection.png
-13.5 down 128 470
-13.6 up 128 470
-14.0 shot 02-tile-fade.png
-18.5 shot 03-drive-in.png
-25.1 shot 04-cross-fade.png
+12.8 down 930 406
+12.9 up 930 406
+13.5 shot 01-car-selection.png
+13.7 down 90 406
+13.8 up 90 406
+14.5 down 512 284
+14.6 up 512 284
+16.0 shot 02-tile-fade.png
+20.5 shot 03-drive-in.png
+27.1 shot 04-cross-fade.png
 )";
     const std::vector<engine::Vec2> points = Dress_up::washPointsOf(1);
-    double t = 26.5;
+    double t = 28.5;
     // Soap, then shower and dryer, each dragged from its stand; the shower
     // works 35 left of and 25 above the finger, the dryer 75 left of it.
     t = sweep(demo, t, {47, 647}, points, {0, 0});
@@ -219,7 +225,9 @@ std::string makeDemo() {
     demo += std::to_string(t + 6.0) + " shot 08-decorated.png\n";
     demo += tap(t + 7.0, 512, 630);
     demo += std::to_string(t + 12.0) + " shot 09-drive-off.png\n";
-    demo += std::to_string(t + 19.0) + " shot 10-back-at-the-cars.png\n";
+    // Back at the cars: car 2's page again, now open.
+    demo += tap(t + 18.3, 930, 406);
+    demo += std::to_string(t + 19.5) + " shot 10-back-at-the-cars.png\n";
     return demo;
 }
 

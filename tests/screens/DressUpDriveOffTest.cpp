@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 
 #include "DressUpFixture.h"
+#include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
-#include "screens/StandInScreens.h"
 
 using engine::Harness;
 using engine::TransitionKind;
@@ -29,7 +29,7 @@ class DressUpDriveOffTest : public DressUpTest {
         for (int frame = 0; frame < 30 && !screen->rearWheel(); ++frame) step();
         ASSERT_NE(screen->rearWheel(), nullptr);
     }
-    bool levelShown() const { return Harness::find<StandInLevelScreen>(scene()) != nullptr; }
+    bool levelShown() const { return Harness::find<LevelScreen>(scene()) != nullptr; }
 };
 
 void expectNear(engine::Node* node, Vec2 at, float tolerance) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "DressUpFixture.h"
-#include "screens/StandInScreens.h"
+#include "screens/LevelScreen.h"
 #include "screens/Walk_car.h"
 
 using engine::Harness;
@@ -105,7 +105,7 @@ TEST_P(DressUpPlayThroughTest, DriveInWashDressAndDriveOff) {
     advance(3.0);
     ASSERT_EQ(sceneChanges().size(), 2u);
     EXPECT_EQ(sceneChanges()[1].kind, TransitionKind::FADE);
-    EXPECT_NE(Harness::find<StandInLevelScreen>(scene()), nullptr);
+    EXPECT_NE(Harness::find<LevelScreen>(scene()), nullptr);
     EXPECT_EQ(store().getIntegerForKey("car_level"), car + 1);
     EXPECT_THAT(missingImages(), ::testing::IsEmpty());
 }

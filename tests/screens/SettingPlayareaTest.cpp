@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "screens/Dress_up.h"
+#include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
 #include "screens/StandInScreens.h"
 #include "support/ScreenFixture.h"
@@ -258,7 +259,7 @@ TEST_F(PanelTest, TheMenuButtonWipesToANewLevelScreenAfterHalfASecond) {
     ASSERT_EQ(sceneChanges().size(), 1u);
     EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::PROGRESS_RADIAL_CW);
     advance(1.5);
-    EXPECT_NE(engine::Harness::find<StandInLevelScreen>(scene()), nullptr);
+    EXPECT_NE(engine::Harness::find<LevelScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
 }
 
@@ -266,7 +267,7 @@ TEST_F(PanelTest, TheMenuButtonWipesToANewLevelScreenAfterHalfASecond) {
 // by the back key: it must not start a second change over the first.
 TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     store().setIntegerForKey(keys::kCarLevel, 1);
-    run(StandInLevelScreen::createScene());
+    run(LevelScreen::createScene());
     step();
     ASSERT_NE(Setting_panel, nullptr);
     tap(kGear);
@@ -291,7 +292,7 @@ TEST_F(PanelTest, TheSharedPointersLetGoOfAPanelWhenItsSceneIsGone) {
     };
     const Case cases[] = {
         {"play area", &Dress_up::createScene, &Setting_Playarea_d},
-        {"level screen", &StandInLevelScreen::createScene, &Setting_panel},
+        {"level screen", &LevelScreen::createScene, &Setting_panel},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,9 +95,9 @@ TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
                                         "11.5 down 512 300\n"
                                         "11.6 up 512 300\n"
                                         "12.0 shot b.png\n"
-                                        "13.5 down 128 470\n"
-                                        "13.6 up 128 470\n"
-                                        "14.0 shot c.png\n";
+                                        "13.5 down 512 284\n"
+                                        "13.6 up 512 284\n"
+                                        "15.0 shot c.png\n";
     for (const char* run_ : {"first", "second"}) {
         fs::create_directories(folder_ / run_);
         ASSERT_EQ(run("--replay '" + path("input.txt") + "' --screenshot-dir '" +
@@ -191,15 +191,16 @@ TEST_F(DesktopRunTest, TheDemoWashesCarOneAndLeavesTheSavedProgressAlone) {
         path("shots") + "' > '" + path("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << output();
     EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
-    // Car 2 stands at (380, 297) on the car selection: dimmed before, open after.
+    // Both shots show car 2's page: dimmed before, open after. Its left half
+    // is compared (its badge covers the middle until it is unlocked).
     engine::SurfacePtr before(IMG_Load(path("shots/01-car-selection.png").c_str()));
     engine::SurfacePtr after(IMG_Load(path("shots/10-back-at-the-cars.png").c_str()));
     ASSERT_TRUE(before && after) << output();
     engine::SurfacePtr a(SDL_ConvertSurfaceFormat(before.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     engine::SurfacePtr b(SDL_ConvertSurfaceFormat(after.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     long difference = 0;
-    for (int y = 280; y < 315; ++y) {
-        for (int x = 300; x < 460; ++x) {
+    for (int y = 466; y < 501; ++y) {
+        for (int x = 200; x < 360; ++x) {
             auto pixel = [&](SDL_Surface* s) {
                 return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
             };
