@@ -1,0 +1,40 @@
+// What the child sees of car selection, drawn by the software renderer and
+// compared with reviewed pictures in tests/data/screens/.
+#include <gmock/gmock.h>
+
+#include "LevelScreenFixture.h"
+#include "engine/render/Screenshot.h"
+#include "support/Golden.h"
+
+namespace {
+
+class LevelScreenScreenshotTest : public LevelScreenTest {
+  protected:
+    void SetUp() override {
+        LevelScreenTest::SetUp();
+        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+    }
+    // Half the design canvas, as the wash-bay pictures.
+    void expectLooksLike(const std::string& name) {
+        engine::SurfacePtr frame = engine::renderScreenshot(512, 384);
+        EXPECT_TRUE(golden::matchesReference(frame.get(), "screens", name, {12, 0.002}));
+    }
+};
+
+TEST_F(LevelScreenScreenshotTest, FirstPageCarTwoUnderItsBadgeAndTheShine) {
+    stored(2);
+    open();
+    step(30);
+    expectLooksLike("level-first-page");
+
+    turnTo(1);
+    advance(0.5);
+    expectLooksLike("level-car2-open-locked");
+
+    turnTo(0);
+    tap({512, 284});
+    advance(0.5);
+    expectLooksLike("level-car1-shine");
+}
+
+}  // namespace
