@@ -41,7 +41,7 @@ const char* usageText() {
            "  --language xx          the device language, e.g. fr or pt_BR (default: the "
            "locale's)\n"
            "  --seed N               a repeatable random source (a replay takes the seed\n"
-           "                         it was recorded with)\n"
+           "                         it was recorded with, a headless run 1)\n"
            "  --headless             no window: draw offscreen (also used when there is no "
            "display)\n"
            "  --frames N             stop after N frames\n"

@@ -291,6 +291,8 @@ int main(int argc, char** argv) {
     // Headless runs, replays and recordings step on the fixed clock, so a
     // recording replays frame for frame.
     const bool fixedClock = headless || !script.empty() || record;
+    // Its chance repeats too: a headless run draws the same every time.
+    if (!seed && fixedClock) seed = 1;
     // Headless without a limit: the script's length and a second, or 10 s.
     double runFor = options.seconds;
     long frameLimit = options.frames;

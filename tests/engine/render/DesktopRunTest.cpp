@@ -118,7 +118,8 @@ TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
 }
 
 // A recording writes down the seed of its random source, drawn when none was
-// given, and a replay of it draws from the same seed unless told another.
+// given, and a replay of it draws from the same seed unless told another; a
+// headless run without one always takes the same.
 TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
     auto logged = [&] {
         std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
@@ -140,8 +141,8 @@ TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
         << output();
     EXPECT_NE(logged().find("random source seeded with 77\n"), std::string::npos) << logged();
     ASSERT_EQ(run("--headless --seconds 0.5"), 0) << output();
-    EXPECT_EQ(logged().find("random source seeded"), std::string::npos)
-        << "without a seed or a recording the source is the platform's";
+    EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
+        << "a headless run without a seed draws the same every time";
 }
 
 // A real window under Xvfb: found by its title, the mouse is the touch
