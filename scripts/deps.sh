@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, everything the game, its tools and its tests need.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config clang libclang-rt-14-dev clang-format
+  build-essential cmake pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev
   libcairo2-dev libpango1.0-dev libmp3lame-dev libjpeg-dev zlib1g-dev

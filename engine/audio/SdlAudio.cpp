@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,7 @@ float clamp01(float v) {
 }
 
 int mixVolume(float v) {
-    return static_cast<int>(clamp01(v) * MIX_MAX_VOLUME + 0.5f);
+    return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct HttpOptions {
 // GET with libcurl on one worker thread that runs all transfers at once.
 // TLS peer and host are verified; no signals are used. Answers are posted to
 // mainThread(); after shutdown() none is delivered, even one already queued.
-class CurlHttpClient : public HttpClient {
+class CurlHttpClient final : public HttpClient {
   public:
     explicit CurlHttpClient(HttpOptions options = {});
     ~CurlHttpClient() override;

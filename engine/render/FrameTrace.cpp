@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <set>
 
 #include "engine/core/Director.h"
@@ -22,17 +23,17 @@ constexpr const char* kHeader =
 double percentile(std::vector<double> sorted, double p) {
     if (sorted.empty()) return 0;
     std::sort(sorted.begin(), sorted.end());
-    size_t at = static_cast<size_t>(p * static_cast<double>(sorted.size() - 1) + 0.5);
+    size_t at = static_cast<size_t>(std::lround(p * static_cast<double>(sorted.size() - 1)));
     return sorted[std::min(at, sorted.size() - 1)];
 }
 
-void collect(Node* node, std::set<const Texture*>& out) {
-    if (auto* sprite = dynamic_cast<Sprite*>(node)) {
+void collect(Node& node, std::set<const Texture*>& out) {
+    if (auto* sprite = dynamic_cast<Sprite*>(&node)) {
         if (sprite->getTexture()) out.insert(sprite->getTexture());
-    } else if (auto* system = dynamic_cast<ParticleSystem*>(node)) {
+    } else if (auto* system = dynamic_cast<ParticleSystem*>(&node)) {
         if (system->texture()) out.insert(system->texture());
     }
-    for (Node* child : node->getChildren()) collect(child, out);
+    for (Node* child : node.getChildren()) collect(*child, out);
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ std::string FrameTrace::summaryText() const {
 size_t textureBytesUsedBy(Node* root) {
     if (!root) return 0;
     std::set<const Texture*> used;
-    collect(root, used);
+    collect(*root, used);
     size_t bytes = 0;
     for (const Texture* t : used)
         bytes += static_cast<size_t>(t->width) * static_cast<size_t>(t->height) * 4;

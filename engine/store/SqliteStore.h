@@ -15,7 +15,7 @@ namespace engine {
 // commit is on disk once it returns, and a crash at any moment leaves either
 // the old or the new value. Values are read once at open and kept in memory;
 // writes wait in memory until flush() commits them all in one transaction.
-class SqliteStore : public KeyValueStore {
+class SqliteStore final : public KeyValueStore {
   public:
     enum class ValueType { NONE, INTEGER, BOOLEAN };
 

@@ -36,10 +36,12 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
 JNIEXPORT void pinwheel_android_app_init(JNIEnv* env) {
     engine::androidLogDebug("main", __func__);
     if (env) jniHost().resolveHostClass(env);
-    // The one application object; it lives until the process ends.
+    // The one application object; it lives until the process ends, so it is never freed.
     GameApp::setFirstScene(&createFirstScene);
+    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
     if (!GameApp::instance()) new GameApp();
 }
+// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 
 JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(nativeInit)(JNIEnv* env, jobject) {
     pinwheel_android_app_init(env);

@@ -18,8 +18,11 @@ struct Script {
     std::string want;  // the events as formatInputEvent writes them, " | " between, or the error
 };
 
+// One line in test names: the newlines as \n.
 void PrintTo(const Script& s, std::ostream* os) {
-    *os << '"' << s.text << '"';
+    *os << '"';
+    for (const char* c = s.text; *c; ++c) *os << (*c == '\n' ? "\\n" : std::string(1, *c));
+    *os << '"';
 }
 
 std::string formatAll(const std::vector<InputEvent>& events) {

@@ -40,7 +40,8 @@ struct Line {
 };
 
 void PrintTo(const Line& line, std::ostream* os) {
-    for (const std::string& a : line.args) *os << a << " ";
+    *os << "pinwheel";
+    for (const std::string& a : line.args) *os << " " << a;
 }
 
 bool parse(const Line& line, Options& options, std::string& error) {

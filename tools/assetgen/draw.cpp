@@ -331,8 +331,9 @@ void Output::writeContactSheets(const std::string& dir) const {
         cairo_paint(cr);
         for (size_t i = 0; i < list.size(); ++i) {
             const Thumb& t = *list[i];
-            double x = (i % columns) * cellW + (cellW - t.w) / 2.0;
-            double y = (i / columns) * cellH + 5 + (240 - t.h) / 2.0;
+            const int column = int(i) % columns, row = int(i) / columns;
+            double x = column * cellW + (cellW - t.w) / 2.0;
+            double y = row * cellH + 5 + (240 - t.h) / 2.0;
             // Checkerboard under the picture shows what is transparent.
             cairo_save(cr);
             cairo_rectangle(cr, x, y, t.w, t.h);
@@ -354,8 +355,8 @@ void Output::writeContactSheets(const std::string& dir) const {
             cairo_restore(cr);
             char label[160];
             std::snprintf(label, sizeof label, "%s %dx%d", t.name.c_str(), t.sourceW, t.sourceH);
-            text(cr, label, "DejaVu Sans 9", (i % columns) * cellW + cellW / 2.0,
-                 (i / columns) * cellH + 258, {0, 0, 0}, 0);
+            text(cr, label, "DejaVu Sans 9", column * cellW + cellW / 2.0, row * cellH + 258,
+                 {0, 0, 0}, 0);
         }
         std::string bytes = pngBytes(sheet.surface());
         std::ofstream out(dir + "/" + group + ".png", std::ios::binary | std::ios::trunc);

@@ -93,7 +93,8 @@ void settingButtons(Output& out) {
         Canvas c(s, s);
         roundButton(c.cr(), s, rgb(0x34c759));
         for (int i = 0; i < 4; ++i) {
-            roundedRect(c.cr(), 26 + (i % 2) * 24, 26 + (i / 2) * 24, 20, 20, 5);
+            const int column = i % 2, row = i / 2;
+            roundedRect(c.cr(), 26 + column * 24, 26 + row * 24, 20, 20, 5);
             fillStroke(c.cr(), rgb(0xffffff), 4);
         }
         out.png("Setting_Menu.png", "buttons", c);
@@ -109,7 +110,8 @@ void settingButtons(Output& out) {
         roundButton(c.cr(), s, rgb(0x9b5de5));
         const Rgb dots[4] = {rgb(0xffd21f), rgb(0xff6fb5), rgb(0x34c759), rgb(0x5cc8ff)};
         for (int i = 0; i < 4; ++i) {
-            circle(c.cr(), 34 + (i % 2) * 28, 34 + (i / 2) * 28, 11);
+            const int column = i % 2, row = i / 2;
+            circle(c.cr(), 34 + column * 28, 34 + row * 28, 11);
             fillStroke(c.cr(), dots[i], 4);
         }
         out.png("Setting_More.png", "buttons", c);

@@ -32,7 +32,8 @@ void BM_FrameUpdate300Sprites(benchmark::State& state) {
     Scene* scene = Scene::create();
     for (int i = 0; i < 300; ++i) {
         Sprite* s = Sprite::create("sprite.png");
-        s->setPosition(static_cast<float>(i % 30) * 34, static_cast<float>(i / 30) * 70);
+        const int column = i % 30, row = i / 30;
+        s->setPosition(static_cast<float>(column) * 34, static_cast<float>(row) * 70);
         scene->addChild(s, i % 3);
         s->runAction(RepeatForever::create(Sequence::create(
             {MoveBy::create(1.0f, {20, 0}), ScaleTo::create(0.5f, 1.2f), DelayTime::create(0.2f),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -58,7 +59,8 @@ class LoopbackServer {
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            ADD_FAILURE() << "cannot bind a loopback socket";
         getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
         close(s);
         return ntohs(address.sin_port);
