@@ -114,9 +114,11 @@ void drawLook(SDL_Renderer* r, const DesktopHost::Page& page, float x, float y, 
         case Look::MORE_GAMES: {
             const SDL_Color tiles[4] = {
                 {240, 80, 60, 255}, {250, 190, 30, 255}, {60, 180, 90, 255}, {60, 140, 200, 255}};
-            for (int i = 0; i < 4; ++i)
-                fill(r, x - s + static_cast<float>(i % 2) * s * 1.05f,
-                     y - s + static_cast<float>(i / 2) * s * 1.05f, s * 0.95f, s * 0.95f, tiles[i]);
+            for (int i = 0; i < 4; ++i) {
+                const int column = i % 2, row = i / 2;
+                fill(r, x - s + static_cast<float>(column) * s * 1.05f,
+                     y - s + static_cast<float>(row) * s * 1.05f, s * 0.95f, s * 0.95f, tiles[i]);
+            }
             break;
         }
         case Look::PROMOTED:
