@@ -156,4 +156,24 @@ TEST_F(LevelScreenTest, EachVisitAsksForOneFullScreenAdvertisement) {
     EXPECT_EQ(hostMethods().size(), 3u);
 }
 
+// A height factor an earlier screen received squeezes this one on its first
+// frames, top edge fixed, without asking the host; taps land on what they show.
+TEST_F(LevelScreenTest, AKnownHeightFactorSqueezesTheScreenAndTapsFollowIt) {
+    stored(1);
+    scale_view = 0.9f;
+    LevelScreen* screen = open();
+    step(2);
+    EXPECT_FLOAT_EQ(screen->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(screen->getScaleY(), 0.9f);
+    EXPECT_THAT(host().lookups(), testing::Not(testing::Contains("getScaleLevel()F")));
+    EXPECT_NEAR(onScreen(screen->homeButton()).y, 768.0f - 0.9f * (768.0f - 695.0f), 0.01f);
+
+    // Just inside the squeezed car's top edge: above the car as it stood unsqueezed.
+    engine::Sprite* car = screen->car(1);
+    const Vec2 nearTop = onScreen(car) + Vec2(0, 0.9f * car->getContentSize().height / 2 - 4);
+    ASSERT_GT(nearTop.y, car->getBoundingBox().getMaxY() - 100.0f) << "the strip stands at y -100";
+    tap(nearTop);
+    EXPECT_EQ(car_level, 1);
+}
+
 }  // namespace
