@@ -1,0 +1,61 @@
+// Work handed to the main thread: tasks posted from other threads run once each, on the
+// thread that drains, in the order each poster queued them; the thread sanitizer build runs
+// this to check the queue's locking.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/MainThread.h"
+
+namespace {
+
+using engine::MainThreadQueue;
+
+TEST(MainThreadQueue, TasksFromOtherThreadsRunOnceInTheirOrderOnTheDrainingThread) {
+    constexpr int kPosters = 4, kTasks = 200;
+    MainThreadQueue queue;
+    const std::thread::id drainer = std::this_thread::get_id();
+    std::vector<std::vector<int>> ran(kPosters);  // touched by the draining thread only
+    bool elsewhere = false;
+    std::vector<std::thread> posters;
+    for (int p = 0; p < kPosters; ++p)
+        posters.emplace_back([&, p] {
+            for (int i = 0; i < kTasks; ++i)
+                queue.post([&, p, i] {
+                    ran[p].push_back(i);
+                    elsewhere |= std::this_thread::get_id() != drainer;
+                });
+        });
+    // Drains while the posters are still at work, as frames do.
+    for (size_t done = 0; done < size_t(kPosters) * kTasks;) {
+        queue.drain();
+        done = 0;
+        for (const std::vector<int>& r : ran) done += r.size();
+    }
+    for (std::thread& t : posters) t.join();
+    queue.drain();
+
+    EXPECT_FALSE(elsewhere);
+    std::vector<int> inOrder;
+    for (int i = 0; i < kTasks; ++i) inOrder.push_back(i);
+    for (int p = 0; p < kPosters; ++p) EXPECT_EQ(ran[p], inOrder) << "poster " << p;
+    EXPECT_TRUE(queue.empty());
+}
+
+TEST(MainThreadQueue, ATaskPostedWhileDrainingWaitsForTheNextDrain) {
+    MainThreadQueue queue;
+    std::vector<std::string> ran;
+    queue.post([&] {
+        ran.push_back("first");
+        queue.post([&] { ran.push_back("posted by first"); });
+    });
+    queue.drain();
+    EXPECT_EQ(ran, std::vector<std::string>{"first"});
+    EXPECT_FALSE(queue.empty());
+    queue.drain();
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "posted by first"}));
+}
+
+}  // namespace
