@@ -110,7 +110,11 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     auto it = chunks_.find(file);
     if (it != chunks_.end()) return it->second.get();
     if (failed_.count(file)) return nullptr;
-    Mix_Chunk* loaded = Mix_LoadWAV(pathOf(file).c_str());
+    // The stream is ours to close: the mixer leaks it when it was asked to
+    // close it and an MP3 fails to decode.
+    SDL_RWops* stream = SDL_RWFromFile(pathOf(file).c_str(), "rb");
+    Mix_Chunk* loaded = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    if (stream) SDL_RWclose(stream);
     if (!loaded) {
         logOnce(file, Mix_GetError());
         return nullptr;
