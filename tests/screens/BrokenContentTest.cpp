@@ -52,9 +52,13 @@ class OneBrokenFile : public engine::ImageSource {
   public:
     OneBrokenFile(engine::ImageSource& real, std::string broken, const std::string& folder)
         : real_(real), broken_(std::move(broken)), brokenCache_({folder}) {}
-    const engine::Texture* find(const std::string& file) override {
+    engine::TextureRef find(const std::string& file) override {
         asked.insert(file);
         return file == broken_ ? brokenCache_.find(file) : real_.find(file);
+    }
+    engine::TextureRef addEncoded(const std::string& name,
+                                  const std::vector<unsigned char>& bytes) override {
+        return real_.addEncoded(name, bytes);
     }
     std::set<std::string> asked;
 

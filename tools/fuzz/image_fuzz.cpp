@@ -31,9 +31,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     engine::TextureCache cache;
     std::vector<unsigned char> bytes(data, data + size);
-    if (const engine::Texture* texture = cache.addEncoded("fuzz.png", bytes)) {
+    if (engine::TextureRef texture = cache.addEncoded("fuzz.png", bytes)) {
         if (texture->width <= 0 || texture->height <= 0) std::abort();
-        if (!cache.surface(texture)) std::abort();
+        if (!cache.pixels(*texture)) std::abort();
+        cache.uploaded(*texture);
+        if (!cache.pixels(*texture)) std::abort();  // decoded again from the bytes
     }
     return 0;
 }
