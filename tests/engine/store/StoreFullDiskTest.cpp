@@ -1,0 +1,258 @@
+// The store on a disk that fills up or fails to sync at any write: a SQLite
+// VFS shim over the real one injects the fault. Every failure is logged, the
+// game goes on with its values, and nothing a flush acknowledged is lost.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/SqliteStore.h"
+#include "engine/store/StoreFixture.h"
+
+using engine::SqliteStore;
+
+namespace {
+
+// The fault plan, shared by every file the shim opens.
+struct Faults {
+    long long writeBudget = -1;   // bytes that may still be written; -1: no limit
+    int syncsBeforeFailure = -1;  // syncs that still succeed; -1: no limit
+    long long written = 0;
+    int injected = 0;
+};
+Faults faults;
+
+sqlite3_vfs* realVfs = nullptr;
+
+struct ShimFile {
+    sqlite3_file base;
+    sqlite3_file* real;  // the real VFS's file, right behind this struct
+};
+
+sqlite3_file* realOf(sqlite3_file* f) {
+    return reinterpret_cast<ShimFile*>(f)->real;
+}
+
+int shimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+    if (faults.writeBudget >= 0 && amount > faults.writeBudget) {
+        ++faults.injected;
+        faults.writeBudget = 0;
+        return SQLITE_FULL;
+    }
+    if (faults.writeBudget >= 0) faults.writeBudget -= amount;
+    faults.written += amount;
+    return realOf(f)->pMethods->xWrite(realOf(f), data, amount, offset);
+}
+
+int shimSync(sqlite3_file* f, int flags) {
+    if (faults.syncsBeforeFailure == 0) {
+        ++faults.injected;
+        return SQLITE_IOERR_FSYNC;
+    }
+    if (faults.syncsBeforeFailure > 0) --faults.syncsBeforeFailure;
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+
+int shimClose(sqlite3_file* f) {
+    int rc = realOf(f)->pMethods ? realOf(f)->pMethods->xClose(realOf(f)) : SQLITE_OK;
+    f->pMethods = nullptr;
+    return rc;
+}
+
+// Everything else goes straight to the real file.
+sqlite3_io_methods shimMethods(const sqlite3_io_methods* real) {
+    sqlite3_io_methods m = *real;
+    m.xClose = shimClose;
+    m.xWrite = shimWrite;
+    m.xSync = shimSync;
+    m.xRead = [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+        return realOf(f)->pMethods->xRead(realOf(f), out, n, at);
+    };
+    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
+        return realOf(f)->pMethods->xTruncate(realOf(f), size);
+    };
+    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
+        return realOf(f)->pMethods->xFileSize(realOf(f), size);
+    };
+    m.xLock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); };
+    m.xUnlock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); };
+    m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+        return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
+    };
+    m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+        return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
+    };
+    m.xSectorSize = [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); };
+    m.xDeviceCharacteristics = [](sqlite3_file* f) {
+        return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
+    };
+    m.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+        return realOf(f)->pMethods->xShmMap(realOf(f), page, size, extend, out);
+    };
+    m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
+        return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+    };
+    m.xShmBarrier = [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); };
+    m.xShmUnmap = [](sqlite3_file* f, int remove) {
+        return realOf(f)->pMethods->xShmUnmap(realOf(f), remove);
+    };
+    m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+        return realOf(f)->pMethods->xFetch(realOf(f), at, n, out);
+    };
+    m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) {
+        return realOf(f)->pMethods->xUnfetch(realOf(f), at, p);
+    };
+    return m;
+}
+
+sqlite3_io_methods methods;
+
+int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* shim = reinterpret_cast<ShimFile*>(file);
+    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
+    shim->real->pMethods = nullptr;
+    int rc = realVfs->xOpen(realVfs, name, shim->real, flags, outFlags);
+    if (shim->real->pMethods) {
+        methods = shimMethods(shim->real->pMethods);
+        file->pMethods = &methods;
+    } else {
+        file->pMethods = nullptr;
+    }
+    return rc;
+}
+
+// Installs the shim as the default VFS while it lives.
+class FaultyDisk {
+  public:
+    FaultyDisk() {
+        realVfs = sqlite3_vfs_find(nullptr);
+        vfs_ = *realVfs;
+        vfs_.zName = "faulty";
+        vfs_.pNext = nullptr;
+        vfs_.szOsFile = static_cast<int>(sizeof(ShimFile)) + realVfs->szOsFile;
+        vfs_.xOpen = shimOpen;
+        sqlite3_vfs_register(&vfs_, 1);
+        faults = Faults{};
+    }
+    ~FaultyDisk() {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(realVfs, 1);
+    }
+
+  private:
+    sqlite3_vfs vfs_;
+};
+
+int linesContaining(const engine::LogCapture& capture, const std::string& part) {
+    int n = 0;
+    for (const auto& line : capture.lines()) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+struct Attempt {
+    std::map<std::string, int> values;  // what was set before the flush
+    bool acknowledged;
+};
+
+// Six rounds of progress as the game makes it, each written and flushed.
+std::vector<Attempt> playRounds(SqliteStore& store) {
+    std::vector<Attempt> attempts;
+    for (int round = 1; round <= 6; ++round) {
+        Attempt a;
+        a.values["car_level"] = round + 1;
+        a.values["carselection" + std::to_string(round + 1)] = 1;
+        store.setIntegerForKey("car_level", round + 1);
+        store.setBoolForKey("carselection" + std::to_string(round + 1), true);
+        a.acknowledged = store.flush();
+        attempts.push_back(a);
+    }
+    return attempts;
+}
+
+using StoreFullDiskTest = TempFolder;
+
+// For every point at which the disk can fill up or a sync can fail, in turn.
+TEST_F(StoreFullDiskTest, AFullDiskOrAFailedSyncLosesNothingAcknowledged) {
+    long long cleanBytes = 0;
+    int cleanSyncs = 0;
+    {
+        FaultyDisk disk;
+        faults.syncsBeforeFailure = 1 << 30;
+        SqliteStore store(file("measure.db"));
+        playRounds(store);
+        cleanBytes = faults.written;
+        cleanSyncs = (1 << 30) - faults.syncsBeforeFailure;
+    }
+    ASSERT_GT(cleanBytes, 0);
+    ASSERT_GT(cleanSyncs, 6);
+
+    struct Plan {
+        long long bytes;  // -1: no limit
+        int syncs;        // -1: no limit
+    };
+    std::vector<Plan> plans;
+    for (long long b = 0; b <= cleanBytes; b += cleanBytes / 60 + 1) plans.push_back({b, -1});
+    for (int s = 0; s <= cleanSyncs; ++s) plans.push_back({-1, s});
+
+    int injected = 0, failedFlushes = 0;
+    for (size_t p = 0; p < plans.size(); ++p) {
+        SCOPED_TRACE("write budget " + std::to_string(plans[p].bytes) + ", syncs " +
+                     std::to_string(plans[p].syncs));
+        const std::string path = file("store-" + std::to_string(p) + ".db");
+        std::vector<Attempt> attempts;
+        engine::LogCapture capture;
+        {
+            FaultyDisk disk;
+            faults.writeBudget = plans[p].bytes;
+            faults.syncsBeforeFailure = plans[p].syncs;
+            SqliteStore store(path);
+            attempts = playRounds(store);
+            // The game goes on with what it set, saved or not.
+            EXPECT_EQ(store.getIntegerForKey("car_level"), 7);
+            injected += faults.injected;
+            int failed = 0;
+            for (const Attempt& a : attempts) failed += !a.acknowledged;
+            failedFlushes += failed;
+            if (failed > 0 && store.isOnDisk()) {
+                EXPECT_EQ(linesContaining(capture, "store: flush of " + path + " failed"), failed);
+            } else if (failed > 0) {
+                EXPECT_EQ(linesContaining(capture, "store: cannot open " + path), 1);
+            }
+        }  // the store closes on the same faulty disk
+        faults = Faults{};
+        // Each key holds its last acknowledged value or one set after it.
+        SqliteStore reopened(path);
+        std::map<std::string, std::vector<int>> allowed;
+        std::map<std::string, int> acknowledged;
+        for (const Attempt& a : attempts) {
+            for (const auto& [key, value] : a.values) {
+                if (a.acknowledged) {
+                    allowed[key] = {value};
+                    acknowledged[key] = value;
+                } else {
+                    allowed[key].push_back(value);
+                }
+            }
+        }
+        for (const auto& [key, value] : acknowledged) {
+            int now = reopened.getIntegerForKey(key, -1);
+            const auto& ok = allowed[key];
+            EXPECT_NE(std::find(ok.begin(), ok.end(), now), ok.end())
+                << key << " acknowledged as " << value << ", reads " << now;
+        }
+        // Once there is room the game's next flush saves everything.
+        EXPECT_TRUE(reopened.setIntegerForKey("car_level", 8) && reopened.flush());
+    }
+    EXPECT_GT(injected, static_cast<int>(plans.size()) / 2);
+    EXPECT_GT(failedFlushes, 0);
+    std::printf("full disk: %zu plans, %d faults injected, %d flushes failed\n", plans.size(),
+                injected, failedFlushes);
+}
+
+}  // namespace
