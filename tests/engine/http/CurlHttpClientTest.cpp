@@ -9,6 +9,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/http/LoopbackServer.h"
+#include "engine/http/TlsLoopbackServer.h"
 
 using engine::CurlHttpClient;
 using engine::HttpOptions;
@@ -195,6 +196,59 @@ TEST_F(CurlHttpClientTest, AnAnswerAlreadyQueuedIsDroppedAfterShutdown) {
     client.shutdown();
     engine::mainThread().drain();
     EXPECT_FALSE(answered);
+}
+
+// A server that resets, answers garbage, cuts its answer short, never stops
+// or fails to verify must give a failed answer with a reason, on the main
+// thread, within the timeouts, and never a success.
+TEST_F(CurlHttpClientTest, AMisbehavingServerGivesAFailedAnswerWithAReason) {
+    struct Case {
+        const char* name;
+        LoopbackServer::Mode mode;
+        const char* scheme;  // "https" against a plain server: a handshake that never ends
+        const char* reason;  // part of the error
+    };
+    const Case cases[] = {
+        {"connection reset", LoopbackServer::Mode::RESET, "http", "reset"},
+        {"garbage instead of HTTP", LoopbackServer::Mode::GARBAGE, "http", ""},
+        {"body shorter than announced", LoopbackServer::Mode::SHORT_BODY, "http", "remaining"},
+        {"body without end", LoopbackServer::Mode::ENDLESS, "http", "answer larger than"},
+        {"TLS handshake never answered", LoopbackServer::Mode::HANG, "https", "timed out"},
+    };
+    HttpOptions options;
+    options.totalTimeoutMs = 500;  // only the handshake case waits for it
+    options.maxBodyBytes = 64 * 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer server(c.mode);
+        CurlHttpClient client(options);
+        std::string url =
+            std::string(c.scheme) + "://127.0.0.1:" + std::to_string(server.port()) + "/status/200";
+        Answer answer = fetch(client, url);
+        ASSERT_TRUE(answer.response);
+        EXPECT_EQ(answer.thread, std::this_thread::get_id());
+        EXPECT_FALSE(answer.response->succeeded);
+        EXPECT_FALSE(answer.response->error.empty());
+        EXPECT_NE(answer.response->error.find(c.reason), std::string::npos)
+            << answer.response->error;
+    }
+}
+
+// The probe verifies its peer: a self-signed certificate is refused before any
+// request goes out, and the refusal says why.
+TEST_F(CurlHttpClientTest, ACertificateThatDoesNotVerifyIsRefused) {
+    TlsLoopbackServer server;
+    ASSERT_TRUE(server.ready()) << "the openssl tool made no certificate";
+    CurlHttpClient client;
+    Answer answer = fetch(client, server.url("/"));
+    ASSERT_TRUE(answer.response);
+    EXPECT_FALSE(answer.response->succeeded);
+    EXPECT_EQ(answer.response->status, 0);
+    EXPECT_NE(answer.response->error.find("certificate"), std::string::npos)
+        << answer.response->error;
+    EXPECT_TRUE(answer.response->body.empty());
+    EXPECT_EQ(server.handshakesStarted(), 1);
+    EXPECT_EQ(server.handshakesCompleted(), 0);
 }
 
 TEST(ProbeUrl, IsTheBuildSettingUnlessTheEnvironmentOverridesIt) {

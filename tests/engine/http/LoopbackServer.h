@@ -15,10 +15,13 @@
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for the client's tests. GET /status/N
 // answers with status N and the body "answer N"; in HANG mode it accepts and
-// reads but never answers.
+// reads but never answers. The other modes misbehave once the request is in:
+// RESET drops the connection with a TCP reset, GARBAGE answers bytes that are
+// no HTTP, SHORT_BODY announces more body than it sends, ENDLESS sends body
+// until the client goes.
 class LoopbackServer {
   public:
-    enum class Mode { ANSWER, HANG };
+    enum class Mode { ANSWER, HANG, RESET, GARBAGE, SHORT_BODY, ENDLESS };
 
     explicit LoopbackServer(Mode mode = Mode::ANSWER) : mode_(mode) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -94,12 +97,51 @@ class LoopbackServer {
                 std::string& text = clients[fd];
                 text.append(buffer, static_cast<size_t>(got));
                 if (mode_ == Mode::HANG || text.find("\r\n\r\n") == std::string::npos) continue;
-                answer(fd, text);
+                misbehaveOrAnswer(fd, text);
                 close(fd);
                 clients.erase(fd);
             }
         }
         for (auto& [fd, text] : clients) close(fd);
+    }
+
+    void misbehaveOrAnswer(int fd, const std::string& request) const {
+        switch (mode_) {
+            case Mode::RESET: {
+                linger reset{1, 0};  // close() then sends RST instead of FIN
+                setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                return;
+            }
+            case Mode::GARBAGE: {
+                std::string noise;
+                for (int i = 0; i < 512; ++i) noise += static_cast<char>((i * 73 + 11) & 0xff);
+                send(fd, noise);
+                return;
+            }
+            case Mode::SHORT_BODY:
+                send(fd, "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nonly this");
+                return;
+            case Mode::ENDLESS: {
+                send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n");
+                const std::string chunk(16384, 'x');
+                while (send(fd, chunk)) {
+                }
+                return;
+            }
+            default:
+                answer(fd, request);
+        }
+    }
+
+    // False once the client has gone.
+    static bool send(int fd, const std::string& bytes) {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
     }
 
     static void answer(int fd, const std::string& request) {
