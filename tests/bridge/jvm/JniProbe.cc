@@ -3,6 +3,7 @@
 // native methods. Named .cc to stay out of the gtest executable's sources.
 #include <jni.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -173,6 +174,47 @@ JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_Probe_callBridgeOnNativeThread(
     });
     worker.join();
     return pending;
+}
+
+// Makes `total` bridge calls, the named methods in turn, on this thread
+// without returning to Java in between: a local reference left behind by any
+// call piles up here and trips -Xcheck:jni. True if an exception was pending
+// after any call.
+JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_Probe_callBridgeWithoutReturning(
+    JNIEnv* env, jclass, jobjectArray names, jint total) {
+    std::vector<void (*)()> calls;
+    for (const std::string& name : texts(env, names)) calls.push_back(bridgeMethod(name));
+    if (calls.empty()) return JNI_FALSE;
+    bool pending = false;
+    for (jint i = 0; i < total; ++i) {
+        if (auto call = calls[static_cast<size_t>(i) % calls.size()]) call();
+        pending = pending || env->ExceptionCheck();
+    }
+    return pending;
+}
+
+// Starts `threads` native threads, `together` at a time, each calling every
+// named method once and ending; the number that saw an exception pending.
+JNIEXPORT jint JNICALL Java_pinwheel_jvmtest_Probe_callBridgeOnManyNativeThreads(
+    JNIEnv* env, jclass, jobjectArray names, jint threads, jint together) {
+    std::vector<void (*)()> calls;
+    for (const std::string& name : texts(env, names)) calls.push_back(bridgeMethod(name));
+    JavaVM* vm = vmOf(env);
+    std::atomic<int> pending{0};
+    for (jint started = 0; started < threads;) {
+        std::vector<std::thread> batch;
+        for (jint i = 0; i < together && started < threads; ++i, ++started) {
+            batch.emplace_back([&] {
+                for (auto call : calls) {
+                    if (call) call();
+                    JNIEnv* attached = envOf(vm);
+                    if (attached && attached->ExceptionCheck()) ++pending;
+                }
+            });
+        }
+        for (std::thread& t : batch) t.join();
+    }
+    return pending.load();
 }
 
 JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_Probe_lookupVoid(JNIEnv* env, jclass,

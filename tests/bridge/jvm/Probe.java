@@ -23,6 +23,9 @@ public final class Probe {
     public static native boolean gameAppCreated();
     public static native boolean callBridge(String bridgeMethod);
     public static native boolean callBridgeOnNativeThread(String[] bridgeMethods, int repeat);
+    public static native boolean callBridgeWithoutReturning(String[] bridgeMethods, int total);
+    public static native int callBridgeOnManyNativeThreads(String[] bridgeMethods, int threads,
+                                                           int together);
     public static native boolean lookupVoid(String className, String method);
     public static native float lookupFloat(String className, String method);
     public static native int lookupVoidOnNativeThread(String className, String method, int repeat);
