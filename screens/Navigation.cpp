@@ -1,12 +1,12 @@
 #include "screens/Navigation.h"
 
 #include "screens/LevelScreen.h"
-#include "screens/StandInScreens.h"
+#include "screens/MainScreen.h"
 
 engine::Scene* createLevelScene() {
     return LevelScreen::createScene();
 }
 
 engine::Scene* createMainScene() {
-    return StandInMainScreen::createScene();
+    return MainScreen::createScene();
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "screens/LevelScreen.h"
-#include "screens/StandInScreens.h"
+#include "screens/MainScreen.h"
 #include "screens/Walk_car.h"
 #include "support/ScreenFixture.h"
 
@@ -28,9 +28,7 @@ class LevelScreenTest : public ScreenFixture {
         return level();
     }
     LevelScreen* level() const { return engine::Harness::find<LevelScreen>(scene()); }
-    bool mainScreenShown() const {
-        return engine::Harness::find<StandInMainScreen>(scene()) != nullptr;
-    }
+    bool mainScreenShown() const { return engine::Harness::find<MainScreen>(scene()) != nullptr; }
     Walk_car* driveIn() const { return engine::Harness::find<Walk_car>(scene()); }
 
     // Where a node is on the canvas now.

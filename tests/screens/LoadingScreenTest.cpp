@@ -7,7 +7,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/http/CurlHttpClient.h"
 #include "screens/Loading_Screen.h"
-#include "screens/StandInScreens.h"
+#include "screens/MainScreen.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -68,7 +68,7 @@ class LoadingScreenTest : public ScreenFixture {
     }
     // Steps on until `seconds` after the screen was shown.
     void until(double seconds) { advance(seconds - (director()->getTotalTime() - shown_)); }
-    bool mainShown() const { return Harness::find<StandInMainScreen>(scene()) != nullptr; }
+    bool mainShown() const { return Harness::find<MainScreen>(scene()) != nullptr; }
     bool hostAsked(const std::string& method) {
         for (const HostCall& call : host().calls())
             if (call.method == method) return true;

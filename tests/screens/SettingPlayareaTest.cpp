@@ -3,8 +3,8 @@
 #include "engine/core/Event.h"
 #include "screens/Dress_up.h"
 #include "screens/LevelScreen.h"
+#include "screens/MainScreen.h"
 #include "screens/Setting_Playarea.h"
-#include "screens/StandInScreens.h"
 #include "support/ScreenFixture.h"
 
 using engine::Vec2;
@@ -278,7 +278,7 @@ TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     advance(3.0);
     ASSERT_EQ(sceneChanges().size(), 1u);
     EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::FADE);
-    EXPECT_NE(engine::Harness::find<StandInMainScreen>(scene()), nullptr);
+    EXPECT_NE(engine::Harness::find<MainScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
 }
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "screens/Dress_up.h"
-#include "screens/StandInScreens.h"
+#include "screens/MainScreen.h"
 #include "screens/Walk_car.h"
 #include "support/ScreenFixture.h"
 
@@ -25,7 +25,7 @@ class WalkCarTest : public ScreenFixture {
         return Harness::find<Dress_up>(shown) != nullptr;
     }
     static bool mainShown(engine::Scene* shown) {
-        return Harness::find<StandInMainScreen>(shown) != nullptr;
+        return Harness::find<MainScreen>(shown) != nullptr;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,14 +18,18 @@
 #include "engine/image/ImageSource.h"
 #include "engine/image/TextureCache.h"
 #include "engine/store/KeyValueStore.h"
+#include "support/FakeDevice.h"
 #include "support/RecordingHost.h"
 
 // Answers every image with one plausible size; stands in for the generated
-// content in a tree where it has not been built.
+// content in a tree where it has not been built. Files named missing are not
+// found.
 class PlaceholderImages : public engine::ImageSource {
   public:
+    explicit PlaceholderImages(std::set<std::string> missing = {}) : missing_(std::move(missing)) {}
+
     engine::TextureRef find(const std::string& file) override {
-        if (file.empty()) return nullptr;
+        if (file.empty() || missing_.count(file)) return nullptr;
         auto it = textures_.find(file);
         if (it == textures_.end())
             it = textures_
@@ -39,6 +44,7 @@ class PlaceholderImages : public engine::ImageSource {
     }
 
   private:
+    std::set<std::string> missing_;
     std::map<std::string, engine::TextureRef> textures_;
 };
 
@@ -49,8 +55,8 @@ struct SceneChange {
 };
 
 // What every screen test starts from: a fresh headless director on its own
-// clock, a memory store, recording audio and host, the built images, and the
-// globals as the process starts with them.
+// clock, a memory store, recording audio and host, the built images, a device
+// that says what it is told, and the globals as the process starts with them.
 class ScreenFixture : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -79,6 +85,10 @@ class ScreenFixture : public ::testing::Test {
             engine::setImages(std::move(placeholder));
         }
         host_ = std::make_unique<RecordingHost>();
+
+        auto device = std::make_unique<FakeDevice>();
+        device_ = device.get();
+        engine::setDevice(std::move(device));
     }
 
     void TearDown() override {
@@ -89,6 +99,7 @@ class ScreenFixture : public ::testing::Test {
         store_ = nullptr;
         audio_ = nullptr;
         images_ = nullptr;
+        device_ = nullptr;
     }
 
     static std::string contentDir() { return std::string(PINWHEEL_BINARY_DIR) + "/assets"; }
@@ -104,6 +115,14 @@ class ScreenFixture : public ::testing::Test {
         setting_panel_open_mode = 0;
         Setting_Playarea_d = nullptr;
         Setting_panel = nullptr;
+    }
+
+    // Placeholder images instead of the content, without the given files.
+    void withoutImages(std::set<std::string> files) {
+        auto placeholder = std::make_unique<PlaceholderImages>(std::move(files));
+        images_ = placeholder.get();
+        realContent_ = false;
+        engine::setImages(std::move(placeholder));
     }
 
     // Makes the scene the running one; nothing is stepped.
@@ -147,6 +166,7 @@ class ScreenFixture : public ::testing::Test {
     engine::MemoryStore& store() { return *store_; }
     engine::RecordingAudio& audio() { return *audio_; }
     RecordingHost& host() { return *host_; }
+    FakeDevice& device() { return *device_; }
     engine::ImageSource& images() { return *images_; }
     // True when the images come from the generated content, false when they
     // are placeholders of 100 x 100.
@@ -168,5 +188,6 @@ class ScreenFixture : public ::testing::Test {
     engine::MemoryStore* store_ = nullptr;
     engine::RecordingAudio* audio_ = nullptr;
     engine::ImageSource* images_ = nullptr;
+    FakeDevice* device_ = nullptr;
     bool realContent_ = false;
 };
