@@ -18,6 +18,7 @@ using namespace engine;
 namespace {
 
 constexpr int kEnglish = 3;
+constexpr Size kPlaySize{260, 260};
 
 // The title a device language shows until the player has chosen one.
 struct DeviceTitle {
@@ -107,6 +108,9 @@ bool MainScreen::init() {
     play_button = Sprite::create("Main_scren_Play.png");
     play_button->setPosition(510, 220);
     play_button->setScale(1.0f);
+    // Without its picture the button still answers where it stands, so a
+    // child is never stuck on the title.
+    if (!play_button->getTexture()) play_button->setContentSize(kPlaySize);
     play_button->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.7f, 0.7f), ScaleTo::create(0.7f, 0.8f)})));
     addChild(play_button, 0);

@@ -4,8 +4,8 @@
 
 #include "screens/Baby_setting_panel.h"
 #include "screens/LanguageSelection.h"
+#include "screens/LevelScreen.h"
 #include "screens/MainScreen.h"
-#include "screens/Setting_Playarea.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -27,11 +27,7 @@ class MainScreenTest : public ScreenFixture {
     std::string titleOf(MainScreen* screen) const {
         return screen->title() ? screen->title()->getFileName() : "(none)";
     }
-    // The level screen, stand-in or real, is the one that holds a play-area panel.
-    bool levelScreenShown() const {
-        return shown() == nullptr && Setting_panel != nullptr &&
-               Setting_panel->getParent()->getParent() == scene();
-    }
+    bool levelScreenShown() const { return Harness::find<LevelScreen>(scene()) != nullptr; }
     std::vector<std::string> hostMethods() {
         std::vector<std::string> out;
         for (const HostCall& call : host().calls()) out.push_back(call.method);
@@ -106,6 +102,16 @@ TEST_F(MainScreenTest, AMissingTitleImageLeavesTheScreenWithoutATitle) {
         EXPECT_THAT(Harness::findByImage(scene(), image), testing::SizeIs(1)) << image;
     tap(kPlay);
     ASSERT_EQ(sceneChanges().size(), 1u);
+}
+
+// A Play button without its picture had no size, so no tap could reach car
+// selection and the child was stuck on the title.
+TEST_F(MainScreenTest, WithoutItsPicturePlayStillAnswersWhereItStands) {
+    withoutImages({"Main_scren_Play.png"});
+    open();
+    tap(Vec2(510, 300));
+    ASSERT_EQ(sceneChanges().size(), 1u);
+    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FLIP_X);
 }
 
 TEST_F(MainScreenTest, TheShowcaseCarIsTheLowestThreeBitsOfTheRandomDrawPlusOne) {

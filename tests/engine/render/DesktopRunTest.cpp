@@ -91,6 +91,7 @@ TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
 // store give frames that are equal pixel for pixel.
 TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
     std::ofstream(path("input.txt")) << "# Play on the title, then car 1\n"
+                                        "0 seed 7\n"  // the title's showcase car
                                         "2.5 shot a.png\n"
                                         "11.5 down 512 300\n"
                                         "11.6 up 512 300\n"
