@@ -1,11 +1,18 @@
 #include "app/SceneKit.h"
 
 #include "app/Globals.h"
-#include "bridge/AdmobHelper.h"
 #include "engine/core/Action.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
+
+namespace {
+ScaleQuery scaleQuery = nullptr;
+}  // namespace
+
+void setScaleQuery(ScaleQuery query) {
+    scaleQuery = query;
+}
 
 void GameScreen::Enable_Keyback() {
     auto* listener = EventListenerKeyboard::create();
@@ -48,7 +55,7 @@ void GameScreen::getscale_method(float) {
         return;
     }
     // The host's answer is acted on at the next frame.
-    AdmobHelper::getScale_View();
+    if (scaleQuery) scaleQuery();
     log("continues call= %f", scale_view);
 }
 

@@ -20,6 +20,11 @@ inline constexpr ScreenFit kLoadingScreen{5.0f, 1.0f};
 inline constexpr ScreenFit kInstant{0.0f, 0.0f};  // main, level, drive-in, play area
 }  // namespace screen_fit
 
+// How the fit routine asks the host for its height factor (it lands in
+// scale_view). The bridge installs it; until then nobody is asked.
+using ScaleQuery = void (*)();
+void setScaleQuery(ScaleQuery query);
+
 // Which touch callbacks a screen binds.
 enum class TouchCallbacks { BeganMovedEnded, BeganMovedEndedCancelled };
 

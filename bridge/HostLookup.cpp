@@ -2,6 +2,9 @@
 
 #include <atomic>
 
+#include "app/SceneKit.h"
+#include "bridge/AdmobHelper.h"
+
 namespace {
 
 // Before the platform installs its host, every lookup fails quietly.
@@ -18,6 +21,8 @@ std::atomic<HostLookup*> installed{nullptr};
 }  // namespace
 
 void setHost(HostLookup* host) {
+    // The screens' fit routine asks the host through the bridge.
+    setScaleQuery(&AdmobHelper::getScale_View);
     installed.store(host);
 }
 

@@ -18,6 +18,7 @@ class HostLookup {
 };
 
 // The host every bridge call goes through; not owned. Null puts back the
-// default host, which has no methods at all.
+// default host, which has no methods at all. Installing a host also gives the
+// screens' fit routine its way to the host (AdmobHelper::getScale_View).
 void setHost(HostLookup* host);
 HostLookup& currentHost();

@@ -6,7 +6,7 @@ namespace engine {
 namespace {
 
 std::vector<std::string>& folders() {
-    static std::vector<std::string> f{PINWHEEL_ASSET_DIR};
+    static std::vector<std::string> f;
     return f;
 }
 

@@ -6,8 +6,8 @@
 namespace engine {
 
 // The one place that decides where content files are looked up: images,
-// particle files and sounds all go through it. By default the assets the
-// build generated; the desktop's --assets option replaces it.
+// particle files and sounds all go through it. The platform sets it: the
+// desktop's --assets folder, the APK's assets on Android.
 void setAssetSearchPath(std::vector<std::string> folders);
 const std::vector<std::string>& assetSearchPath();
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 
@@ -95,7 +96,8 @@ void CurlHttpClient::Worker::start(const std::string& url, Callback onAnswer) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, options.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "pinwheel-carwash/1");
+    const std::string& agent = appIdentity().userAgent;
+    if (!agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
@@ -200,8 +202,7 @@ void CurlHttpClient::shutdown() {
 }
 
 const char* defaultProbeUrl() {
-    const char* fromEnvironment = std::getenv("PINWHEEL_PROBE_URL");
-    return fromEnvironment && *fromEnvironment ? fromEnvironment : PINWHEEL_PROBE_URL;
+    return appIdentity().probeUrl.c_str();
 }
 
 }  // namespace engine

@@ -37,8 +37,8 @@ class CurlHttpClient final : public HttpClient {
     std::unique_ptr<Worker> worker_;
 };
 
-// The page fetched to see whether the internet is reachable: the
-// PINWHEEL_PROBE_URL environment variable when set, else the build's setting.
+// The page fetched to see whether the internet is reachable: the app
+// identity's probe address ("" until the platform sets one).
 const char* defaultProbeUrl();
 
 }  // namespace engine

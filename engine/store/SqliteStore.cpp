@@ -250,8 +250,4 @@ bool SqliteStore::flush() {
     return false;
 }
 
-std::unique_ptr<SqliteStore> openDesktopStore(const std::string& explicitPath) {
-    return std::make_unique<SqliteStore>(desktopStorePath(explicitPath));
-}
-
 }  // namespace engine

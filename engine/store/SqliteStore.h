@@ -60,7 +60,4 @@ class SqliteStore final : public KeyValueStore {
     std::string keptAs_;
 };
 
-// The desktop's store: at desktopStorePath(explicitPath) (see StorePath.h).
-std::unique_ptr<SqliteStore> openDesktopStore(const std::string& explicitPath = "");
-
 }  // namespace engine

@@ -4,17 +4,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
+
+#include "engine/core/AppIdentity.h"
+#include "engine/core/Log.h"
 
 namespace engine {
-namespace {
-
-std::string envOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value && *value ? std::string(value) : fallback;
-}
-
-}  // namespace
 
 std::string folderOf(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -32,19 +26,21 @@ bool makeFolders(const std::string& folder) {
 }
 
 std::string userDataFolder() {
-    // SDL answers without SDL_Init and creates the folder itself.
-    if (char* pref = SDL_GetPrefPath("pinwheel", "carwash")) {
-        std::string folder = pref;
-        SDL_free(pref);
-        return folder;
+    const AppIdentity& app = appIdentity();
+    if (app.application.empty()) {
+        log("data folder: the platform named no app");
+        return "";
     }
-    std::string base = envOr("XDG_DATA_HOME", envOr("HOME", ".") + "/.local/share");
-    return base + "/pinwheel/";
-}
-
-std::string desktopStorePath(const std::string& explicitPath) {
-    if (!explicitPath.empty()) return explicitPath;
-    return envOr("PINWHEEL_STORE", userDataFolder() + "store.db");
+    // SDL answers without SDL_Init and creates the folder itself.
+    char* pref = SDL_GetPrefPath(app.organisation.c_str(), app.application.c_str());
+    if (!pref) {
+        log("data folder: none for %s/%s (%s)", app.organisation.c_str(), app.application.c_str(),
+            SDL_GetError());
+        return "";
+    }
+    std::string folder = pref;
+    SDL_free(pref);
+    return folder;
 }
 
 }  // namespace engine

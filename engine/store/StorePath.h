@@ -4,13 +4,11 @@
 
 namespace engine {
 
-// Where the desktop keeps the store. The first that is set wins: the explicit
-// path (the --store option), the PINWHEEL_STORE environment variable (a full
-// file path), then "store.db" in the user's data folder for the game.
-std::string desktopStorePath(const std::string& explicitPath = "");
-
-// The user's data folder for the game, with a trailing slash: SDL's pref path,
-// or $XDG_DATA_HOME/pinwheel/ (~/.local/share/pinwheel/) when SDL has none.
+// The app's own data folder, with a trailing slash, made if missing: SDL's
+// preference path for the app identity's organisation and application
+// (internal storage on Android, $XDG_DATA_HOME/<organisation>/<application>/
+// on Linux). Empty, with a log line, when the platform set no identity or
+// the folder cannot be made.
 std::string userDataFolder();
 
 // Creates the folder and its missing parents; true when it exists afterwards.

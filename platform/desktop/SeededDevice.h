@@ -4,12 +4,12 @@
 #include <random>
 #include <string>
 
-#include "engine/device/DesktopDevice.h"
+#include "platform/desktop/DesktopDevice.h"
 
 // The desktop device with a repeatable random source: the same seed gives the
 // same draws on every machine (the standard fixes mt19937's sequence), so a
 // replay or a screenshot run picks what the recorded run picked.
-class SeededDevice : public engine::DesktopDevice {
+class SeededDevice : public DesktopDevice {
   public:
     SeededDevice(std::string languageOverride, std::uint32_t seed)
         : DesktopDevice(std::move(languageOverride)), draws_(seed) {}

@@ -17,7 +17,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
-#include "engine/device/DesktopDevice.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/image/TextureCache.h"
 #include "engine/render/FrameTrace.h"
@@ -25,10 +24,13 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
+#include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/DesktopStore.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/SeededDevice.h"
+#include "platform/runtime/GameIdentity.h"
 #include "platform/runtime/Runtime.h"
 #include "screens/FirstScene.h"
 
@@ -230,6 +232,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    engine::setAppIdentity(gameIdentity());
     LogFile logFile;
     engine::setLogEcho(options.verbose);
     if (!logFile.open())
@@ -274,7 +277,7 @@ int main(int argc, char** argv) {
     // The random source: the command line's seed, else the replay's; a
     // recording without one draws a seed and writes it down for its replays.
     std::optional<std::uint32_t> seed = options.seed ? options.seed : seedOf(script);
-    if (!seed && !options.record.empty()) seed = engine::DesktopDevice().random();
+    if (!seed && !options.record.empty()) seed = DesktopDevice().random();
     std::FILE* record = nullptr;
     if (!options.record.empty()) {
         record = std::fopen(options.record.c_str(), "w");
@@ -310,14 +313,14 @@ int main(int argc, char** argv) {
     if (options.demo && options.store.empty()) {
         engine::setStore(std::make_unique<engine::MemoryStore>());
     } else {
-        engine::setStore(engine::openDesktopStore(options.store));
+        engine::setStore(std::make_unique<engine::SqliteStore>(desktopStorePath(options.store)));
     }
     engine::setHttp(std::make_unique<engine::CurlHttpClient>());
     if (seed) {
         engine::log("desktop: random source seeded with %u", static_cast<unsigned>(*seed));
         engine::setDevice(std::make_unique<SeededDevice>(options.language, *seed));
     } else {
-        engine::setDevice(std::make_unique<engine::DesktopDevice>(options.language));
+        engine::setDevice(std::make_unique<DesktopDevice>(options.language));
     }
     DesktopHost host(options.scaleFactor, headless);
     setHost(&host);

@@ -91,6 +91,10 @@ struct Case {
     std::vector<std::string> told;
 };
 
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class InputRouterTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(InputRouterTest, TellsTheGameWhatHappened) {

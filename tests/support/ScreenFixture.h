@@ -12,6 +12,7 @@
 
 #include "app/Globals.h"
 #include "engine/audio/RecordingAudio.h"
+#include "engine/core/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/headless/Harness.h"
@@ -73,6 +74,8 @@ class ScreenFixture : public ::testing::Test {
         audio_ = audio.get();
         engine::setAudio(std::move(audio));
 
+        // Particle files and sounds come from the built content too.
+        engine::setAssetSearchPath({contentDir()});
         realContent_ = std::filesystem::exists(contentDir() + "/Setting_Setting.png");
         if (realContent_) {
             auto cache =

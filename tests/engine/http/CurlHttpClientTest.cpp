@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/MainThread.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/http/LoopbackServer.h"
@@ -251,12 +252,29 @@ TEST_F(CurlHttpClientTest, ACertificateThatDoesNotVerifyIsRefused) {
     EXPECT_EQ(server.handshakesCompleted(), 0);
 }
 
-TEST(ProbeUrl, IsTheBuildSettingUnlessTheEnvironmentOverridesIt) {
-    unsetenv("PINWHEEL_PROBE_URL");
-    EXPECT_STREQ(engine::defaultProbeUrl(), PINWHEEL_PROBE_URL);
-    setenv("PINWHEEL_PROBE_URL", "http://127.0.0.1:9/probe", 1);
-    EXPECT_STREQ(engine::defaultProbeUrl(), "http://127.0.0.1:9/probe");
-    unsetenv("PINWHEEL_PROBE_URL");
+// The engine sends the user agent its platform named, and none before that.
+TEST_F(CurlHttpClientTest, SendsTheUserAgentOfTheAppIdentity) {
+    const engine::AppIdentity saved = engine::appIdentity();
+    LoopbackServer server;
+    struct Case {
+        const char* agent;
+        const char* expected;  // null: no User-Agent header at all
+    } cases[] = {{"", nullptr}, {"carwash-test/7", "User-Agent: carwash-test/7\r\n"}};
+    for (const Case& c : cases) {
+        engine::AppIdentity identity;
+        identity.userAgent = c.agent;
+        engine::setAppIdentity(identity);
+        CurlHttpClient client;
+        Answer answer = fetch(client, server.url("/echo"));
+        ASSERT_TRUE(answer.response && answer.response->succeeded) << c.agent;
+        const std::string& request = answer.response->body;
+        if (c.expected) {
+            EXPECT_NE(request.find(c.expected), std::string::npos) << request;
+        } else {
+            EXPECT_EQ(request.find("User-Agent:"), std::string::npos) << request;
+        }
+    }
+    engine::setAppIdentity(saved);
 }
 
 }  // namespace

@@ -149,6 +149,8 @@ class LoopbackServer {
         auto at = request.find("GET /status/");
         if (at == 0) status = std::atoi(request.c_str() + 12);
         std::string body = status == 204 ? "" : "answer " + std::to_string(status);
+        // /echo answers with the request itself, headers and all.
+        if (request.find("GET /echo") == 0) body = request;
         std::string reply =
             "HTTP/1.1 " + std::to_string(status) + " Whatever\r\n" +
             "Content-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreFixture.h"
@@ -227,52 +228,44 @@ TEST_F(SqliteStoreTest, AFileThatCannotBeCreatedLeavesAWorkingMemoryStore) {
     EXPECT_FALSE(store.flush());
 }
 
-// The location: --store beats PINWHEEL_STORE beats the user's data folder.
-class StorePathTest : public TempFolder {
+// The data folder follows the identity the platform gave, and there is none
+// without one.
+class UserDataFolderTest : public TempFolder {
   protected:
     void SetUp() override {
         TempFolder::SetUp();
-        save("PINWHEEL_STORE", savedStore_);
-        save("XDG_DATA_HOME", savedXdg_);
+        saved_ = engine::appIdentity();
+        const char* xdg = getenv("XDG_DATA_HOME");
+        hadXdg_ = xdg != nullptr;
+        if (xdg) xdg_ = xdg;
+        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
     }
     void TearDown() override {
-        restore("PINWHEEL_STORE", savedStore_);
-        restore("XDG_DATA_HOME", savedXdg_);
+        engine::setAppIdentity(saved_);
+        if (hadXdg_)
+            setenv("XDG_DATA_HOME", xdg_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         TempFolder::TearDown();
     }
 
   private:
-    struct Saved {
-        bool set = false;
-        std::string value;
-    };
-    static void save(const char* name, Saved& saved) {
-        const char* v = getenv(name);
-        saved = Saved{v != nullptr, v ? v : ""};
-    }
-    static void restore(const char* name, const Saved& saved) {
-        if (saved.set)
-            setenv(name, saved.value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    Saved savedStore_, savedXdg_;
+    engine::AppIdentity saved_;
+    bool hadXdg_ = false;
+    std::string xdg_;
 };
 
-TEST_F(StorePathTest, ExplicitPathThenEnvironmentThenUserDataFolder) {
-    setenv("XDG_DATA_HOME", dir_.c_str(), 1);
-    unsetenv("PINWHEEL_STORE");
-    std::string fallback = engine::desktopStorePath();
-    EXPECT_EQ(fallback, dir_ + "/pinwheel/carwash/store.db");
-    EXPECT_TRUE(std::filesystem::is_directory(engine::folderOf(fallback)));
+TEST_F(UserDataFolderTest, IsMadeForTheAppIdentityAndMissingWithoutOne) {
+    engine::AppIdentity identity;
+    identity.organisation = "maker";
+    identity.application = "game";
+    engine::setAppIdentity(identity);
+    std::string folder = engine::userDataFolder();
+    EXPECT_EQ(folder, dir_ + "/maker/game/");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
 
-    setenv("PINWHEEL_STORE", "", 1);
-    EXPECT_EQ(engine::desktopStorePath(), fallback) << "an empty variable is not set";
-    setenv("PINWHEEL_STORE", file("env.db").c_str(), 1);
-    EXPECT_EQ(engine::desktopStorePath(), file("env.db"));
-    EXPECT_EQ(engine::desktopStorePath(file("option.db")), file("option.db"));
-
-    auto store = engine::openDesktopStore(file("option.db"));
-    EXPECT_EQ(store->path(), file("option.db"));
-    EXPECT_TRUE(store->isOnDisk());
+    engine::LogCapture log;
+    engine::setAppIdentity(engine::AppIdentity{});
+    EXPECT_EQ(engine::userDataFolder(), "");
+    EXPECT_TRUE(log.contains("data folder: the platform named no app"));
 }

@@ -1,10 +1,12 @@
-#include "engine/device/DesktopDevice.h"
+#include "platform/runtime/SdlDevice.h"
 
+#include <SDL.h>
 #include <stdlib.h>
 
 #include <cctype>
 
-namespace engine {
+using engine::LanguageType;
+
 namespace {
 
 struct CodeLanguage {
@@ -40,34 +42,19 @@ LanguageType languageFromLocale(const std::string& locale) {
     return LanguageType::OTHER;
 }
 
-std::string localeFromEnvironment() {
-    // LANGUAGE is a priority list ("fr:en"); its first entry is the one wanted.
-    if (const char* list = getenv("LANGUAGE")) {
-        std::string all = list;
-        size_t start = 0;
-        while (start <= all.size()) {
-            size_t end = all.find(':', start);
-            if (end == std::string::npos) end = all.size();
-            if (end > start) return all.substr(start, end - start);
-            start = end + 1;
-        }
+SdlDevice::SdlDevice() {
+    // The user's first choice; SDL asks the system (Android's configuration,
+    // the locale environment on Linux).
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) language_ = languageFromLocale(locales[0].language);
+        SDL_free(locales);
     }
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = getenv(name);
-        if (value && *value) return value;
-    }
-    return "";
 }
 
-DesktopDevice::DesktopDevice(std::string languageOverride)
-    : override_(std::move(languageOverride)) {}
-
-LanguageType DesktopDevice::currentLanguage() {
-    return languageFromLocale(override_.empty() ? localeFromEnvironment() : override_);
+LanguageType SdlDevice::currentLanguage() {
+    return language_;
 }
 
-unsigned DesktopDevice::random() {
+unsigned SdlDevice::random() {
     return arc4random();
 }
-
-}  // namespace engine

@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "engine/device/DesktopDevice.h"
+#include "platform/desktop/DesktopDevice.h"
+#include "platform/runtime/SdlDevice.h"
 
-using engine::DesktopDevice;
 using engine::LanguageType;
 
 namespace {
@@ -35,7 +35,7 @@ TEST(DesktopDevice, MapsLocaleNamesToLanguages) {
         {"fi", LanguageType::OTHER},           {"english", LanguageType::OTHER},
     };
     for (const LocaleCase& c : cases) {
-        EXPECT_EQ(engine::languageFromLocale(c.locale), c.language) << '"' << c.locale << '"';
+        EXPECT_EQ(languageFromLocale(c.locale), c.language) << '"' << c.locale << '"';
     }
 }
 

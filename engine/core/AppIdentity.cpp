@@ -1,0 +1,21 @@
+#include "engine/core/AppIdentity.h"
+
+namespace engine {
+namespace {
+
+AppIdentity& identity() {
+    static AppIdentity current;
+    return current;
+}
+
+}  // namespace
+
+void setAppIdentity(AppIdentity given) {
+    identity() = std::move(given);
+}
+
+const AppIdentity& appIdentity() {
+    return identity();
+}
+
+}  // namespace engine
