@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/Globals.h"
 #include "engine/core/Action.h"
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/particles/ParticleSystem.h"
+#include "screens/CarLayouts.h"
 #include "screens/Navigation.h"
 #include "screens/Setting_Playarea.h"
 
@@ -18,110 +20,18 @@ using namespace engine;
 
 namespace {
 
-// A car's wash points, counted from the list itself so the two cannot drift.
-struct WashPoints {
-    const Vec2* points;
-    int count;
-    template <size_t N>
-    constexpr WashPoints(const Vec2 (&list)[N]) : points(list), count(static_cast<int>(N)) {}
-    Vec2 operator[](int k) const { return points[k - 1]; }  // k = 1 to count
-};
+using cars::CarLayout;
+using cars::layoutOf;
 
-// Where the parts of the car start and end when it drives off.
-struct DriveOff {
-    Vec2 colourFrom, colourTo;
-    Vec2 rearWheelFrom, rearWheelTo;
-    Vec2 frontWheelFrom, frontWheelTo;
-};
-
-// Everything about one car in the wash bay; one row a car.
-struct CarLayout {
-    const char* body;
-    Vec2 bodyAt;
-    const char* dust;
-    Vec2 dustAt;
-    const char* colour;  // the car's own paint, before anything is picked
-    Vec2 colourAt;
-    Vec2 stickerAt;
-    const char* tyre;  // tyre item 1 of this car
-    Vec2 tyreAt;
-    WashPoints washPoints;
-    DriveOff driveOff;
-};
-
-constexpr Vec2 kCar1Points[] = {
-    {170, 281}, {163, 369}, {263, 258}, {357, 269}, {252, 330}, {247, 392}, {330, 415}, {340, 338},
-    {418, 416}, {498, 402}, {574, 383}, {425, 337}, {504, 326}, {447, 280}, {653, 365}, {721, 368},
-    {803, 350}, {860, 311}, {855, 251}, {772, 265}, {712, 274}, {642, 280}, {575, 289}, {525, 279}};
-constexpr Vec2 kCar2Points[] = {{161, 279}, {233, 330}, {324, 343}, {418, 356}, {510, 364},
-                                {599, 358}, {673, 330}, {752, 302}, {837, 284}, {849, 220},
-                                {771, 210}, {712, 209}, {673, 247}, {606, 265}, {549, 281},
-                                {484, 277}, {637, 211}, {578, 218}, {508, 224}, {450, 226},
-                                {393, 264}, {359, 226}, {303, 258}, {273, 222}, {223, 232}};
-constexpr Vec2 kCar3Points[] = {
-    {177, 261}, {185, 334}, {274, 354}, {366, 361}, {441, 368}, {510, 365}, {583, 342},
-    {667, 321}, {745, 315}, {815, 301}, {858, 256}, {804, 200}, {730, 200}, {755, 245},
-    {682, 245}, {612, 235}, {548, 266}, {478, 282}, {409, 287}, {336, 284}, {248, 277},
-    {246, 207}, {324, 209}, {397, 227}, {457, 218}, {521, 218}};
-constexpr Vec2 kCar4Points[] = {
-    {167, 280}, {172, 331}, {251, 365}, {327, 389}, {408, 390}, {493, 400}, {571, 380},
-    {652, 357}, {738, 349}, {818, 316}, {865, 266}, {799, 221}, {732, 196}, {740, 267},
-    {674, 274}, {595, 289}, {526, 307}, {455, 306}, {399, 303}, {320, 303}, {248, 281},
-    {248, 220}, {333, 212}, {409, 228}, {469, 230}, {522, 231}, {581, 229}, {645, 205}};
-constexpr Vec2 kCar5Points[] = {
-    {178, 236}, {175, 308}, {253, 333}, {340, 357}, {429, 372}, {520, 371}, {594, 369},
-    {671, 356}, {755, 317}, {830, 294}, {870, 239}, {801, 188}, {747, 233}, {676, 265},
-    {612, 275}, {550, 281}, {489, 286}, {425, 292}, {378, 284}, {338, 272}, {262, 257},
-    {252, 198}, {347, 223}, {441, 219}, {524, 228}, {611, 218}, {693, 207}};
-constexpr Vec2 kCar6Points[] = {
-    {171, 262}, {166, 337}, {256, 342}, {344, 361}, {431, 371}, {507, 376}, {590, 364},
-    {674, 346}, {758, 320}, {820, 284}, {865, 232}, {784, 213}, {726, 206}, {712, 259},
-    {648, 278}, {572, 300}, {481, 309}, {416, 304}, {349, 294}, {259, 281}, {248, 233},
-    {333, 224}, {416, 231}, {493, 218}, {544, 229}, {637, 223}};
-constexpr Vec2 kCar7Points[] = {
-    {153, 228}, {173, 308}, {248, 342}, {328, 372}, {406, 385}, {481, 385}, {553, 374}, {623, 348},
-    {698, 325}, {771, 316}, {844, 301}, {869, 233}, {801, 193}, {764, 242}, {720, 214}, {665, 240},
-    {617, 270}, {567, 293}, {514, 300}, {464, 309}, {397, 314}, {336, 304}, {281, 289}, {217, 264},
-    {243, 215}, {311, 216}, {384, 222}, {437, 224}, {501, 217}, {550, 214}, {601, 206}, {656, 197}};
-constexpr Vec2 kCar8Points[] = {
-    {155, 219}, {166, 296}, {193, 358}, {272, 394}, {358, 406}, {433, 412}, {507, 404}, {577, 370},
-    {660, 340}, {742, 317}, {820, 293}, {860, 238}, {809, 191}, {724, 173}, {648, 197}, {566, 204},
-    {485, 203}, {406, 200}, {312, 203}, {227, 182}, {244, 260}, {272, 309}, {356, 332}, {445, 337},
-    {505, 332}, {575, 316}, {645, 268}, {739, 248}, {530, 255}, {442, 256}, {357, 265}};
-
-// clang-format off
-// One row a car: body and dust, the car's own paint and its decoration layers,
-// its wash points, and where its parts start and end when it drives off.
-constexpr CarLayout kCars[8] = {
-    {"Level_screen_car_1.png", {512, 334}, "dust_1-2.png", {514, 325}, "carcolor_1_btn_3_decorate_10.png", {509, 355}, {485, 314}, "cartire_1_btn_1_decorate_1.png", {512, 334}, kCar1Points,
-     {{-491, 385}, {1509, 385}, {-729, 322}, {1271, 322}, {-246, 316}, {1754, 316}}},
-    {"Level_screen_car_2.png", {512, 290}, "dust_2-2.png", {512, 290}, "carcolor_2_btn_3_decorate_2.png", {512, 290}, {562, 248}, "cartire_2_btn_1_decorate_1.png", {514, 286}, kCar2Points,
-     {{-491, 285}, {1509, 285}, {-756, 237}, {1244, 237}, {-270, 222}, {1730, 222}}},
-    {"Level_screen_car_3.png", {512, 290}, "dust_3-2.png", {512, 290}, "carcolor_3_btn_3_decorate_1.png", {512, 290}, {537, 290}, "cartire_3_btn_1_decorate_1.png", {519, 289}, kCar3Points,
-     {{-491, 285}, {1509, 285}, {-737, 232}, {1263, 232}, {-237, 229}, {1763, 229}}},
-    {"Level_screen_car_4.png", {512, 334}, "dust_4-2.png", {510, 334}, "carcolor_4_btn_3_decorate_2.png", {512, 311}, {505, 263}, "cartire_4_btn_1_decorate_1.png", {512, 290}, kCar4Points,
-     {{-491, 285}, {1509, 285}, {-728, 228}, {1272, 228}, {-245, 226}, {1755, 226}}},
-    {"Level_screen_car_5.png", {512, 290}, "dust_5-2.png", {516, 290}, "carcolor_5_btn_3_decorate_5.png", {515, 290}, {439, 286}, "cartire_5_btn_1_decorate_1.png", {512, 290}, kCar5Points,
-     {{-491, 285}, {1509, 285}, {-755, 241}, {1245, 241}, {-235, 227}, {1765, 227}}},
-    {"Level_screen_car_6.png", {512, 290}, "dust_6-2.png", {515, 290}, "carcolor_6_btn_3_decorate_8.png", {511, 290}, {486, 296}, "cartire_6_btn_1_decorate_1.png", {502, 290}, kCar6Points,
-     {{-491, 285}, {1509, 285}, {-758, 249}, {1242, 249}, {-278, 234}, {1722, 234}}},
-    {"Level_screen_car_7.png", {512, 290}, "dust_7-2.png", {515, 290}, "carcolor_7_btn_3_decorate_2.png", {510, 290}, {520, 299}, "cartire_7_btn_1_decorate_1.png", {512, 290}, kCar7Points,
-     {{-491, 285}, {1509, 285}, {-765, 241}, {1235, 241}, {-220, 235}, {1780, 235}}},
-    {"Level_screen_car_8.png", {509, 290}, "dust_8-2.png", {512, 290}, "carcolor_8_btn_3_decorate_3.png", {512, 290}, {535, 250}, "cartire_8_btn_1_decorate_1.png", {500, 290}, kCar8Points,
-     {{-491, 285}, {1509, 285}, {-777, 214}, {1223, 214}, {-246, 207}, {1754, 207}}},
-};
-// clang-format on
-
-static_assert(kCars[0].washPoints.count == 24 && kCars[1].washPoints.count == 25 &&
-                  kCars[2].washPoints.count == 26 && kCars[3].washPoints.count == 28 &&
-                  kCars[4].washPoints.count == 27 && kCars[5].washPoints.count == 26 &&
-                  kCars[6].washPoints.count == 32 && kCars[7].washPoints.count == 31,
+static_assert(cars::kCarLayouts[0].washPoints.count == 24 &&
+                  cars::kCarLayouts[1].washPoints.count == 25 &&
+                  cars::kCarLayouts[2].washPoints.count == 26 &&
+                  cars::kCarLayouts[3].washPoints.count == 28 &&
+                  cars::kCarLayouts[4].washPoints.count == 27 &&
+                  cars::kCarLayouts[5].washPoints.count == 26 &&
+                  cars::kCarLayouts[6].washPoints.count == 32 &&
+                  cars::kCarLayouts[7].washPoints.count == 31,
               "points needed per car");
-
-// The row of a car number, or null outside 1 to 8.
-const CarLayout* layoutOf(int car) {
-    return car >= 1 && car <= 8 ? &kCars[car - 1] : nullptr;
-}
 
 int pointsNeededFor(int car);
 
@@ -130,7 +40,8 @@ int pointsNeededFor(int car);
 std::vector<Vec2> Dress_up::washPointsOf(int car) {
     std::vector<Vec2> points;
     if (const CarLayout* layout = layoutOf(car)) {
-        for (int k = 1; k <= layout->washPoints.count; ++k) points.push_back(layout->washPoints[k]);
+        for (int k = 1; k <= layout->washPoints.count; ++k)
+            points.push_back(Vec2(layout->washPoints[k].x, layout->washPoints[k].y));
     }
     return points;
 }
@@ -171,8 +82,8 @@ constexpr uint8_t kDried = 254;
 constexpr Vec2 kBubbleHome{90, 107};
 constexpr Vec2 kParked{50000, 500};         // item menus out of sight and reach
 constexpr Vec2 kEmitterParked{100, -2000};  // emitters below the screen
-constexpr Vec2 kStickerFrom{-544, 297};
-constexpr Vec2 kStickerTo{1456, 297};
+// Every part of the car crosses the road by this much, out past the right edge.
+constexpr float kDriveOffDistance = 2000;
 constexpr float kDriveTime = 10.0f;
 
 constexpr const char* kTap = "Tap.mp3";
@@ -187,6 +98,26 @@ std::string format(const char* pattern, int a, int b, int c) {
     char name[96];
     std::snprintf(name, sizeof name, pattern, a, b, c);
     return name;
+}
+
+// The car's pictures by car number; the paint is the one the car starts with.
+std::string bodyOf(int car) {
+    return format("Level_screen_car_%d.png", car, 0);
+}
+std::string dustOf(int car) {
+    return format("dust_%d-2.png", car, 0);
+}
+std::string ownPaintOf(int car, const CarLayout& layout) {
+    return format("carcolor_%d_btn_3_decorate_%d.png", car, layout.ownPaint);
+}
+std::string firstTyreOf(int car) {
+    return format("cartire_%d_btn_1_decorate_1.png", car, 0);
+}
+
+// Where a part of the car stands once it has driven off.
+template <class Part>
+Vec2 drivenOff(cars::At<Part> from) {
+    return Vec2(from.x + kDriveOffDistance, from.y);
 }
 
 void playOnce(const char* effect) {
@@ -269,30 +200,31 @@ void Dress_up::buildCar(int car) {
     const CarLayout* layout = layoutOf(car);
     if (!layout) return;  // no car: washing can never finish
 
-    car_body = Sprite::create(layout->body);
-    car_body->setPosition(layout->bodyAt);
+    const cars::WashBay& bay = layout->washBay;
+    car_body = Sprite::create(bodyOf(car));
+    car_body->setPosition(bay.body.to<Vec2>());
     car_body->setScale(1.0f);
     addChild(car_body, 0);
 
-    Sprite* cover = Sprite::create(layout->dust);
-    cover->setPosition(layout->dustAt);
+    Sprite* cover = Sprite::create(dustOf(car));
+    cover->setPosition(bay.dust.to<Vec2>());
     cover->setScale(1.0f);
     cover->setOpacity(150);
     addChild(cover, 10);
     dust_sprites[car] = cover;
 
-    colour_layer = Sprite::create(layout->colour);
-    colour_layer->setPosition(layout->colourAt);
+    colour_layer = Sprite::create(ownPaintOf(car, *layout));
+    colour_layer->setPosition(bay.paint.to<Vec2>());
     colour_layer->setScale(1.0f);
     addChild(colour_layer, 0);
 
     sticker_layer = Sprite::create("carstiker_1_btn_2_decorate_1.png");
-    sticker_layer->setPosition(layout->stickerAt);
+    sticker_layer->setPosition(bay.sticker.to<Vec2>());
     sticker_layer->setScale(0.0f);
     addChild(sticker_layer, 0);
 
-    tyre_layer = Sprite::create(layout->tyre);
-    tyre_layer->setPosition(layout->tyreAt);
+    tyre_layer = Sprite::create(firstTyreOf(car));
+    tyre_layer->setPosition(bay.tyre.to<Vec2>());
     tyre_layer->setScale(1.0f);
     addChild(tyre_layer, 0);
 }
@@ -300,8 +232,8 @@ void Dress_up::buildCar(int car) {
 void Dress_up::placeWashPoints(int car) {
     const CarLayout* layout = layoutOf(car);
     if (!layout) return;
-    const WashPoints& points = layout->washPoints;
-    for (int k = 1; k <= points.count; ++k) bubbles[k]->setPosition(points[k]);
+    const cars::WashPoints& points = layout->washPoints;
+    for (int k = 1; k <= points.count; ++k) bubbles[k]->setPosition(points[k].x, points[k].y);
     for (int k = 1; k <= points.count; ++k) water_drops[k]->setPosition(bubbles[k]->getPosition());
 }
 
@@ -627,29 +559,31 @@ void Dress_up::walk_car(float) {
     next_button->setScale(0.0f);
 
     if (const CarLayout* layout = layoutOf(car_level)) {
-        const DriveOff& drive = layout->driveOff;
-        colour_layer->setPosition(drive.colourFrom);
+        const cars::DriveOff& drive = layout->driveOff;
+        colour_layer->setPosition(drive.paint.to<Vec2>());
         colour_layer->setScale(1.0f);
         if (sticker_layer->getTag() == 2) {
-            sticker_layer->setPosition(kStickerFrom);
+            sticker_layer->setPosition(cars::kDriveOffSticker.to<Vec2>());
             sticker_layer->setScale(1.0f);
         }
         std::string wheel = format("car_1_btn_1_decorate_%d.png", chosen_tyre, 0);
         rear_wheel = Sprite::create(wheel);
-        rear_wheel->setPosition(drive.rearWheelFrom);
+        rear_wheel->setPosition(drive.rearWheel.to<Vec2>());
         rear_wheel->setScale(1.0f);
         addChild(rear_wheel, 0);
         front_wheel = Sprite::create(wheel);
-        front_wheel->setPosition(drive.frontWheelFrom);
+        front_wheel->setPosition(drive.frontWheel.to<Vec2>());
         front_wheel->setScale(1.0f);
         addChild(front_wheel, 0);
         for (Sprite* turning : {rear_wheel, front_wheel})
             turning->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
 
-        sticker_layer->runAction(Sequence::create({MoveTo::create(kDriveTime, kStickerTo)}));
-        colour_layer->runAction(Sequence::create({MoveTo::create(kDriveTime, drive.colourTo)}));
-        rear_wheel->runAction(Sequence::create({MoveTo::create(kDriveTime, drive.rearWheelTo)}));
-        front_wheel->runAction(Sequence::create({MoveTo::create(kDriveTime, drive.frontWheelTo)}));
+        const std::pair<Node*, Vec2> parts[] = {{sticker_layer, drivenOff(cars::kDriveOffSticker)},
+                                                {colour_layer, drivenOff(drive.paint)},
+                                                {rear_wheel, drivenOff(drive.rearWheel)},
+                                                {front_wheel, drivenOff(drive.frontWheel)}};
+        for (auto [part, to] : parts)
+            part->runAction(Sequence::create({MoveTo::create(kDriveTime, to)}));
     }
     scheduleOnce(&Dress_up::moveto_levelscreen, kDriveTime);
 }

@@ -1,36 +1,18 @@
 #include "screens/Walk_car.h"
 
+#include <cstdio>
+
 #include "app/Globals.h"
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "screens/CarLayouts.h"
 #include "screens/Dress_up.h"
 #include "screens/Navigation.h"
 
 using namespace engine;
 
 namespace {
-
-// Where each car sits on the drive layer, left of the canvas so it drives in.
-struct DriveInCar {
-    const char* body;
-    Vec2 bodyAt;
-    const char* dust;
-    Vec2 dustAt;
-    Vec2 rearWheel;
-    Vec2 frontWheel;
-};
-
-constexpr DriveInCar kCars[8] = {
-    {"Level_screen_car_1.png", {-488, 364}, "dust_1-2.png", {-488, 364}, {-714, 316}, {-243, 311}},
-    {"Level_screen_car_2.png", {-488, 364}, "dust_2-2.png", {-488, 364}, {-748, 310}, {-265, 303}},
-    {"Level_screen_car_3.png", {-488, 364}, "dust_3-2.png", {-488, 365}, {-737, 297}, {-237, 299}},
-    {"Level_screen_car_4.png", {-488, 364}, "dust_4-2.png", {-487, 365}, {-725, 271}, {-247, 274}},
-    {"Level_screen_car_5.png", {-488, 364}, "dust_5-2.png", {-483, 365}, {-734, 309}, {-222, 299}},
-    {"Level_screen_car_6.png", {-488, 364}, "dust_6-2.png", {-483, 366}, {-750, 321}, {-276, 310}},
-    {"Level_screen_car_7.png", {-488, 382}, "dust_7-2.png", {-485, 382}, {-762, 322}, {-218, 323}},
-    {"Level_screen_car_8.png", {-488, 364}, "dust_8-2.png", {-489, 365}, {-777, 282}, {-247, 279}},
-};
 
 // Every car turns the same wheel picture.
 constexpr const char* kWheel = "car_1_btn_1_decorate_1.png";
@@ -71,27 +53,31 @@ bool Walk_car::init() {
 }
 
 void Walk_car::buildCar(int car) {
-    if (car < 1 || car > 8) return;  // no car, no drive, no hand-over
-    const DriveInCar& row = kCars[car - 1];
+    const cars::CarLayout* layout = cars::layoutOf(car);
+    if (!layout) return;  // no car, no drive, no hand-over
+    const cars::DriveIn& row = layout->driveIn;
 
-    car_body = Sprite::create(row.body);
-    car_body->setPosition(row.bodyAt);
+    char name[64];
+    std::snprintf(name, sizeof name, "Level_screen_car_%d.png", car);
+    car_body = Sprite::create(name);
+    car_body->setPosition(row.body.to<Vec2>());
     car_body->setScale(1.0f);
     drive_layer->addChild(car_body, 0);
 
-    Sprite* cover = Sprite::create(row.dust);
-    cover->setPosition(row.dustAt);
+    std::snprintf(name, sizeof name, "dust_%d-2.png", car);
+    Sprite* cover = Sprite::create(name);
+    cover->setPosition(row.dust.to<Vec2>());
     cover->setOpacity(150);
     cover->setScale(1.0f);
     drive_layer->addChild(cover, 10);
     dust[car - 1] = cover;
 
     rear_wheel = Sprite::create(kWheel);
-    rear_wheel->setPosition(row.rearWheel);
+    rear_wheel->setPosition(row.rearWheel.to<Vec2>());
     rear_wheel->setScale(1.0f);
     drive_layer->addChild(rear_wheel, 0);
     front_wheel = Sprite::create(kWheel);
-    front_wheel->setPosition(row.frontWheel);
+    front_wheel->setPosition(row.frontWheel.to<Vec2>());
     front_wheel->setScale(1.0f);
     drive_layer->addChild(front_wheel, 0);
     for (Sprite* wheel : {rear_wheel, front_wheel})

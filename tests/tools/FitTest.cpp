@@ -67,7 +67,7 @@ double shareOnBody(const Image& layer, Pt layerAt, const Image& body, Pt bodyAt)
 class CarFit : public ::testing::TestWithParam<int> {
   protected:
     int car() const { return GetParam(); }
-    const assetgen::CarPlacement& at() const { return assetgen::kPlacement[car() - 1]; }
+    const assetgen::CarLayout& at() const { return assetgen::layoutOf(car()); }
     std::string ownPaint() const {
         return formatName("carcolor_%d_btn_3_decorate_%d.png", car(), at().ownPaint);
     }
@@ -77,7 +77,8 @@ TEST_P(CarFit, EveryWashPointLiesOnTheBody) {
     Image body(formatName("Level_screen_car_%d.png", car()));
     ASSERT_TRUE(body.ok());
     for (const Pt& p : assetgen::washPoints(car()))
-        EXPECT_EQ(body.alphaAt(at().body, p), 255) << "wash point (" << p.x << ", " << p.y << ")";
+        EXPECT_EQ(body.alphaAt(at().washBay.body, p), 255)
+            << "wash point (" << p.x << ", " << p.y << ")";
 }
 
 TEST_P(CarFit, PaintLinesUpWithTheBody) {
@@ -86,20 +87,23 @@ TEST_P(CarFit, PaintLinesUpWithTheBody) {
         Image paint(formatName("carcolor_%d_btn_3_decorate_%d.png", car(), n));
         ASSERT_TRUE(paint.ok()) << n;
         // Same outline both ways: paint on the body and body under the paint.
-        EXPECT_GT(shareOnBody(paint, at().colour, body, at().body), 0.999) << "paint " << n;
-        EXPECT_GT(shareOnBody(body, at().body, paint, at().colour), 0.999) << "paint " << n;
+        EXPECT_GT(shareOnBody(paint, at().washBay.paint, body, at().washBay.body), 0.999)
+            << "paint " << n;
+        EXPECT_GT(shareOnBody(body, at().washBay.body, paint, at().washBay.paint), 0.999)
+            << "paint " << n;
     }
 }
 
 TEST_P(CarFit, TyresSitOnTheWheels) {
     Wheel rear, front;
-    findWheels(Image(formatName("Level_screen_car_%d.png", car())), at().body, &rear, &front);
+    findWheels(Image(formatName("Level_screen_car_%d.png", car())), at().washBay.body, &rear,
+               &front);
     ASSERT_GT(rear.pixels, 100);
     ASSERT_GT(front.pixels, 100);
     for (int n = 1; n <= assetgen::kItems; ++n) {
         Wheel tyreRear, tyreFront;
-        findWheels(Image(formatName("cartire_%d_btn_1_decorate_%d.png", car(), n)), at().tyre,
-                   &tyreRear, &tyreFront);
+        findWheels(Image(formatName("cartire_%d_btn_1_decorate_%d.png", car(), n)),
+                   at().washBay.tyre, &tyreRear, &tyreFront);
         EXPECT_LT(distance(tyreRear.centre, rear.centre), 1.5) << "tyres " << n;
         EXPECT_LT(distance(tyreFront.centre, front.centre), 1.5) << "tyres " << n;
         // The tyres are bigger than the wheels they cover.
@@ -128,24 +132,26 @@ TEST_P(CarFit, DriveInAndDriveOffWheelsSitInTheArches) {
         wheelRadius = n == 1 ? radius : std::min(wheelRadius, radius);
     }
     Wheel rear, front;
-    findWheels(Image(formatName("Level_screen_car_%d.png", car())), at().inBody, &rear, &front);
-    expectHides("drive-in rear", at().inRear, rear, wheelRadius);
-    expectHides("drive-in front", at().inFront, front, wheelRadius);
+    findWheels(Image(formatName("Level_screen_car_%d.png", car())), at().driveIn.body, &rear,
+               &front);
+    expectHides("drive-in rear", at().driveIn.rearWheel, rear, wheelRadius);
+    expectHides("drive-in front", at().driveIn.frontWheel, front, wheelRadius);
     // In the drive-off the paint picture is the whole car.
-    findWheels(Image(ownPaint()), at().offColour, &rear, &front);
-    expectHides("drive-off rear", at().offRear, rear, wheelRadius);
-    expectHides("drive-off front", at().offFront, front, wheelRadius);
+    findWheels(Image(ownPaint()), at().driveOff.paint, &rear, &front);
+    expectHides("drive-off rear", at().driveOff.rearWheel, rear, wheelRadius);
+    expectHides("drive-off front", at().driveOff.frontWheel, front, wheelRadius);
 }
 
 TEST_P(CarFit, StickerAndDustStayOnTheCar) {
     Image body(formatName("Level_screen_car_%d.png", car()));
     for (int n = 1; n <= assetgen::kItems; ++n) {
         Image sticker(formatName("carstiker_1_btn_2_decorate_%d.png", n));
-        EXPECT_GT(shareOnBody(sticker, at().sticker, body, at().body), 0.97) << "sticker " << n;
+        EXPECT_GT(shareOnBody(sticker, at().washBay.sticker, body, at().washBay.body), 0.97)
+            << "sticker " << n;
     }
     Image bayDust(formatName("dust_%d-2.png", car()));
-    EXPECT_GT(shareOnBody(bayDust, at().dust, body, at().body), 0.99);
-    EXPECT_GT(shareOnBody(bayDust, at().inDust, body, at().inBody), 0.97);
+    EXPECT_GT(shareOnBody(bayDust, at().washBay.dust, body, at().washBay.body), 0.99);
+    EXPECT_GT(shareOnBody(bayDust, at().driveIn.dust, body, at().driveIn.body), 0.97);
     Image levelDust(formatName("dust_car_%d.png", car()));
     EXPECT_GT(shareOnBody(levelDust, {0, 0}, body, {0, 0}), 0.99);
 }

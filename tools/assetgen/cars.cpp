@@ -69,7 +69,7 @@ Pt sub(Pt a, Pt b) {
 std::vector<CarGeometry> buildGeometry() {
     std::vector<CarGeometry> cars;
     for (int c = 1; c <= kCars; ++c) {
-        const CarPlacement& p = kPlacement[c - 1];
+        const CarLayout& p = layoutOf(c);
         const CarDesign& d = kDesigns[c - 1];
         CarGeometry g;
         g.number = c;
@@ -82,9 +82,12 @@ std::vector<CarGeometry> buildGeometry() {
         g.paint = kPaints[p.ownPaint - 1];
         // Wheels sit half way between where the drive-in and the drive-off put the turning
         // wheel pictures, so the larger picture hides the body's own wheel in both.
-        Pt inRear = sub(p.inRear, p.inBody), inFront = sub(p.inFront, p.inBody);
-        Pt offBody = {p.offColour.x + p.body.x - p.colour.x, p.offColour.y + p.body.y - p.colour.y};
-        Pt offRear = sub(p.offRear, offBody), offFront = sub(p.offFront, offBody);
+        Pt inRear = sub(p.driveIn.rearWheel, p.driveIn.body),
+           inFront = sub(p.driveIn.frontWheel, p.driveIn.body);
+        Pt offBody = {p.driveOff.paint.x + p.washBay.body.x - p.washBay.paint.x,
+                      p.driveOff.paint.y + p.washBay.body.y - p.washBay.paint.y};
+        Pt offRear = sub(p.driveOff.rearWheel, offBody),
+           offFront = sub(p.driveOff.frontWheel, offBody);
         g.rear = mid(inRear, offRear);
         g.front = mid(inFront, offFront);
         double hx = 0, hy = 0;
@@ -634,7 +637,7 @@ void drawSticker(cairo_t* cr, double x, double y, double s, int item) {
 
 void writeCar(Output& out, int car) {
     const CarGeometry& g = carGeometry(car);
-    const CarPlacement& p = kPlacement[car - 1];
+    const CarLayout& p = layoutOf(car);
     auto carPicture = [&](Pt shift, Rgb paint, const std::string& name, const std::string& group) {
         Framed f = frame(g, shift);
         Canvas c(f.w, f.h);
@@ -644,7 +647,7 @@ void writeCar(Output& out, int car) {
     };
     carPicture({0, 0}, g.paint, formatName("Level_screen_car_%d.png", car), "cars");
     for (int n = 1; n <= kItems; ++n)
-        carPicture(sub(p.body, p.colour), kPaints[n - 1],
+        carPicture(sub(p.washBay.body, p.washBay.paint), kPaints[n - 1],
                    formatName("carcolor_%d_btn_3_decorate_%d.png", car, n), "paint");
 
     auto dustPicture = [&](Pt shift, const std::string& name) {
@@ -655,10 +658,10 @@ void writeCar(Output& out, int car) {
         out.png(name, "dust", c);
     };
     dustPicture({0, 0}, formatName("dust_car_%d.png", car));
-    dustPicture(sub(p.body, p.dust), formatName("dust_%d-2.png", car));
+    dustPicture(sub(p.washBay.body, p.washBay.dust), formatName("dust_%d-2.png", car));
 
     // Tyres: two wheels at the body's wheel centres, seen from the tyre position.
-    Pt shift = sub(p.body, p.tyre);
+    Pt shift = sub(p.washBay.body, p.washBay.tyre);
     double hx = 0, hy = 0;
     for (const Pt& w : {g.rear, g.front}) {
         hx = std::max(hx, std::fabs(w.x + shift.x));
@@ -729,7 +732,7 @@ void writePaintThumbnails(Output& out) {
 
 void writeFitSheet(const std::string& dir, int car) {
     const CarGeometry& g = carGeometry(car);
-    const CarPlacement& p = kPlacement[car - 1];
+    const CarLayout& p = layoutOf(car);
     // Wash bay: body, own paint, first tyres, first sticker and dust at their positions.
     Canvas bay(1024, 768);
     cairo_t* cr = bay.cr();
@@ -745,14 +748,16 @@ void writeFitSheet(const std::string& dir, int car) {
         cairo_paint_with_alpha(target, alpha);
     };
     place(
-        cr, p.body, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, {0, 0}, 1);
+        cr, p.washBay.body, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, {0, 0}, 1);
     place(
-        cr, p.colour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, sub(p.body, p.colour), 1);
+        cr, p.washBay.paint, [&](cairo_t* c) { drawCar(c, g, g.paint, true); },
+        sub(p.washBay.body, p.washBay.paint), 1);
     for (const Pt& w : {g.rear, g.front})
-        drawWheel(cr, p.body.x + w.x, 768 - (p.body.y + w.y), kWheelRadius, 1);
-    drawSticker(cr, p.sticker.x, 768 - p.sticker.y, 102, 1);
+        drawWheel(cr, p.washBay.body.x + w.x, 768 - (p.washBay.body.y + w.y), kWheelRadius, 1);
+    drawSticker(cr, p.washBay.sticker.x, 768 - p.washBay.sticker.y, 102, 1);
     place(
-        cr, p.dust, [&](cairo_t* c) { drawDust(c, g); }, sub(p.body, p.dust), 150 / 255.0);
+        cr, p.washBay.dust, [&](cairo_t* c) { drawDust(c, g); },
+        sub(p.washBay.body, p.washBay.dust), 150 / 255.0);
     for (const Pt& q : washPoints(car)) {
         cairo_rectangle(cr, q.x - 4, 768 - q.y - 4, 8, 8);
         cairo_set_source_rgb(cr, 1, 0, 0);
@@ -767,15 +772,16 @@ void writeFitSheet(const std::string& dir, int car) {
     cr = road.cr();
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.8);
     cairo_paint(cr);
-    Pt inBody = {p.inBody.x + 1000, p.inBody.y + 250};
+    Pt inBody = {p.driveIn.body.x + 1000, p.driveIn.body.y + 250};
     place(
         cr, inBody, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, {0, 0}, 1);
-    for (Pt w : {p.inRear, p.inFront})
+    for (Pt w : {Pt(p.driveIn.rearWheel), Pt(p.driveIn.frontWheel)})
         drawWheel(cr, w.x + 1000, 768 - (w.y + 250), kWheelRadius, 2);
-    Pt offColour = {p.offColour.x + 1000, p.offColour.y - 150};
+    Pt offColour = {p.driveOff.paint.x + 1000, p.driveOff.paint.y - 150};
     place(
-        cr, offColour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, sub(p.body, p.colour), 1);
-    for (Pt w : {p.offRear, p.offFront})
+        cr, offColour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); },
+        sub(p.washBay.body, p.washBay.paint), 1);
+    for (Pt w : {Pt(p.driveOff.rearWheel), Pt(p.driveOff.frontWheel)})
         drawWheel(cr, w.x + 1000, 768 - (w.y - 150), kWheelRadius, 2);
     drawSticker(cr, kOffSticker.x + 1000, 768 - (kOffSticker.y - 150), 102, 2);
     bytes = pngBytes(road.surface());
@@ -788,7 +794,7 @@ void reportFit() {
     cairo_t* cr = cairo_create(s);
     for (int car = 1; car <= kCars; ++car) {
         const CarGeometry& g = carGeometry(car);
-        const CarPlacement& p = kPlacement[car - 1];
+        const CarLayout& p = layoutOf(car);
         cairo_new_path(cr);
         outlinePath(cr, g);
         auto inside = [&](double x, double y) {
@@ -800,7 +806,7 @@ void reportFit() {
                     int(2 * g.halfWidth), int(2 * g.halfHeight), g.rear.x, g.rear.y, g.front.x,
                     g.front.y, g.wheelRadius);
         for (const Pt& q : washPoints(car)) {
-            Pt r = sub(q, p.body);
+            Pt r = sub(q, p.washBay.body);
             double margin = 0;
             for (double m = 1; m <= 40; m += 1) {
                 bool all = true;

@@ -1,67 +1,49 @@
-// Where the game places each picture of a car, per car number 1 to 8 (index 0 is car 1).
-// The generator fits its pictures to these numbers and the content tests check the fit;
-// both read them from here so that they cannot drift apart.
+// What the generator draws to: the game's car layouts (screens/CarLayouts.h, the one table
+// the screens read too) with points to draw at, and where the washing tools are held.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
+
+#include "screens/CarLayouts.h"
 
 namespace assetgen {
 
 struct Pt {
+    constexpr Pt() = default;
+    constexpr Pt(double px, double py) : x(px), y(py) {}
+    // Any place of a car part is a point to draw at.
+    template <class Part>
+    constexpr Pt(cars::At<Part> at) : x(at.x), y(at.y) {}
     double x = 0;
     double y = 0;
 };
 
-constexpr int kCars = 8;
+constexpr int kCars = cars::kCars;
 constexpr int kItems = 10;
 
-struct CarPlacement {
-    Pt body;       // wash bay: body picture
-    Pt dust;       // wash bay: "dust_%d-2.png"
-    Pt colour;     // wash bay: paint picture
-    Pt sticker;    // wash bay: sticker picture
-    Pt tyre;       // wash bay: tyre picture
-    Pt inBody;     // drive-in: body picture
-    Pt inDust;     // drive-in: dust picture
-    Pt inRear;     // drive-in: rear wheel
-    Pt inFront;    // drive-in: front wheel
-    Pt offColour;  // drive-off: paint picture (the only body picture there)
-    Pt offRear;    // drive-off: rear wheel
-    Pt offFront;   // drive-off: front wheel
-    int ownPaint;  // paint item the car starts with
-};
-
-// clang-format off
-constexpr std::array<CarPlacement, kCars> kPlacement = {{
-    {{512, 334}, {514, 325}, {509, 355}, {485, 314}, {512, 334}, {-488, 364}, {-488, 364}, {-714, 316}, {-243, 311}, {-491, 385}, {-729, 322}, {-246, 316}, 10},
-    {{512, 290}, {512, 290}, {512, 290}, {562, 248}, {514, 286}, {-488, 364}, {-488, 364}, {-748, 310}, {-265, 303}, {-491, 285}, {-756, 237}, {-270, 222}, 2},
-    {{512, 290}, {512, 290}, {512, 290}, {537, 290}, {519, 289}, {-488, 364}, {-488, 365}, {-737, 297}, {-237, 299}, {-491, 285}, {-737, 232}, {-237, 229}, 1},
-    {{512, 334}, {510, 334}, {512, 311}, {505, 263}, {512, 290}, {-488, 364}, {-487, 365}, {-725, 271}, {-247, 274}, {-491, 285}, {-728, 228}, {-245, 226}, 2},
-    {{512, 290}, {516, 290}, {515, 290}, {439, 286}, {512, 290}, {-488, 364}, {-483, 365}, {-734, 309}, {-222, 299}, {-491, 285}, {-755, 241}, {-235, 227}, 5},
-    {{512, 290}, {515, 290}, {511, 290}, {486, 296}, {502, 290}, {-488, 364}, {-483, 366}, {-750, 321}, {-276, 310}, {-491, 285}, {-758, 249}, {-278, 234}, 8},
-    {{512, 290}, {515, 290}, {510, 290}, {520, 299}, {512, 290}, {-488, 382}, {-485, 382}, {-762, 322}, {-218, 323}, {-491, 285}, {-765, 241}, {-220, 235}, 2},
-    {{509, 290}, {512, 290}, {512, 290}, {535, 250}, {500, 290}, {-488, 364}, {-489, 365}, {-777, 282}, {-247, 279}, {-491, 285}, {-777, 214}, {-246, 207}, 3},
-}};
+using cars::CarLayout;
+inline const CarLayout& layoutOf(int car) {
+    return cars::kCarLayouts[car - 1];
+}
 
 // Wash points of each car, in the wash bay's coordinates.
 inline const std::vector<Pt>& washPoints(int car) {
-    static const std::array<std::vector<Pt>, kCars> points = {{
-        {{170,281},{163,369},{263,258},{357,269},{252,330},{247,392},{330,415},{340,338},{418,416},{498,402},{574,383},{425,337},{504,326},{447,280},{653,365},{721,368},{803,350},{860,311},{855,251},{772,265},{712,274},{642,280},{575,289},{525,279}},
-        {{161,279},{233,330},{324,343},{418,356},{510,364},{599,358},{673,330},{752,302},{837,284},{849,220},{771,210},{712,209},{673,247},{606,265},{549,281},{484,277},{637,211},{578,218},{508,224},{450,226},{393,264},{359,226},{303,258},{273,222},{223,232}},
-        {{177,261},{185,334},{274,354},{366,361},{441,368},{510,365},{583,342},{667,321},{745,315},{815,301},{858,256},{804,200},{730,200},{755,245},{682,245},{612,235},{548,266},{478,282},{409,287},{336,284},{248,277},{246,207},{324,209},{397,227},{457,218},{521,218}},
-        {{167,280},{172,331},{251,365},{327,389},{408,390},{493,400},{571,380},{652,357},{738,349},{818,316},{865,266},{799,221},{732,196},{740,267},{674,274},{595,289},{526,307},{455,306},{399,303},{320,303},{248,281},{248,220},{333,212},{409,228},{469,230},{522,231},{581,229},{645,205}},
-        {{178,236},{175,308},{253,333},{340,357},{429,372},{520,371},{594,369},{671,356},{755,317},{830,294},{870,239},{801,188},{747,233},{676,265},{612,275},{550,281},{489,286},{425,292},{378,284},{338,272},{262,257},{252,198},{347,223},{441,219},{524,228},{611,218},{693,207}},
-        {{171,262},{166,337},{256,342},{344,361},{431,371},{507,376},{590,364},{674,346},{758,320},{820,284},{865,232},{784,213},{726,206},{712,259},{648,278},{572,300},{481,309},{416,304},{349,294},{259,281},{248,233},{333,224},{416,231},{493,218},{544,229},{637,223}},
-        {{153,228},{173,308},{248,342},{328,372},{406,385},{481,385},{553,374},{623,348},{698,325},{771,316},{844,301},{869,233},{801,193},{764,242},{720,214},{665,240},{617,270},{567,293},{514,300},{464,309},{397,314},{336,304},{281,289},{217,264},{243,215},{311,216},{384,222},{437,224},{501,217},{550,214},{601,206},{656,197}},
-        {{155,219},{166,296},{193,358},{272,394},{358,406},{433,412},{507,404},{577,370},{660,340},{742,317},{820,293},{860,238},{809,191},{724,173},{648,197},{566,204},{485,203},{406,200},{312,203},{227,182},{244,260},{272,309},{356,332},{445,337},{505,332},{575,316},{645,268},{739,248},{530,255},{442,256},{357,265}},
-    }};
+    static const std::array<std::vector<Pt>, kCars> points = [] {
+        std::array<std::vector<Pt>, kCars> all;
+        for (int c = 0; c < kCars; ++c) {
+            const cars::WashPoints& list = cars::kCarLayouts[c].washPoints;
+            for (int k = 1; k <= list.count; ++k) all[c].push_back({list[k].x, list[k].y});
+        }
+        return all;
+    }();
     return points[car - 1];
 }
-// clang-format on
 
 // The sticker rides here in the drive-off, for every car.
-constexpr Pt kOffSticker = {-544, 297};
+constexpr Pt kOffSticker = cars::kDriveOffSticker;
 
 // Washing tools: home position, the scale each is shown at, and where its working spot (hit
 // mark) and its particle emitter sit relative to the finger while it is dragged.

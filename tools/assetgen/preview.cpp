@@ -136,14 +136,16 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         s.save(dir + "/screen_level.png");
     }
     for (int car : {1, 7}) {
-        const CarPlacement& p = kPlacement[car - 1];
+        const CarLayout& p = layoutOf(car);
         Screen s(assets);
         s.put("level_screen_bg.jpg", 512, 384);
-        s.put(formatName("Level_screen_car_%d.png", car), p.body.x, p.body.y);
-        s.put(formatName("carcolor_%d_btn_3_decorate_%d.png", car, p.ownPaint), p.colour.x,
-              p.colour.y);
-        s.put(formatName("cartire_%d_btn_1_decorate_1.png", car), p.tyre.x, p.tyre.y);
-        s.put(formatName("dust_%d-2.png", car), p.dust.x, p.dust.y, 1, 0.5, 0.5, 150 / 255.0);
+        s.put(formatName("Level_screen_car_%d.png", car), p.washBay.body.x, p.washBay.body.y);
+        s.put(formatName("carcolor_%d_btn_3_decorate_%d.png", car, p.ownPaint), p.washBay.paint.x,
+              p.washBay.paint.y);
+        s.put(formatName("cartire_%d_btn_1_decorate_1.png", car), p.washBay.tyre.x,
+              p.washBay.tyre.y);
+        s.put(formatName("dust_%d-2.png", car), p.washBay.dust.x, p.washBay.dust.y, 1, 0.5, 0.5,
+              150 / 255.0);
         const std::vector<Pt>& points = washPoints(car);
         for (size_t k = 0; k < points.size(); k += 2)
             s.put("wash_bubble.png", points[k].x, points[k].y);
@@ -161,13 +163,13 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         s.save(dir + formatName("/screen_bay_%d.png", car));
     }
     {
-        const CarPlacement& p = kPlacement[5];
+        const CarLayout& p = layoutOf(6);
         Screen s(assets);
         s.put("level_screen_bg.jpg", 512, 384);
-        s.put("Level_screen_car_6.png", p.body.x, p.body.y);
-        s.put("carcolor_6_btn_3_decorate_4.png", p.colour.x, p.colour.y);
-        s.put("cartire_6_btn_1_decorate_7.png", p.tyre.x, p.tyre.y);
-        s.put("carstiker_1_btn_2_decorate_3.png", p.sticker.x, p.sticker.y);
+        s.put("Level_screen_car_6.png", p.washBay.body.x, p.washBay.body.y);
+        s.put("carcolor_6_btn_3_decorate_4.png", p.washBay.paint.x, p.washBay.paint.y);
+        s.put("cartire_6_btn_1_decorate_7.png", p.washBay.tyre.x, p.washBay.tyre.y);
+        s.put("carstiker_1_btn_2_decorate_3.png", p.washBay.sticker.x, p.washBay.sticker.y);
         for (int i = 1; i <= 3; ++i) {
             s.put("Stand_copy.png", 967, 591 - (i - 1) * 121);
             s.put(formatName("Dress_up_btn_%d.png", i), 964, i == 3 ? 383 : 641 - (i - 1) * 121,
@@ -183,21 +185,21 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         // Drive-in half way and drive-off half way, both on the road.
         Screen s(assets);
         s.put("road.jpg", 512, 384);
-        const CarPlacement& a = kPlacement[3];
+        const CarLayout& a = layoutOf(4);
         const double dx = 962;
-        s.put("Level_screen_car_4.png", a.inBody.x + dx, a.inBody.y);
-        s.put("car_1_btn_1_decorate_1.png", a.inRear.x + dx, a.inRear.y);
-        s.put("car_1_btn_1_decorate_1.png", a.inFront.x + dx, a.inFront.y);
-        s.put("dust_4-2.png", a.inDust.x + dx, a.inDust.y, 1, 0.5, 0.5, 150 / 255.0);
+        s.put("Level_screen_car_4.png", a.driveIn.body.x + dx, a.driveIn.body.y);
+        s.put("car_1_btn_1_decorate_1.png", a.driveIn.rearWheel.x + dx, a.driveIn.rearWheel.y);
+        s.put("car_1_btn_1_decorate_1.png", a.driveIn.frontWheel.x + dx, a.driveIn.frontWheel.y);
+        s.put("dust_4-2.png", a.driveIn.dust.x + dx, a.driveIn.dust.y, 1, 0.5, 0.5, 150 / 255.0);
         s.save(dir + "/screen_drive_in.png");
         Screen t(assets);
         t.put("road.jpg", 512, 384);
-        const CarPlacement& b = kPlacement[7];
+        const CarLayout& b = layoutOf(8);
         const double ex = 1000;
-        t.put("carcolor_8_btn_3_decorate_6.png", b.offColour.x + ex, b.offColour.y);
+        t.put("carcolor_8_btn_3_decorate_6.png", b.driveOff.paint.x + ex, b.driveOff.paint.y);
         t.put("carstiker_1_btn_2_decorate_2.png", kOffSticker.x + ex, kOffSticker.y);
-        t.put("car_1_btn_1_decorate_10.png", b.offRear.x + ex, b.offRear.y);
-        t.put("car_1_btn_1_decorate_10.png", b.offFront.x + ex, b.offFront.y);
+        t.put("car_1_btn_1_decorate_10.png", b.driveOff.rearWheel.x + ex, b.driveOff.rearWheel.y);
+        t.put("car_1_btn_1_decorate_10.png", b.driveOff.frontWheel.x + ex, b.driveOff.frontWheel.y);
         t.save(dir + "/screen_drive_off.png");
     }
 }
