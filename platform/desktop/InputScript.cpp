@@ -186,48 +186,63 @@ std::string tap(double t, float x, float y) {
     return line;
 }
 
+// A screenshot line.
+std::string shot(double t, const char* file) {
+    return std::to_string(t) + " shot " + file + "\n";
+}
+
 std::string makeDemo() {
     // The loading screen hands over to the title at 11 s; Play flips to the
     // cars. Car 2 on its page, dimmed; back to car 1, which shines and drives
     // in a second later.
     std::string demo =
-        R"(# The built-in demo: launch, Play, car 1 from car selection to its drive-off.
+        R"(# The built-in demo: from launch on an empty store, car 1 washed, car 2 opened.
 0 seed 2024
-5.0 shot 00-loading.png
-11.5 down 512 300
-11.6 up 512 300
-12.8 down 930 406
-12.9 up 930 406
-13.5 shot 01-car-selection.png
-13.7 down 90 406
-13.8 up 90 406
-14.5 down 512 284
-14.6 up 512 284
-16.0 shot 02-tile-fade.png
-20.5 shot 03-drive-in.png
-27.1 shot 04-cross-fade.png
+5.0 shot 01-loading-screen.png
+12.5 shot 02-title-screen.png
+13.0 down 510 220
+13.1 up 510 220
+14.5 down 930 406
+14.6 up 930 406
+15.3 shot 03-car-two-dimmed.png
+15.5 down 90 406
+15.6 up 90 406
+16.3 shot 04-car-selection.png
+16.5 down 512 284
+16.6 up 512 284
+17.2 shot 05-car-one-shines.png
+18.0 shot 06-tile-fade-to-the-road.png
+23.0 shot 07-car-one-drives-in.png
+29.0 shot 08-cross-fade-to-the-wash-bay.png
 )";
     const std::vector<engine::Vec2> points = Dress_up::washPointsOf(1);
-    double t = 28.5;
+    double t = 30.5;
     // Soap, then shower and dryer, each dragged from its stand; the shower
     // works 35 left of and 25 above the finger, the dryer 75 left of it.
     t = sweep(demo, t, {47, 647}, points, {0, 0});
-    demo += std::to_string(t + 0.5) + " shot 05-soaped.png\n";
+    demo += shot(t + 0.5, "09-soaped.png");
     t = sweep(demo, t + 1.0, {49, 553}, points, {35, -25});
-    demo += std::to_string(t + 0.5) + " shot 06-rinsed.png\n";
+    demo += shot(t + 0.5, "10-rinsed.png");
     t = sweep(demo, t + 1.0, {46, 435}, points, {75, 0});
-    demo += std::to_string(t + 1.0) + " shot 07-washed.png\n";
+    demo += shot(t + 1.0, "11-washed.png");
     // The category buttons have grown in after 3 s: tyres, a sticker, a paint.
     t += 4.5;
     demo += tap(t, 964, 641) + tap(t + 1.0, 270, 80);
     demo += tap(t + 2.0, 964, 520) + tap(t + 3.0, 470, 80);
     demo += tap(t + 4.0, 964, 383) + tap(t + 5.0, 670, 80);
-    demo += std::to_string(t + 6.0) + " shot 08-decorated.png\n";
+    demo += shot(t + 6.0, "12-decorated.png");
     demo += tap(t + 7.0, 512, 630);
-    demo += std::to_string(t + 12.0) + " shot 09-drive-off.png\n";
-    // Back at the cars: car 2's page again, now open.
-    demo += tap(t + 18.3, 930, 406);
-    demo += std::to_string(t + 19.5) + " shot 10-back-at-the-cars.png\n";
+    demo += shot(t + 12.0, "13-drive-off.png");
+    // Back at the cars: car 2's page, now open under its badge. The first tap
+    // asks for an advertisement and takes the badge off, the second chooses it.
+    t += 18.3;
+    demo += tap(t, 930, 406);
+    demo += shot(t + 1.0, "14-car-two-open-under-its-badge.png");
+    demo += tap(t + 1.5, 512, 284);
+    demo += shot(t + 2.5, "15-car-two-unlocked.png");
+    demo += tap(t + 3.0, 512, 284);
+    demo += shot(t + 3.6, "16-car-two-shines.png");
+    demo += shot(t + 8.0, "17-car-two-drives-in.png");
     return demo;
 }
 

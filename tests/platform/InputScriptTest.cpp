@@ -133,7 +133,7 @@ TEST(InputScriptDemo, TheBuiltInDemoReadsAsAScript) {
     ASSERT_TRUE(parseInputScript(demoScript(), events, &error)) << error;
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, InputEvent::Kind::SHOT);
-    EXPECT_EQ(events.back().file, "10-back-at-the-cars.png");
+    EXPECT_EQ(events.back().file, "17-car-two-drives-in.png");
     EXPECT_TRUE(seedOf(events)) << "the demo picks the same every time";
 }
 

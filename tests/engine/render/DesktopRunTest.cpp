@@ -87,18 +87,19 @@ TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
     EXPECT_NE(output().find("p99"), std::string::npos) << output();
 }
 
-// A replay steps on the fixed clock: two runs of one file from the same
-// store give frames that are equal pixel for pixel.
+// A replay steps on the fixed clock and draws its chances from one seed: two
+// runs of one file from the same store give frames that are equal pixel for
+// pixel, the title's showcase car included.
 TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
     std::ofstream(path("input.txt")) << "# Play on the title, then car 1\n"
                                         "0 seed 7\n"  // the title's showcase car
                                         "2.5 shot a.png\n"
-                                        "11.5 down 512 300\n"
-                                        "11.6 up 512 300\n"
-                                        "12.0 shot b.png\n"
-                                        "13.5 down 512 284\n"
-                                        "13.6 up 512 284\n"
-                                        "15.0 shot c.png\n";
+                                        "12.5 shot b.png\n"
+                                        "13.0 down 510 220\n"
+                                        "13.1 up 510 220\n"
+                                        "14.5 down 512 284\n"
+                                        "14.6 up 512 284\n"
+                                        "15.8 shot c.png\n";
     for (const char* run_ : {"first", "second"}) {
         fs::create_directories(folder_ / run_);
         ASSERT_EQ(run("--replay '" + path("input.txt") + "' --screenshot-dir '" +
@@ -183,35 +184,60 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
     EXPECT_EQ(recorded.find(" up 1023"), std::string::npos) << "no touch end after leaving";
 }
 
-// The demo that the play command shows on a machine without a display: a
-// whole wash of car 1, which opens car 2, and the player's own saved
+// The demo that the play command shows on a machine without a display: the
+// whole flow from launch on an empty store, a wash of car 1 which opens car 2,
+// car 2 unlocked by an advertisement and chosen; the player's own saved
 // progress in the data folder is not touched.
-TEST_F(DesktopRunTest, TheDemoWashesCarOneAndLeavesTheSavedProgressAlone) {
+TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProgressAlone) {
     std::string command =
         kChildSanitizer + "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
         (folder_ / "data").string() + "' '" + binary_ + "' --headless --demo --screenshot-dir '" +
         path("shots") + "' > '" + path("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << output();
     EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
-    // Both shots show car 2's page: dimmed before, open after. Its left half
-    // is compared (its badge covers the middle until it is unlocked).
-    engine::SurfacePtr before(IMG_Load(path("shots/01-car-selection.png").c_str()));
-    engine::SurfacePtr after(IMG_Load(path("shots/10-back-at-the-cars.png").c_str()));
-    ASSERT_TRUE(before && after) << output();
-    engine::SurfacePtr a(SDL_ConvertSurfaceFormat(before.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    engine::SurfacePtr b(SDL_ConvertSurfaceFormat(after.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    long difference = 0;
-    for (int y = 466; y < 501; ++y) {
-        for (int x = 200; x < 360; ++x) {
-            auto pixel = [&](SDL_Surface* s) {
-                return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
-            };
-            Uint32 p = pixel(a.get()), q = pixel(b.get());
-            for (int shift : {0, 8, 16})
-                difference += std::abs(int((p >> shift) & 255) - int((q >> shift) & 255));
+    auto load = [&](const char* name) {
+        engine::SurfacePtr png(IMG_Load(path(std::string("shots/") + name).c_str()));
+        EXPECT_TRUE(png) << name << "\n" << output();
+        return png ? engine::SurfacePtr(
+                         SDL_ConvertSurfaceFormat(png.get(), SDL_PIXELFORMAT_ARGB8888, 0))
+                   : nullptr;
+    };
+    // The mean difference of a rectangle (top-left origin) between two shots.
+    auto difference = [](SDL_Surface* a, SDL_Surface* b, SDL_Rect r) {
+        long sum = 0;
+        for (int y = r.y; y < r.y + r.h; ++y) {
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                auto pixel = [&](SDL_Surface* s) {
+                    return static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+                };
+                Uint32 p = pixel(a), q = pixel(b);
+                for (int shift : {0, 8, 16})
+                    sum += std::abs(int((p >> shift) & 255) - int((q >> shift) & 255));
+            }
         }
-    }
-    EXPECT_GT(difference / (35 * 160), 20) << "car 2 looks the same before and after the wash";
+        return sum / (r.w * r.h);
+    };
+    engine::SurfacePtr dimmed = load("03-car-two-dimmed.png");
+    engine::SurfacePtr open = load("14-car-two-open-under-its-badge.png");
+    engine::SurfacePtr unlocked = load("15-car-two-unlocked.png");
+    ASSERT_TRUE(dimmed && open && unlocked);
+    // Car 2's left half (its badge covers the middle until it is unlocked).
+    EXPECT_GT(difference(dimmed.get(), open.get(), {200, 466, 160, 35}), 20)
+        << "car 2 looks the same before and after the wash";
+    // The badge in the middle of the car goes with the first tap.
+    EXPECT_GT(difference(open.get(), unlocked.get(), {462, 434, 100, 100}), 20)
+        << "the badge is still on car 2";
+    for (const char* name : {"01-loading-screen.png", "02-title-screen.png",
+                             "07-car-one-drives-in.png", "17-car-two-drives-in.png"})
+        EXPECT_TRUE(fs::exists(folder_ / "shots" / name)) << name;
+
+    std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
+    std::string log(std::istreambuf_iterator<char>(in), {});
+    for (const char* line : {"random source seeded with 2024", "desktop host: AppLovin_FullAd: "})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_TRUE(log.find("Internet available") != std::string::npos ||
+                log.find("No internet connection") != std::string::npos)
+        << "the probe's answer is logged";
 }
 
 // Broken content never stops the game: with every fourth file missing, others
@@ -232,7 +258,7 @@ TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
                   path("shots") + "'"),
               0)
         << output();
-    EXPECT_TRUE(fs::exists(folder_ / "shots" / "10-back-at-the-cars.png"));
+    EXPECT_TRUE(fs::exists(folder_ / "shots" / "17-car-two-drives-in.png"));
     std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
     std::string log(std::istreambuf_iterator<char>(in), {});
     for (const char* line : {"image: cannot load", "particles \"", "audio: cannot play"})
