@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+
 #include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
+#include "engine/image/ImageHeader.h"
 
 namespace engine {
 
@@ -12,17 +15,31 @@ void TextureCache::SurfaceDeleter::operator()(SDL_Surface* surface) const {
     SDL_FreeSurface(surface);
 }
 
-TextureCache::TextureCache() {
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+namespace {
+
+// Leaves a core to the main thread; a few are plenty for a screen's pictures.
+int workerCount() {
+    int cores = SDL_GetCPUCount();
+    return std::clamp(cores - 1, 1, 4);
 }
+
+}  // namespace
+
+TextureCache::TextureCache() : TextureCache(std::vector<std::string>{}) {}
 
 TextureCache::TextureCache(std::vector<std::string> searchPath)
     : searchPath_(std::move(searchPath)) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    decoder_ = std::make_unique<Decoder>(workerCount());
 }
 
 // IMG_Quit is left to process exit: another cache or the renderer may still decode.
-TextureCache::~TextureCache() = default;
+TextureCache::~TextureCache() {
+    for (auto& entry : entries_) {
+        if (entry.second.job) decoder_->cancel(entry.second.job);
+    }
+    decoder_.reset();
+}
 
 std::string TextureCache::locate(const std::string& file) const {
     return searchPath_.empty() ? findAsset(file) : findAsset(file, searchPath_);
@@ -61,9 +78,40 @@ TextureRef TextureCache::find(const std::string& file) {
 
     std::string path = locate(file);
     if (path.empty()) return fail(file, "not found");
-    Surface decoded(IMG_Load(path.c_str()));
-    if (!decoded) return fail(file, IMG_GetError());
-    return keep(file, path, std::move(decoded), {});
+    int w = 0, h = 0;
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+    bool sized = imageSize(in, w, h);
+    if (in) SDL_RWclose(in);
+    if (!sized) {
+        Surface decoded(IMG_Load(path.c_str()));
+        if (!decoded) return fail(file, IMG_GetError());
+        return keep(file, path, std::move(decoded), {});
+    }
+    Entry& entry = entries_[file];
+    entry.texture = std::make_shared<const Texture>(Texture{file, path, w, h, newTextureId()});
+    entry.job = decoder_->submit(path);
+    return entry.texture;
+}
+
+void TextureCache::settle(Entry& entry) {
+    if (!entry.job) return;
+    std::string error;
+    entry.surface.reset(decoder_->take(entry.job, &error));
+    entry.job.reset();
+    if (!entry.surface) {
+        fail(entry.texture->file, error);
+    } else if (entry.surface->w != entry.texture->width ||
+               entry.surface->h != entry.texture->height) {
+        // Stretched to the size the header gave, as every user already has it.
+        log("image: \"%s\" is %dx%d, its header said %dx%d", entry.texture->file.c_str(),
+            entry.surface->w, entry.surface->h, entry.texture->width, entry.texture->height);
+    }
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& files) {
+    for (const std::string& file : files) {
+        if (TextureRef texture = find(file)) prefetched_.push_back(std::move(texture));
+    }
 }
 
 TextureRef TextureCache::addEncoded(const std::string& name,
@@ -88,7 +136,9 @@ TextureCache::Entry* TextureCache::entryOf(const Texture& texture) {
 SDL_Surface* TextureCache::pixels(const Texture& texture) {
     Entry* entry = entryOf(texture);
     if (!entry) return nullptr;
-    if (!entry->surface) {
+    if (entry->job) {
+        settle(*entry);
+    } else if (!entry->surface && !failed_.count(texture.file)) {
         entry->surface = decode(*entry);
         if (!entry->surface)
             log("image: cannot decode \"%s\" again: %s", texture.file.c_str(), IMG_GetError());
@@ -101,9 +151,12 @@ void TextureCache::uploaded(const Texture& texture) {
 }
 
 void TextureCache::releaseUnused() {
+    prefetchedBefore_ = std::move(prefetched_);
+    prefetched_.clear();
     for (auto it = entries_.begin(); it != entries_.end();) {
         // The cache's own reference is the only one left.
         if (it->second.texture.use_count() == 1) {
+            if (it->second.job) decoder_->cancel(it->second.job);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -121,8 +174,13 @@ std::vector<TextureRef> TextureCache::live() const {
 std::size_t TextureCache::pixelBytes() const {
     std::size_t bytes = 0;
     for (const auto& entry : entries_) {
-        if (SDL_Surface* s = entry.second.surface.get())
-            bytes += static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+        std::size_t decoded = 0;
+        if (SDL_Surface* s = entry.second.surface.get()) {
+            decoded = static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(s->h);
+        } else if (entry.second.job) {
+            decoder_->done(entry.second.job, &decoded);
+        }
+        bytes += decoded;
     }
     return bytes;
 }

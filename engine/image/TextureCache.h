@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/Decoder.h"
 #include "engine/image/ImageSource.h"
 
 namespace engine {
 
 // Images by file name, decoded with SDL2_image (PNG, JPEG) from the first
-// folder of the search path that has the file. No window is needed. The
-// decoded pixels stay here until a renderer has uploaded them and are made
-// again from the file when a renderer asks once more (a second renderer, a
-// lost GPU context). An image stays loaded while a TextureRef holds it, and
-// until the next releaseUnused() after that.
+// folder of the search path that has the file. No window is needed.
+//
+// find() reads only the file's header for the size and leaves the decoding
+// to worker threads, so a scene being built does not wait for it; the first
+// pixels() waits for what is still running. A file whose header cannot be
+// read is decoded at once. The decoded pixels stay here until a renderer has
+// uploaded them and are made again from the file when a renderer asks once
+// more (a second renderer, a lost GPU context). An image stays loaded while a
+// TextureRef holds it, and until the next releaseUnused() after that.
 class TextureCache : public ImageSource {
   public:
     // Searches the shared asset path (engine/core/AssetPath.h).
@@ -35,6 +40,8 @@ class TextureCache : public ImageSource {
     void releaseUnused() override;
     std::vector<TextureRef> live() const override;
     std::size_t pixelBytes() const override;
+    // Files prefetched stay loaded over the next scene change, for the one after it.
+    void prefetch(const std::vector<std::string>& files) override;
 
   private:
     struct SurfaceDeleter {
@@ -43,7 +50,8 @@ class TextureCache : public ImageSource {
     using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
     struct Entry {
         TextureRef texture;
-        Surface surface;                     // null once uploaded
+        Surface surface;                     // null while decoding and once uploaded
+        std::shared_ptr<Decoder::Job> job;   // the decoding under way, if any
         std::vector<unsigned char> encoded;  // the source of an image held in memory
     };
 
@@ -53,10 +61,13 @@ class TextureCache : public ImageSource {
                     std::vector<unsigned char> encoded);
     TextureRef fail(const std::string& name, const std::string& why);
     Entry* entryOf(const Texture& texture);
+    void settle(Entry& entry);
 
     std::vector<std::string> searchPath_;
     std::map<std::string, Entry> entries_;
     std::set<std::string> failed_;
+    std::vector<TextureRef> prefetched_, prefetchedBefore_;
+    std::unique_ptr<Decoder> decoder_;
 };
 
 }  // namespace engine

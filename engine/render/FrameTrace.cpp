@@ -1,9 +1,13 @@
 #include "engine/render/FrameTrace.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 #include <set>
+#include <typeinfo>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -18,7 +22,7 @@ namespace {
 
 constexpr const char* kHeader =
     "# frame seconds update_ms draw_ms present_ms texture_cpu_bytes texture_gpu_bytes scene "
-    "scene_texture_bytes";
+    "scene_texture_bytes scene_name";
 
 double percentile(std::vector<double> sorted, double p) {
     if (sorted.empty()) return 0;
@@ -60,18 +64,21 @@ void FrameTrace::add(const FrameSample& sample) {
 
 std::string FrameTrace::format(const FrameSample& s) {
     char line[256];
-    std::snprintf(line, sizeof line, "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu", s.frame, s.seconds,
-                  s.updateMs, s.drawMs, s.presentMs, s.cpuBytes, s.gpuBytes, s.scene, s.sceneBytes);
+    std::snprintf(line, sizeof line, "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu %.64s", s.frame,
+                  s.seconds, s.updateMs, s.drawMs, s.presentMs, s.cpuBytes, s.gpuBytes, s.scene,
+                  s.sceneBytes, s.sceneName.empty() ? "-" : s.sceneName.c_str());
     return line;
 }
 
 bool FrameTrace::parse(const std::string& line, FrameSample& out) {
     if (line.empty() || line[0] == '#') return false;
     FrameSample s;
-    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu", &s.frame, &s.seconds,
-                        &s.updateMs, &s.drawMs, &s.presentMs, &s.cpuBytes, &s.gpuBytes, &s.scene,
-                        &s.sceneBytes);
-    if (n != 9) return false;
+    char name[65] = "";
+    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu %64s", &s.frame,
+                        &s.seconds, &s.updateMs, &s.drawMs, &s.presentMs, &s.cpuBytes, &s.gpuBytes,
+                        &s.scene, &s.sceneBytes, name);
+    if (n != 10) return false;
+    s.sceneName = name;
     out = s;
     return true;
 }
@@ -137,6 +144,15 @@ void noteTextures(FrameSample& sample, const SdlRenderer& renderer) {
     sample.gpuBytes = renderer.textureBytes() + renderer.targetBytes();
     sample.scene = director->getScenesReplaced();
     sample.sceneBytes = textureBytesUsedBy(current);
+    sample.sceneName = "-";
+    if (current && !current->getChildren().empty()) {
+        Node* screen = current->getChildren().front();
+        const char* mangled = typeid(*screen).name();
+        int status = 0;
+        char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+        sample.sceneName = status == 0 && readable ? readable : mangled;
+        std::free(readable);
+    }
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@ struct FrameSample {
     size_t gpuBytes = 0;    // textures the renderer holds
     int scene = 0;          // scene changes so far: which scene is the running (or incoming) one
     size_t sceneBytes = 0;  // texture bytes the nodes of that scene use
+    std::string sceneName;  // the class of its first child (the screen), "-" for none
     double totalMs() const { return updateMs + drawMs + presentMs; }
 };
 

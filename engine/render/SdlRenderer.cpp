@@ -62,6 +62,59 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), batch_(r
     SDL_GetRenderDrawBlendMode(renderer_, &previous);
     premultipliedWorks_ = SDL_SetRenderDrawBlendMode(renderer_, premultiplied_) == 0;
     SDL_SetRenderDrawBlendMode(renderer_, previous);
+    if (!software_) warmUp();
+}
+
+// A GL driver builds a program the first time a texture format, blend mode
+// and target are drawn with (Mesa's llvmpipe compiles each with LLVM, tens of
+// milliseconds a time). Every combination the game draws with is drawn once
+// here, a pixel in size, so that no frame pays for it.
+void SdlRenderer::warmUp() {
+    const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888,
+                              SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888};
+    std::vector<SDL_BlendMode> blends = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
+                                         SDL_BLENDMODE_NONE};
+    if (premultipliedWorks_) blends.push_back(premultiplied_);
+    std::vector<SDL_Texture*> textures;
+    for (Uint32 format : formats) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 2, 2);
+        if (!t) continue;
+        const Uint32 white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+        SDL_UpdateTexture(t, nullptr, white, 8);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        textures.push_back(t);
+    }
+    // The transitions' targets, made now at the output's size.
+    beginOutput();
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    std::vector<SDL_Texture*> destinations = {nullptr};
+    if (targets_ && sceneToTarget(nullptr, 0, true)) {
+        destinations.push_back(sceneTargets_[0]);
+        textures.push_back(sceneTargets_[0]);
+    }
+    const SDL_Color c{255, 255, 255, 128};
+    const SDL_Vertex pixel[3] = {{{0, 0}, c, {0, 0}}, {{1, 0}, c, {1, 0}}, {{0, 1}, c, {0, 1}}};
+    for (SDL_Texture* destination : destinations) {
+        SDL_SetRenderTarget(renderer_, destination);
+        for (SDL_BlendMode blend : blends) {
+            for (SDL_Texture* t : textures) {
+                SDL_SetTextureBlendMode(t, blend);
+                SDL_RenderGeometry(renderer_, t, pixel, 3, nullptr, 0);
+            }
+            SDL_SetRenderDrawBlendMode(renderer_, blend);
+            SDL_RenderGeometry(renderer_, nullptr, pixel, 3, nullptr, 0);
+            SDL_RenderFillRect(renderer_, nullptr);
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderTarget(renderer_, previous);
+    SDL_RenderFlush(renderer_);
+    for (SDL_Texture* t : textures) {
+        if (t != sceneTargets_[0]) SDL_DestroyTexture(t);
+    }
+    releaseTargets();
+    if (finishFrame_) finishFrame_();
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -74,6 +127,11 @@ void SdlRenderer::forgetTextures() {
         if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     }
     uploaded_.clear();
+    releaseTargets();
+}
+
+void SdlRenderer::releaseTargets() {
+    batch_.forgetTexture();
     for (SDL_Texture*& target : sceneTargets_) {
         if (target) SDL_DestroyTexture(target);
         target = nullptr;
@@ -124,8 +182,10 @@ void SdlRenderer::drawFrame() {
     const TransitionState& transition = director->getTransitionState();
     if (transition.kind != TransitionKind::NONE && transition.incoming) {
         drawTransition(transition);
-    } else if (Scene* scene = director->getRunningScene()) {
-        drawScene(scene);
+    } else {
+        // The transition target is kept only while one runs; the next makes it again.
+        if (sceneTargets_[0] || sceneTargets_[1]) releaseTargets();
+        if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
     stats_.drawCalls = batch_.drawCalls();

@@ -77,6 +77,8 @@ class SdlRenderer : public FrameRenderer {
     };
 
     void beginOutput();
+    void warmUp();
+    void releaseTargets();
     void visit(Node* node, const AffineTransform& parentToPixels);
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
@@ -87,7 +89,9 @@ class SdlRenderer : public FrameRenderer {
 
     // Transitions.
     void drawTransition(const TransitionState& state);
-    SDL_Texture* sceneToTarget(Node* scene, int slot);
+    // The scene drawn into target `slot` (made, or made again at a new output
+    // size, first); with `makeOnly` the target is only made.
+    SDL_Texture* sceneToTarget(Node* scene, int slot, bool makeOnly = false);
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices, SDL_BlendMode blend);
     void fillBlack(float alpha);

@@ -49,8 +49,8 @@ void warpedGrid(int columns, int rows, float w, float h, Place place, Uint8 alph
 
 }  // namespace
 
-SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, int slot) {
-    if (!targets_ || !scene) return nullptr;
+SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, int slot, bool makeOnly) {
+    if (!targets_ || (!scene && !makeOnly)) return nullptr;
     batch_.flush();
     if (targetW_ != outW_ || targetH_ != outH_) {
         for (SDL_Texture*& target : sceneTargets_) {
@@ -71,6 +71,7 @@ SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, int slot) {
         }
         SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
     }
+    if (makeOnly) return target;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, target);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -91,6 +92,9 @@ void SdlRenderer::drawTextured(SDL_Texture* texture, const std::vector<SDL_Verte
     batch_.countCall();
 }
 
+// At the very start the old scene covers the whole output, opaque, in every
+// kind: the new one is not drawn then, so the frame that builds it does not
+// also wait for its pictures.
 void SdlRenderer::drawTransition(const TransitionState& state) {
     const float t = std::clamp(state.progress, 0.0f, 1.0f);
     const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
@@ -121,7 +125,7 @@ void SdlRenderer::drawTransition(const TransitionState& state) {
 
         case TransitionKind::CROSS_FADE: {
             SDL_Texture* old = sceneToTarget(state.outgoing, 0);
-            drawScene(state.incoming);
+            if (!old || t > 0) drawScene(state.incoming);
             if (!old) return;
             warpedGrid(
                 1, 1, w, h,
@@ -169,7 +173,7 @@ void SdlRenderer::drawTransition(const TransitionState& state) {
 
         case TransitionKind::FADE_DOWN: {
             SDL_Texture* old = sceneToTarget(state.outgoing, 0);
-            drawScene(state.incoming);
+            if (!old || t > 0) drawScene(state.incoming);
             if (!old) return;
             // The old scene's tiles shrink and fade, the top row first.
             vertices.clear();
@@ -205,7 +209,7 @@ void SdlRenderer::drawTransition(const TransitionState& state) {
 
         case TransitionKind::PROGRESS_RADIAL_CW: {
             SDL_Texture* old = sceneToTarget(state.outgoing, 0);
-            drawScene(state.incoming);
+            if (!old || t > 0) drawScene(state.incoming);
             if (!old || t >= 1) return;
             // A hand turns clockwise from twelve o'clock; the old scene stays
             // where it has not passed yet: a fan from the centre over the

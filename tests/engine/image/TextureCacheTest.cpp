@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/image/ImageHeader.h"
 #include "engine/image/TextureCache.h"
 
 namespace {
@@ -126,8 +127,8 @@ TEST_F(TextureCacheTest, TexturesLiveWhileHeldAndPixelsUntilUploaded) {
         engine::TextureRef held = load();
         ASSERT_NE(held, nullptr);
         const std::uint64_t firstId = held->id;
-        const std::size_t decoded = images.pixelBytes();
-        EXPECT_GE(decoded, static_cast<std::size_t>(c.width) * 4);
+        ASSERT_NE(images.pixels(*held), nullptr);
+        EXPECT_GE(images.pixelBytes(), static_cast<std::size_t>(c.width) * 4);
 
         images.uploaded(*held);
         EXPECT_EQ(images.pixelBytes(), 0u) << "pixels dropped once uploaded";
@@ -152,6 +153,50 @@ TEST_F(TextureCacheTest, TexturesLiveWhileHeldAndPixelsUntilUploaded) {
         images.releaseUnused();
     }
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
+// Sizes come from the header so that a scene is built without waiting for
+// the decoding: they must be the decoded sizes, and anything else is no size.
+TEST_F(TextureCacheTest, HeadersGiveTheDecodedSizeOrNone) {
+    writeImage(root_ / "first" / "tall.jpg", 3, 700);
+    std::ofstream(root_ / "first" / "text.png") << "just some words, not a picture at all";
+    std::ofstream(root_ / "first" / "empty.jpg");
+    struct Case {
+        const char* file;
+        bool sized;
+    } cases[] = {{"first/wide.png", true},  {"second/photo.jpg", true},
+                 {"first/tall.jpg", true},  {"first/corrupt.png", false},
+                 {"first/text.png", false}, {"first/empty.jpg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string path = (root_ / c.file).string();
+        SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        int w = 0, h = 0;
+        EXPECT_EQ(engine::imageSize(in, w, h), c.sized);
+        SDL_RWclose(in);
+        if (!c.sized) continue;
+        SDL_Surface* decoded = IMG_Load(path.c_str());
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(w, decoded->w);
+        EXPECT_EQ(h, decoded->h);
+        SDL_FreeSurface(decoded);
+    }
+}
+
+// A file cut short after a sound header has the header's size, no pixels,
+// and one log line when the pixels are asked for.
+TEST_F(TextureCacheTest, AFileCutShortHasASizeButNoPixels) {
+    fs::copy_file(root_ / "first" / "wide.png", root_ / "first" / "cut.png");
+    fs::resize_file(root_ / "first" / "cut.png", 40);
+    engine::LogCapture log;
+    engine::TextureCache images({(root_ / "first").string()});
+    engine::TextureRef cut = images.find("cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->width, 37);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(images.pixels(*cut), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("image: cannot load \"cut.png\": ", 0), 0u) << log.lines()[0];
 }
 
 }  // namespace

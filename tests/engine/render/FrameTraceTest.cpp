@@ -29,6 +29,7 @@ TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
     engine::FrameSample s = sample(1234, 7.5, 1000, 2000);
     s.scene = 3;
     s.sceneBytes = 4096;
+    s.sceneName = "Dress_up";
     engine::FrameSample back;
     ASSERT_TRUE(engine::FrameTrace::parse(engine::FrameTrace::format(s), back));
     EXPECT_EQ(back.frame, 1234);
@@ -38,6 +39,7 @@ TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
     EXPECT_EQ(back.gpuBytes, 2000u);
     EXPECT_EQ(back.scene, 3);
     EXPECT_EQ(back.sceneBytes, 4096u);
+    EXPECT_EQ(back.sceneName, "Dress_up");
     for (const char* line : {"", "# frame seconds", "12 0.2 1.0", "twelve 0.2 1 1 1 1 1 1 1"})
         EXPECT_FALSE(engine::FrameTrace::parse(line, back)) << line;
 }

@@ -77,7 +77,10 @@ TEST_F(TextureLifetimeTest, ASceneChangeReleasesTheTexturesNoNodeUses) {
         harness_.step();
         draw();
         if (transition.duration > 0) {
-            // Both scenes are drawn while the change runs: nothing goes yet.
+            // Both scenes are drawn while the change runs (the new one from
+            // its second frame, when it starts to show): nothing goes yet.
+            harness_.step();
+            draw();
             EXPECT_EQ(loaded(), (Files{"arrow.png", "disc.png", "quadrants.png"}));
             EXPECT_GE(drawing_->textureBytes(),
                       bytesOf({"quadrants.png", "disc.png", "arrow.png"}));

@@ -1,0 +1,115 @@
+#include "engine/image/Decoder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+
+namespace engine {
+
+struct Decoder::Job {
+    enum class State { QUEUED, RUNNING, DONE };
+    std::string path;
+    State state = State::QUEUED;
+    SDL_Surface* surface = nullptr;
+    std::string error;
+    bool abandoned = false;  // freed by the worker when it is done
+};
+
+Decoder::Decoder(int workers) {
+    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+}
+
+Decoder::~Decoder() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+Decoder::JobRef Decoder::submit(const std::string& path) {
+    auto job = std::make_shared<Job>();
+    job->path = path;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(job);
+    }
+    wake_.notify_one();
+    return job;
+}
+
+void Decoder::run(Job& job) {
+    job.surface = IMG_Load(job.path.c_str());
+    if (!job.surface) job.error = IMG_GetError();
+}
+
+void Decoder::work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        JobRef job = queue_.front();
+        queue_.pop_front();
+        job->state = Job::State::RUNNING;
+        lock.unlock();
+        run(*job);
+        lock.lock();
+        job->state = Job::State::DONE;
+        if (job->abandoned) {
+            SDL_FreeSurface(job->surface);
+            job->surface = nullptr;
+        }
+        finished_.notify_all();
+    }
+}
+
+SDL_Surface* Decoder::take(const JobRef& job, std::string* error) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (job->state == Job::State::QUEUED) {
+        // Nobody is on it: quicker here than waiting for a worker.
+        queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+        job->state = Job::State::RUNNING;
+        lock.unlock();
+        run(*job);
+        lock.lock();
+        job->state = Job::State::DONE;
+    }
+    finished_.wait(lock, [&] { return job->state == Job::State::DONE; });
+    SDL_Surface* surface = job->surface;
+    job->surface = nullptr;
+    if (!surface && error) *error = job->error;
+    return surface;
+}
+
+bool Decoder::done(const JobRef& job, size_t* bytes) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (job->state != Job::State::DONE) return false;
+    if (bytes && job->surface)
+        *bytes = static_cast<size_t>(job->surface->pitch) * static_cast<size_t>(job->surface->h);
+    return true;
+}
+
+void Decoder::cancel(const JobRef& job) {
+    SDL_Surface* leftover = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        switch (job->state) {
+            case Job::State::QUEUED:
+                queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+                job->state = Job::State::DONE;
+                break;
+            case Job::State::RUNNING:
+                job->abandoned = true;
+                break;
+            case Job::State::DONE:
+                std::swap(leftover, job->surface);
+                break;
+        }
+    }
+    SDL_FreeSurface(leftover);
+}
+
+}  // namespace engine

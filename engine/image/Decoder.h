@@ -1,0 +1,49 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace engine {
+
+// Decodes image files with SDL2_image on worker threads. A job is handed
+// back to the main thread by take(), which decodes it right there when no
+// worker has started on it yet.
+class Decoder {
+  public:
+    struct Job;
+    using JobRef = std::shared_ptr<Job>;
+
+    explicit Decoder(int workers);
+    ~Decoder();  // abandons queued jobs, waits for the running ones
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    JobRef submit(const std::string& path);
+    // The decoded surface (the caller owns it), or null with the reason in
+    // *error. Waits for a job a worker is on.
+    SDL_Surface* take(const JobRef& job, std::string* error);
+    // Whether the job's result is there, and its size in bytes if so.
+    bool done(const JobRef& job, size_t* bytes) const;
+    // The job's result is not wanted any more (its texture was released).
+    void cancel(const JobRef& job);
+
+  private:
+    void work();
+    static void run(Job& job);
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;      // a job was queued, or stop
+    std::condition_variable finished_;  // a job is done
+    std::deque<JobRef> queue_;
+    std::vector<std::thread> workers_;
+    bool stop_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+#pragma once
+
+struct SDL_RWops;
+
+namespace engine {
+
+// The pixel size of a PNG or JPEG from its header, without decoding; reads
+// from the stream's current position and leaves it anywhere. False for any
+// other or a broken header.
+bool imageSize(SDL_RWops* in, int& width, int& height);
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+// The game's own demo (--demo), played headless by the desktop game as a
+// child process, on the GLES2 renderer (offscreen EGL, Mesa's llvmpipe here)
+// and on SDL's software renderer, with its frame-time trace. Reports:
+//
+//   peak_texture_MB       the most texture bytes alive in one frame (decoded
+//                         and uploaded, transition targets included)
+//   two_scenes_MB         the largest sum of the texture bytes of two
+//                         consecutive scenes (a transition draws both)
+//   texture_ratio         peak / two scenes (goal: at most 1.2)
+//   peak_rss_MB           the process's peak resident memory
+//   p50_ms, p99_ms, longest_ms (longest_frame)   over the whole flow
+//   wash_bay_p50_ms       the median frame in the wash bay (Dress_up)
+//
+// Idle/...: the game left alone (no input) for 10 s and for 60 s of game
+// time on GLES2; rss_growth = peak resident after 60 s / after 10 s (goal:
+// at most 1.10).
+//
+// PINWHEEL_GAME names another build of the game to measure.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/FrameTrace.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    bool ok = false;
+    std::string error;
+    std::vector<engine::FrameSample> frames;
+    double peakRssMb = 0;
+};
+
+std::string game() {
+    const char* other = std::getenv("PINWHEEL_GAME");
+    return other ? other : PINWHEEL_GAME;
+}
+
+// Runs the game headless with the given renderer and arguments, in a data
+// folder of its own, and reads its trace back.
+Run play(const std::string& driver, std::vector<std::string> arguments) {
+    Run run;
+    fs::path folder = fs::temp_directory_path() / ("pinwheel-flow-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string trace = (folder / "frames.txt").string();
+
+    std::vector<std::string> args = {
+        game(),          "--headless", "--store",          (folder / "store.db").string(),
+        "--frame-times", trace,        "--screenshot-dir", (folder / "shots").string()};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                    "SDL_RENDER_DRIVER=" + driver,
+                                    "XDG_DATA_HOME=" + (folder / "data").string()};
+    for (char** e = environ; *e; ++e) {
+        std::string kept = *e;
+        if (kept.rfind("SDL_", 0) != 0 && kept.rfind("XDG_DATA_HOME=", 0) != 0 &&
+            kept.rfind("DISPLAY=", 0) != 0 && kept.rfind("WAYLAND_DISPLAY=", 0) != 0)
+            env.push_back(kept);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (folder / "out.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        run.error = "cannot start " + game();
+        return run;
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    run.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::ifstream said(out);
+        run.error = "the game failed: " + std::string(std::istreambuf_iterator<char>(said), {});
+        return run;
+    }
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        engine::FrameSample s;
+        if (engine::FrameTrace::parse(line, s)) run.frames.push_back(s);
+    }
+    fs::remove_all(folder);
+    run.ok = !run.frames.empty();
+    if (!run.ok) run.error = "no frames in the trace";
+    return run;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void Flow(benchmark::State& state, const char* driver) {
+    Run run;
+    for (auto _ : state) run = play(driver, {"--demo"});
+    if (!run.ok) {
+        state.SkipWithError(run.error.c_str());
+        return;
+    }
+    engine::FrameSummary s = engine::summarize(run.frames);
+    // Each scene's largest texture bytes, in the order the scenes came.
+    std::map<int, size_t> sceneBytes;
+    std::vector<double> washBay;
+    for (const engine::FrameSample& f : run.frames) {
+        sceneBytes[f.scene] = std::max(sceneBytes[f.scene], f.sceneBytes);
+        if (f.sceneName == "Dress_up") washBay.push_back(f.totalMs());
+    }
+    size_t twoScenes = 0;
+    for (auto it = sceneBytes.begin(); it != sceneBytes.end(); ++it) {
+        auto next = std::next(it);
+        size_t sum = it->second + (next == sceneBytes.end() ? 0 : next->second);
+        twoScenes = std::max(twoScenes, sum);
+    }
+    state.counters["peak_texture_MB"] = static_cast<double>(s.peakTextureBytes) / 1e6;
+    state.counters["two_scenes_MB"] = static_cast<double>(twoScenes) / 1e6;
+    state.counters["texture_ratio"] =
+        twoScenes ? static_cast<double>(s.peakTextureBytes) / static_cast<double>(twoScenes) : 0;
+    state.counters["peak_rss_MB"] = run.peakRssMb;
+    state.counters["p50_ms"] = s.p50Ms;
+    state.counters["p99_ms"] = s.p99Ms;
+    state.counters["longest_ms"] = s.longestMs;
+    state.counters["longest_frame"] = static_cast<double>(s.longestFrame);
+    state.counters["wash_bay_p50_ms"] = median(washBay);
+    state.SetLabel(std::to_string(run.frames.size()) + " frames, " +
+                   std::to_string(sceneBytes.size()) + " scenes");
+}
+
+void Idle(benchmark::State& state, const char* driver) {
+    Run shortRun, longRun;
+    for (auto _ : state) {
+        shortRun = play(driver, {"--seconds", "10"});
+        longRun = play(driver, {"--seconds", "60"});
+    }
+    if (!shortRun.ok || !longRun.ok) {
+        state.SkipWithError((shortRun.error + longRun.error).c_str());
+        return;
+    }
+    state.counters["rss_10s_MB"] = shortRun.peakRssMb;
+    state.counters["rss_60s_MB"] = longRun.peakRssMb;
+    state.counters["rss_growth"] = longRun.peakRssMb / shortRun.peakRssMb;
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Flow, gles2, "opengles2")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Flow, software, "software")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Idle, gles2, "opengles2")->Iterations(1)->Unit(benchmark::kSecond);
