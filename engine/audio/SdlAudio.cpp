@@ -22,6 +22,18 @@ int mixVolume(float v) {
     return static_cast<int>(std::lround(clamp01(v) * MIX_MAX_VOLUME));
 }
 
+// The game's sounds are MP3: an ID3 tag or an MPEG frame header first. Left to
+// guess, the mixer would also try every other reader it has on damaged bytes.
+bool looksLikeMp3(SDL_RWops* stream) {
+    unsigned char head[3] = {};
+    Sint64 start = SDL_RWtell(stream);
+    size_t got = SDL_RWread(stream, head, 1, sizeof head);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    if (got < 2) return false;
+    if (got == 3 && head[0] == 'I' && head[1] == 'D' && head[2] == '3') return true;
+    return head[0] == 0xFF && (head[1] & 0xE0) == 0xE0;
+}
+
 }  // namespace
 
 void SdlAudio::ChunkDeleter::operator()(Mix_Chunk* chunk) const {
@@ -113,7 +125,12 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     // The stream is ours to close: the mixer leaks it when it was asked to
     // close it and an MP3 fails to decode.
     SDL_RWops* stream = SDL_RWFromFile(pathOf(file).c_str(), "rb");
-    Mix_Chunk* loaded = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+    Mix_Chunk* loaded = nullptr;
+    if (stream && looksLikeMp3(stream)) {
+        loaded = Mix_LoadWAV_RW(stream, 0);
+    } else if (stream) {
+        SDL_SetError("not an MP3 sound");
+    }
     if (stream) SDL_RWclose(stream);
     if (!loaded) {
         logOnce(file, Mix_GetError());

@@ -7,6 +7,31 @@
 
 namespace engine {
 
+// The game's pictures are PNG or JPEG. Left to guess, SDL_image would try
+// every format it knows, and some of its rarer readers (XCF among them) ask
+// for absurd amounts of memory on damaged bytes. Closes the stream.
+SDL_Surface* decodePicture(SDL_RWops* rw) {
+    if (!rw) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (IMG_isPNG(rw)) {
+        surface = IMG_LoadPNG_RW(rw);
+    } else if (IMG_isJPG(rw)) {
+        surface = IMG_LoadJPG_RW(rw);
+    } else {
+        SDL_SetError("not a PNG or JPEG picture");
+    }
+    SDL_RWclose(rw);
+    return surface;
+}
+
+SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes) {
+    return decodePicture(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+}
+
+SDL_Surface* decodePicture(const std::string& path) {
+    return decodePicture(SDL_RWFromFile(path.c_str(), "rb"));
+}
+
 struct Decoder::Job {
     enum class State { QUEUED, RUNNING, DONE };
     std::string path;
@@ -42,7 +67,7 @@ Decoder::JobRef Decoder::submit(const std::string& path) {
 }
 
 void Decoder::run(Job& job) {
-    job.surface = IMG_Load(job.path.c_str());
+    job.surface = decodePicture(job.path);
     if (!job.surface) job.error = IMG_GetError();
 }
 

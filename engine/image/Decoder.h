@@ -9,8 +9,15 @@
 #include <vector>
 
 struct SDL_Surface;
+struct SDL_RWops;
 
 namespace engine {
+
+// A PNG or JPEG picture decoded; null, with the reason in SDL's error, for
+// anything else. The stream is closed.
+SDL_Surface* decodePicture(SDL_RWops* rw);
+SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes);
+SDL_Surface* decodePicture(const std::string& path);
 
 // Decodes image files with SDL2_image on worker threads. A job is handed
 // back to the main thread by take(), which decodes it right there when no

@@ -46,12 +46,8 @@ std::string TextureCache::locate(const std::string& file) const {
 }
 
 TextureCache::Surface TextureCache::decode(const Entry& entry) const {
-    if (!entry.encoded.empty()) {
-        SDL_RWops* rw =
-            SDL_RWFromConstMem(entry.encoded.data(), static_cast<int>(entry.encoded.size()));
-        return Surface(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    }
-    return Surface(IMG_Load(entry.texture->path.c_str()));
+    if (!entry.encoded.empty()) return Surface(decodePicture(entry.encoded));
+    return Surface(decodePicture(entry.texture->path));
 }
 
 TextureRef TextureCache::keep(const std::string& name, const std::string& path, Surface decoded,
@@ -83,7 +79,7 @@ TextureRef TextureCache::find(const std::string& file) {
     bool sized = imageSize(in, w, h);
     if (in) SDL_RWclose(in);
     if (!sized) {
-        Surface decoded(IMG_Load(path.c_str()));
+        Surface decoded(decodePicture(path));
         if (!decoded) return fail(file, IMG_GetError());
         return keep(file, path, std::move(decoded), {});
     }
@@ -121,8 +117,7 @@ TextureRef TextureCache::addEncoded(const std::string& name,
     if (failed_.count(name)) return nullptr;
     if (bytes.empty()) return fail(name, "no image data");
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Surface decoded(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    Surface decoded(decodePicture(bytes));
     if (!decoded) return fail(name, IMG_GetError());
     return keep(name, std::string(), std::move(decoded), bytes);
 }

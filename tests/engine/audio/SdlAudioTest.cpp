@@ -64,4 +64,26 @@ TEST_F(SdlAudioTest, AMissingOrCorruptFilePlaysNothingAndLogsOneLineForEachName)
     std::filesystem::remove(corrupt);
 }
 
+// Effects are read as MP3 only: left to guess, the mixer also hands damaged
+// bytes to every other reader it has. A valid WAV shows the guess is gone.
+TEST_F(SdlAudioTest, AnEffectInAnotherFormatIsRefusedWithALogLine) {
+    auto wav = std::filesystem::temp_directory_path() / "pinwheel-sound.wav";
+    {
+        const unsigned char header[44] = {
+            'R', 'I', 'F', 'F', 36 + 8, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+            ' ', 16,  0,   0,   0,      1, 0,   1,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58,
+            1,   0,   2,   0,   16,     0, 'd', 'a', 't', 'a',  8,    0,   0,   0};
+        std::ofstream out(wav, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(header), sizeof header);
+        out.write("\0\0\0\0\0\0\0\0", 8);
+    }
+    engine::LogCapture log;
+    engine::SdlAudio audio(PINWHEEL_TEST_DATA_DIR "/audio");
+    ASSERT_TRUE(audio.deviceOpen());
+    EXPECT_EQ(audio.playEffect(wav.string()), 0u);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("not an MP3 sound"), std::string::npos) << log.lines()[0];
+    std::filesystem::remove(wav);
+}
+
 }  // namespace

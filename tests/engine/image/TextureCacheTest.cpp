@@ -104,6 +104,25 @@ TEST_F(TextureCacheTest, DecodesImagesHeldInMemoryOnce) {
     EXPECT_EQ(log.lines().size(), 1u);
 }
 
+// Only PNG and JPEG are read: SDL_image's guessing among all its formats once
+// sent damaged bytes to its XCF reader, which asked for terabytes.
+TEST_F(TextureCacheTest, PicturesInOtherFormatsAreRefusedWithALogLine) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(SDL_SaveBMP(s, (root_ / "first" / "bitmap.png").c_str()), 0);
+    SDL_FreeSurface(s);
+    std::vector<unsigned char> xcf = {'g', 'i', 'm', 'p', ' ', 'x', 'c', 'f', ' '};
+    xcf.resize(80, 0x16);
+
+    engine::LogCapture log;
+    engine::TextureCache images({(root_ / "first").string()});
+    EXPECT_EQ(images.find("bitmap.png"), nullptr);
+    EXPECT_EQ(images.addEncoded("layers.xcf", xcf), nullptr);
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], "image: cannot load \"bitmap.png\": not a PNG or JPEG picture");
+    EXPECT_EQ(log.lines()[1], "image: cannot load \"layers.xcf\": not a PNG or JPEG picture");
+}
+
 // What the renderer and the director rely on: pixels go once uploaded and
 // come back from the source when asked for again (a file or the bytes of an
 // embedded picture), a texture nothing holds goes at releaseUnused() and
