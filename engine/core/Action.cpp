@@ -399,6 +399,13 @@ size_t ActionManager::count(const Node* target) const {
     return list.size() - std::count(list.begin(), list.end(), nullptr);
 }
 
+void ActionManager::forEachTarget(
+    const std::function<void(const Node* target, size_t actions)>& visit) const {
+    for (const Node* target : order_) {
+        if (size_t n = count(target)) visit(target, n);
+    }
+}
+
 void ActionManager::pauseTarget(Node* target) {
     auto it = entries_.find(target);
     if (it != entries_.end()) it->second.paused = true;

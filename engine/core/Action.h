@@ -250,6 +250,8 @@ class ActionManager {
     void removeAll(Node* target);
     void remove(Action* action);
     size_t count(const Node* target) const;
+    // Every node that has actions, with how many.
+    void forEachTarget(const std::function<void(const Node* target, size_t actions)>& visit) const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     void update(float dt);

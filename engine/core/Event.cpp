@@ -96,6 +96,12 @@ size_t EventDispatcher::listenerCount() const {
                          [](auto* l) { return !l->removed_; });
 }
 
+void EventDispatcher::forEachListenerNode(const std::function<void(const Node*)>& visit) const {
+    for (const EventListener* l : listeners_) {
+        if (!l->removed_) visit(l->node_);
+    }
+}
+
 void EventDispatcher::clear() {
     for (EventListener* l : listeners_) l->release();
     listeners_.clear();

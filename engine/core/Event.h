@@ -117,6 +117,8 @@ class EventDispatcher {
     void dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 locationInView);
     void dispatchKey(KeyCode code, bool pressed);
     size_t listenerCount() const;
+    // The node of each listener registered now.
+    void forEachListenerNode(const std::function<void(const Node* node)>& visit) const;
     void clear();
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -10,9 +11,25 @@ namespace engine {
 namespace {
 unsigned nextArrival = 1;
 const TimerKey kUpdateKey = "__update__";
+
+// Never destroyed: nodes released during static destruction still find it.
+std::unordered_set<const Node*>& liveNodes() {
+    static auto* nodes = new std::unordered_set<const Node*>();
+    return *nodes;
+}
 }  // namespace
 
-Node::Node() = default;
+Node::Node() {
+    liveNodes().insert(this);
+}
+
+size_t Node::liveCount() {
+    return liveNodes().size();
+}
+
+bool Node::isLive(const Node* node) {
+    return liveNodes().count(node) != 0;
+}
 
 Node* Node::create() {
     auto* node = new Node();
@@ -21,6 +38,7 @@ Node* Node::create() {
 }
 
 Node::~Node() {
+    liveNodes().erase(this);
     stopActionsAndTimers();
     Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(this);
     for (Node* child : children_) {

@@ -172,6 +172,11 @@ class Node : public Ref {
     void unscheduleAllCallbacks();
     virtual void update(float) {}
 
+    // Every node constructed and not yet destroyed, so long runs can check
+    // that nothing outlives its scene and nothing reaches a node that went.
+    static size_t liveCount();
+    static bool isLive(const Node* node);
+
   protected:
     Node();
     void markOrderDirty() { orderDirty_ = true; }

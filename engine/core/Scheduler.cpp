@@ -48,6 +48,13 @@ size_t Scheduler::timerCount() const {
     return std::count_if(timers_.begin(), timers_.end(), [](const auto& t) { return !t->dead; });
 }
 
+void Scheduler::forEachTimer(
+    const std::function<void(const Node* target, const TimerKey& key)>& visit) const {
+    for (const auto& t : timers_) {
+        if (!t->dead) visit(t->target, t->key);
+    }
+}
+
 void Scheduler::update(float dt) {
     // Timers added by a callback start on the next update.
     const size_t count = timers_.size();

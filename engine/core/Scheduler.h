@@ -21,6 +21,9 @@ class Scheduler {
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     size_t timerCount() const;
+    // Each timer that is still to run, with its target.
+    void forEachTimer(
+        const std::function<void(const Node* target, const TimerKey& key)>& visit) const;
 
     void update(float dt);
     void clear();

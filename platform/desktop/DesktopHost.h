@@ -24,6 +24,12 @@ class DesktopHost : public HostLookup {
     bool callStaticVoid(const char* className, const char* method) override;
     bool callStaticFloat(const char* className, const char* method, float* result) override;
 
+    // What "getScaleLevel" answers from now on (a replay's host answer).
+    void setScaleFactor(float factor) {
+        scaleFactor_ = factor;
+        scaleLogged_ = false;
+    }
+
     // The window the dialogs belong to, whose title names the page shown (may stay null).
     void setWindow(SDL_Window* window) { window_ = window; }
 

@@ -8,6 +8,9 @@
 #include <limits>
 #include <sstream>
 
+#include "app/GameApp.h"
+#include "bridge/NativeMethods.h"
+#include "engine/core/Director.h"
 #include "screens/Dress_up.h"
 
 namespace {
@@ -18,11 +21,19 @@ struct Name {
     bool point;
 };
 const Name kNames[] = {
-    {InputEvent::Kind::DOWN, "down", true},     {InputEvent::Kind::MOVE, "move", true},
-    {InputEvent::Kind::UP, "up", true},         {InputEvent::Kind::CANCEL, "cancel", true},
-    {InputEvent::Kind::BACK, "back", false},    {InputEvent::Kind::KEY_DOWN, "keydown", false},
-    {InputEvent::Kind::KEY_UP, "keyup", false}, {InputEvent::Kind::SHOT, "shot", false},
+    {InputEvent::Kind::DOWN, "down", true},
+    {InputEvent::Kind::MOVE, "move", true},
+    {InputEvent::Kind::UP, "up", true},
+    {InputEvent::Kind::CANCEL, "cancel", true},
+    {InputEvent::Kind::BACK, "back", false},
+    {InputEvent::Kind::KEY_DOWN, "keydown", false},
+    {InputEvent::Kind::KEY_UP, "keyup", false},
+    {InputEvent::Kind::SHOT, "shot", false},
     {InputEvent::Kind::SEED, "seed", false},
+    {InputEvent::Kind::BACKGROUND, "background", false},
+    {InputEvent::Kind::FOREGROUND, "foreground", false},
+    {InputEvent::Kind::SCALE, "scale", false},
+    {InputEvent::Kind::REWARD, "reward", false},
 };
 
 // The latest time whose frame a long can count; a later one would wrap round to the first frame.
@@ -97,6 +108,13 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
                 return fail("seed needs a whole number from 0 to 4294967295");
             if (event.seconds != 0) return fail("seed belongs at time 0");
             if (seedOf(out)) return fail("a second seed");
+        } else if (event.kind == InputEvent::Kind::SCALE) {
+            std::string n;
+            char* rest = nullptr;
+            if (words >> n) event.factor = std::strtof(n.c_str(), &rest);
+            if (n.empty() || !rest || *rest || !std::isfinite(event.factor) ||
+                event.factor <= 0.0f || event.factor > 1.0f)
+                return fail("scale needs a factor above 0 and at most 1");
         }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\"");
@@ -145,10 +163,57 @@ std::string formatInputEvent(const InputEvent& event) {
     } else if (event.kind == InputEvent::Kind::SEED) {
         std::snprintf(buffer, sizeof buffer, "%.4f %s %u", event.seconds, word,
                       static_cast<unsigned>(event.seed));
+    } else if (event.kind == InputEvent::Kind::SCALE) {
+        // Nine digits read back as the same float.
+        std::snprintf(buffer, sizeof buffer, "%.4f %s %.9g", event.seconds, word,
+                      static_cast<double>(event.factor));
     } else {
         std::snprintf(buffer, sizeof buffer, "%.4f %s", event.seconds, word);
     }
     return buffer;
+}
+
+void deliverInputEvent(const InputEvent& e, GameApp& app,
+                       const std::function<void(float)>& answerScale) {
+    using engine::TouchPhase;
+    engine::Director* director = engine::Director::getInstance();
+    switch (e.kind) {
+        case InputEvent::Kind::DOWN:
+            director->queueTouchAt(TouchPhase::BEGAN, 0, e.at);
+            break;
+        case InputEvent::Kind::MOVE:
+            director->queueTouchAt(TouchPhase::MOVED, 0, e.at);
+            break;
+        case InputEvent::Kind::UP:
+            director->queueTouchAt(TouchPhase::ENDED, 0, e.at);
+            break;
+        case InputEvent::Kind::CANCEL:
+            director->queueTouchAt(TouchPhase::CANCELLED, 0, e.at);
+            break;
+        case InputEvent::Kind::BACK:
+            director->queueKey(engine::KeyCode::KEY_BACK, true);
+            director->queueKey(engine::KeyCode::KEY_BACK, false);
+            break;
+        case InputEvent::Kind::KEY_DOWN:
+        case InputEvent::Kind::KEY_UP:
+            director->queueKey(engine::KeyCode::KEY_BACK, e.kind == InputEvent::Kind::KEY_DOWN);
+            break;
+        case InputEvent::Kind::BACKGROUND:
+            app.applicationDidEnterBackground();
+            break;
+        case InputEvent::Kind::FOREGROUND:
+            app.applicationWillEnterForeground();
+            break;
+        case InputEvent::Kind::SCALE:
+            if (answerScale) answerScale(e.factor);
+            break;
+        case InputEvent::Kind::REWARD:
+            callCppMethod();
+            break;
+        case InputEvent::Kind::SHOT:
+        case InputEvent::Kind::SEED:
+            break;
+    }
 }
 
 namespace {

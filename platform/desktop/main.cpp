@@ -75,41 +75,14 @@ std::string inFolder(const std::string& folder, const std::string& file) {
     return folder + (folder.back() == '/' ? "" : "/") + file;
 }
 
-void deliver(Director* director, const InputEvent& e) {
-    switch (e.kind) {
-        case InputEvent::Kind::DOWN:
-            director->queueTouchAt(TouchPhase::BEGAN, 0, e.at);
-            break;
-        case InputEvent::Kind::MOVE:
-            director->queueTouchAt(TouchPhase::MOVED, 0, e.at);
-            break;
-        case InputEvent::Kind::UP:
-            director->queueTouchAt(TouchPhase::ENDED, 0, e.at);
-            break;
-        case InputEvent::Kind::CANCEL:
-            director->queueTouchAt(TouchPhase::CANCELLED, 0, e.at);
-            break;
-        case InputEvent::Kind::BACK:
-            director->queueKey(engine::KeyCode::KEY_BACK, true);
-            director->queueKey(engine::KeyCode::KEY_BACK, false);
-            break;
-        case InputEvent::Kind::KEY_DOWN:
-        case InputEvent::Kind::KEY_UP:
-            director->queueKey(engine::KeyCode::KEY_BACK, e.kind == InputEvent::Kind::KEY_DOWN);
-            break;
-        case InputEvent::Kind::SHOT:
-        case InputEvent::Kind::SEED:
-            break;
-    }
-}
-
 // What the desktop adds to the runtime's loop: the stand-in host's overlay,
 // recording and replaying input, screenshots and the run's limits.
 class DesktopLoop : public runtime::RuntimeHooks {
   public:
-    DesktopLoop(const Options& options, DesktopHost& host, bool headless,
+    DesktopLoop(const Options& options, GameApp& app, DesktopHost& host, bool headless,
                 std::vector<InputEvent> script, std::FILE* record, double runFor)
         : options_(options),
+          app_(app),
           host_(host),
           headless_(headless),
           script_(std::move(script)),
@@ -141,10 +114,16 @@ class DesktopLoop : public runtime::RuntimeHooks {
         e.kind = pressed ? InputEvent::Kind::KEY_DOWN : InputEvent::Kind::KEY_UP;
         write(e);
     }
+    void lifecycleGiven(bool background, double seconds) override {
+        InputEvent e;
+        e.seconds = seconds;
+        e.kind = background ? InputEvent::Kind::BACKGROUND : InputEvent::Kind::FOREGROUND;
+        write(e);
+    }
     void beforeFrame(long frame, double, double dt) override {
-        Director* director = Director::getInstance();
         while (next_ < script_.size() && frameOfTime(script_[next_].seconds) <= frame)
-            deliver(director, script_[next_++]);
+            deliverInputEvent(script_[next_++], app_,
+                              [this](float factor) { host_.setScaleFactor(factor); });
         host_.update(dt);
     }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
@@ -205,6 +184,7 @@ class DesktopLoop : public runtime::RuntimeHooks {
     }
 
     const Options& options_;
+    GameApp& app_;
     DesktopHost& host_;
     bool headless_;
     std::vector<InputEvent> script_;
@@ -339,7 +319,7 @@ int main(int argc, char** argv) {
                     headless ? ", headless" : "", logFile.path().c_str());
         std::fflush(stdout);  // a script driving the game waits for this line
 
-        DesktopLoop loop(options, host, headless, std::move(script), record, runFor);
+        DesktopLoop loop(options, app, host, headless, std::move(script), record, runFor);
         if (!loop.openTrace(options.frameTimes)) exitCode = 1;
         game.run(app, loop);
         if (!loop.allShotsTaken()) exitCode = 1;

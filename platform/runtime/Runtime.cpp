@@ -28,8 +28,14 @@ class Runtime::Sink : public InputSink {
         Director::getInstance()->queueKey(engine::KeyCode::KEY_BACK, pressed);
         hooks_.backKeyGiven(pressed, seconds);
     }
-    void enterBackground() override { app_.applicationDidEnterBackground(); }
-    void enterForeground() override { app_.applicationWillEnterForeground(); }
+    void enterBackground() override {
+        app_.applicationDidEnterBackground();
+        hooks_.lifecycleGiven(true, seconds);
+    }
+    void enterForeground() override {
+        app_.applicationWillEnterForeground();
+        hooks_.lifecycleGiven(false, seconds);
+    }
     void resized(int width, int height) override {
         if (runtime_.view_)
             runtime_.view_->setFrameSize(

@@ -38,6 +38,8 @@ class RuntimeHooks {
     // The game was given a touch (in design points) or the back key.
     virtual void touchGiven(engine::TouchPhase, engine::Vec2, double /*seconds*/) {}
     virtual void backKeyGiven(bool /*pressed*/, double /*seconds*/) {}
+    // The app went into the background (true) or came back (false).
+    virtual void lifecycleGiven(bool /*background*/, double /*seconds*/) {}
     // Before the game's frame: its number (from 0) and its start on the game clock.
     virtual void beforeFrame(long /*frame*/, double /*seconds*/, double /*dt*/) {}
     // Draws over the game's frame; counted in the frame's update time.
