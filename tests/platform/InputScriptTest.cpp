@@ -5,10 +5,15 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
+#include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/core/Services.h"
 #include "platform/desktop/InputScript.h"
 
 namespace {
@@ -67,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
          "5.0000 back | 5.5000 keydown back | 5.6000 keyup back"},
         {"1e1 shot level.png", "10.0000 shot level.png"},
         {"0 seed 4294967295\n1 back", "0.0000 seed 4294967295 | 1.0000 back"},
+        // The app's lifecycle and the host's answers; a factor is written to read back exactly.
+        {"7 background\n9 foreground\n9.5 scale 0.85\n9.6 reward\n10 scale 1",
+         "7.0000 background | 9.0000 foreground | 9.5000 scale 0.850000024 | 9.6000 reward | "
+         "10.0000 scale 1"},
         // Frames in time order; within one frame (60 and 60.06 round to 60) the file's order.
         {"2 up 1 1\n1.001 move 2 2\n1 down 1 1",
          "1.0010 move 2.00 2.00 | 1.0000 down 1.00 1.00 | 2.0000 up 1.00 1.00"},
@@ -98,8 +107,42 @@ INSTANTIATE_TEST_SUITE_P(
         {"0 seed 4294967296", "line 1: seed needs a whole number from 0 to 4294967295"},
         {"0 seed 1\n0 seed 2", "line 2: a second seed"},
         {"1 shot my level.png", "line 1: unexpected \"level.png\""},
+        {"1 scale", "line 1: scale needs a factor above 0 and at most 1"},
+        {"1 scale 0", "line 1: scale needs a factor above 0 and at most 1"},
+        {"1 scale 1.01", "line 1: scale needs a factor above 0 and at most 1"},
+        {"1 scale nan", "line 1: scale needs a factor above 0 and at most 1"},
+        {"1 scale 0.9x", "line 1: scale needs a factor above 0 and at most 1"},
+        {"1 reward 2", "line 1: unexpected \"2\""},
+        {"1 background now", "line 1: unexpected \"now\""},
         {"# lines count from one\n\n1 back\n1 down 1 2 3", "line 4: unexpected \"3\""},
     }));
+
+// What a replay's lifecycle and host lines do to the game.
+TEST(InputScriptDelivery, LifecycleAndHostAnswersReachTheGame) {
+    engine::Director::getInstance()->reset();
+    engine::setStore(std::make_unique<engine::MemoryStore>());
+    GameApp app;
+    float answered = 0;
+    auto play = [&](const char* line) {
+        std::vector<InputEvent> events;
+        std::string error;
+        ASSERT_TRUE(parseInputScript(line, events, &error)) << error;
+        deliverInputEvent(events.at(0), app, [&](float factor) { answered = factor; });
+    };
+    play("1 background");
+    EXPECT_TRUE(engine::Director::getInstance()->isPaused());
+    play("2 foreground");
+    EXPECT_FALSE(engine::Director::getInstance()->isPaused());
+    play("3 scale 0.75");
+    EXPECT_EQ(answered, 0.75f);
+    // The reward stores the unlock of every car whose advertisement was asked for.
+    *freeCarVideo(3) = 1;
+    play("4 reward");
+    EXPECT_TRUE(engine::store().getBoolForKey(keys::carSelection(3)));
+    EXPECT_FALSE(engine::store().getBoolForKey(keys::carSelection(2)));
+    *freeCarVideo(3) = 0;
+    engine::resetServices();
+}
 
 TEST(InputScriptFrames, AnEventFallsOnTheNearestFrame) {
     const std::pair<double, long> cases[] = {{0.0, 0},       {1.0 / 60, 1}, {0.49 / 60, 0},

@@ -32,8 +32,8 @@
 #include "platform/desktop/DesktopHost.h"
 #include "screens/Dress_up.h"
 #include "screens/FirstScene.h"
+#include "screens/GearPanel.h"
 #include "screens/LevelScreen.h"
-#include "screens/Setting_Playarea.h"
 
 using engine::Director;
 using engine::Node;
@@ -324,7 +324,7 @@ class Game {
     engine::WeakRef<Dress_up> washedIn_;  // the wash bay whose wash completed last
     engine::WeakRef<Dress_up> drivingOff_;
     engine::WeakRef<Node> popup_;
-    std::unordered_map<const Setting_Playarea*, bool> panelOpen_;
+    std::unordered_map<const GearPanel*, bool> panelOpen_;
     struct Level {
         size_t nodes, listeners, timers;
         long frame;
@@ -448,7 +448,7 @@ void Game::noteWatchedThings(GameScreen* screen) {
     }
     if (!screen) return;
     for (Node* child : screen->getChildren()) {
-        if (auto* panel = dynamic_cast<Setting_Playarea*>(child)) {
+        if (auto* panel = dynamic_cast<GearPanel*>(child)) {
             bool& open = panelOpen_[panel];
             if (panel->isOpen() && !open) ++report_.panelsOpened;
             open = panel->isOpen();
