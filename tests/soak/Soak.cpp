@@ -566,7 +566,7 @@ class Child {
         } else if (plan < 13) {
             scaleAt_ = rng_.between(0, 12 * 60);
         } else {
-            scaleAt_ = rng_.between(12 * 60, std::max(12L * 60, frames * 4 / 5));
+            scaleAt_ = rng_.between(12 * 60, static_cast<int>(std::max(12L * 60, frames * 4 / 5)));
         }
         factor_ = static_cast<float>(70 + rng_.below(30)) / 100.0f;
         nextReward_ = rewardGap();
