@@ -34,6 +34,7 @@
 #include "screens/FirstScene.h"
 #include "screens/GearPanel.h"
 #include "screens/LevelScreen.h"
+#include "screens/Setting_Playarea.h"
 
 using engine::Director;
 using engine::Node;
@@ -299,7 +300,7 @@ class Game {
         report_.violation = head + what;
     }
     void check();
-    void checkTrees(const std::vector<Node*>& nodes);
+    void checkTrees(const std::vector<Node*>& nodes, const std::unordered_set<const Node*>& staged);
     void checkLevels(GameScreen* screen, bool atOnce, size_t nodes);
     void noteScreenStarted();
     void noteWatchedThings(GameScreen* screen);
@@ -323,7 +324,8 @@ class Game {
     bool wasInTransition_ = false;
     engine::WeakRef<Dress_up> washedIn_;  // the wash bay whose wash completed last
     engine::WeakRef<Dress_up> drivingOff_;
-    engine::WeakRef<Node> popup_;
+    engine::WeakRef<Node> popupsOf_;  // the screen whose popups are counted
+    int popupsSeen_ = 0;
     std::unordered_map<const GearPanel*, bool> panelOpen_;
     struct Level {
         size_t nodes, listeners, timers;
@@ -357,7 +359,17 @@ void Game::check() {
     std::vector<Node*> nodes;
     collect(d->getRunningScene(), nodes);
     if (d->isInTransition()) collect(t.incoming, nodes);
-    checkTrees(nodes);
+    const std::unordered_set<const Node*> staged(nodes.begin(), nodes.end());
+    checkTrees(nodes, staged);
+
+    // The shared pointers to panels and the store go with what they point at.
+    for (const Node* panel :
+         {static_cast<const Node*>(Setting_Playarea_d), static_cast<const Node*>(Setting_panel)})
+        if (panel && !staged.count(panel))
+            fail("a shared panel pointer is left on a panel in no scene on stage");
+    if (set_language && set_language != &engine::store())
+        fail("set_language points at a store that is not the game's");
+    if (car_level < 0 || car_level > 8) fail("car_level is " + std::to_string(car_level));
 
     GameScreen* screen = this->screen();
     auto* washBay = dynamic_cast<Dress_up*>(screen);
@@ -383,14 +395,14 @@ void Game::check() {
 // No callback reaches a released node, and nothing outlives its scene:
 // every live node is in the scenes on stage, and so is every target of a
 // timer, an action and a listener.
-void Game::checkTrees(const std::vector<Node*>& nodes) {
+void Game::checkTrees(const std::vector<Node*>& nodes,
+                      const std::unordered_set<const Node*>& staged) {
     if (Node::liveCount() != nodes.size()) {
         char what[160];
         std::snprintf(what, sizeof what, "%zu nodes are alive but the scenes on stage hold %zu",
                       Node::liveCount(), nodes.size());
         fail(what);
     }
-    std::unordered_set<const Node*> staged(nodes.begin(), nodes.end());
     auto needStaged = [&](const Node* target, const char* what) {
         if (!Node::isLive(target))
             fail(std::string("a ") + what + " is left on a released node");
@@ -447,16 +459,20 @@ void Game::noteWatchedThings(GameScreen* screen) {
         }
     }
     if (!screen) return;
+    int popups = 0;  // a closed popup stays, parked, until its screen goes
     for (Node* child : screen->getChildren()) {
         if (auto* panel = dynamic_cast<GearPanel*>(child)) {
             bool& open = panelOpen_[panel];
             if (panel->isOpen() && !open) ++report_.panelsOpened;
             open = panel->isOpen();
-        } else if (child != popup_.get() && className(child) == "LanguageSelection") {
-            popup_ = engine::WeakRef<Node>(child);
-            ++report_.popupsOpened;
+        } else if (className(child) == "LanguageSelection") {
+            ++popups;
         }
     }
+    if (popupsOf_.get() != screen) popupsSeen_ = 0;
+    popupsOf_ = engine::WeakRef<Node>(screen);
+    report_.popupsOpened += std::max(0, popups - popupsSeen_);
+    popupsSeen_ = popups;
 }
 
 // Stored progress changes only as the rules allow: a completed wash stores
@@ -550,6 +566,8 @@ enum class Gesture {
     CANCEL,
     BACKGROUND,
     BACKGROUND_DURING_TOUCH,
+    MASH_BACK,  // the back key again and again, through the changes it starts
+    MASH_TAP,   // one button hammered
     COUNT
 };
 
@@ -660,8 +678,13 @@ class Child {
                 for (int n = 1; n <= Dress_up::kItems; ++n)
                     addShown(washBay->itemButton(washBay->decorationCategory(), n));
         } else if (screen) {
-            for (Node* play : engine::Harness::findByImage(screen, "Main_scren_Play.png"))
-                addShown(play);
+            // The title: Play, the language button, and in the popup its languages.
+            for (const char* image : {"Main_scren_Play.png", "Multi_Button.png"})
+                for (Node* button : engine::Harness::findByImage(screen, image)) addShown(button);
+            for (Node* child : screen->getChildren())
+                if (className(child) == "LanguageSelection")
+                    for (auto* item : engine::Harness::findAll<engine::MenuItemImage>(child))
+                        addShown(item);
         }
         if (buttons.empty()) return somethingShown(game);
         return jitter(buttons[static_cast<size_t>(rng_.below(static_cast<int>(buttons.size())))],
@@ -683,6 +706,8 @@ class Child {
         weight(Gesture::CANCEL) = 3;
         weight(Gesture::BACKGROUND) = 1.2;
         weight(Gesture::BACKGROUND_DURING_TOUCH) = 0.5;
+        weight(Gesture::MASH_BACK) = 0.3;
+        weight(Gesture::MASH_TAP) = 1.5;
         GameScreen* screen = game.screen();
         if (auto* washBay = dynamic_cast<Dress_up*>(screen)) {
             const bool washed = washBay->nextButton()->getOpacity() == 255;
@@ -840,13 +865,23 @@ class Child {
                 away(stroke(f, path, 1, InputEvent::Kind::CANCEL));
                 break;
             }
+            case Gesture::MASH_BACK:
+                for (long end = f + rng_.between(20, 150); f < end; f += rng_.between(1, 4))
+                    add(f, InputEvent::Kind::BACK);
+                break;
+            case Gesture::MASH_TAP: {
+                const Vec2 p = aButton(game);
+                for (long end = f + rng_.between(30, 120); f < end; f += rng_.between(1, 3))
+                    f = tap(f, jitter(p, 2), 2) + 1;
+                break;
+            }
             case Gesture::COUNT:
                 break;
         }
     }
 
-    long tap(long f, Vec2 p) {
-        long up = f + rng_.between(1, 12);
+    long tap(long f, Vec2 p, int longestHold = 12) {
+        long up = f + rng_.between(1, longestHold);
         add(f, InputEvent::Kind::DOWN, p);
         if (rng_.chance(0.2)) add(f + 1, InputEvent::Kind::MOVE, jitter(p, 4));
         add(up, InputEvent::Kind::UP, p);
