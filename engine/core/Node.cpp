@@ -223,10 +223,9 @@ size_t Node::getNumberOfRunningActions() const {
     return Director::getInstance()->getActionManager().count(this);
 }
 
-void Node::scheduleTimer(const TimerKey& key, std::function<void(float)> callback, float interval,
-                         bool once, float delay) {
-    Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), interval, once,
-                                                     delay, !running_);
+void Node::scheduleTimer(const TimerKey& key, std::function<void(float)> callback,
+                         const TimerDef& def) {
+    Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), def);
 }
 
 void Node::unscheduleTimer(const TimerKey& key) {
@@ -239,7 +238,7 @@ bool Node::isTimerScheduled(const TimerKey& key) const {
 
 void Node::scheduleUpdate() {
     scheduleTimer(
-        kUpdateKey, [this](float dt) { update(dt); }, 0, false, 0);
+        kUpdateKey, [this](float dt) { update(dt); }, TimerDef{});
 }
 
 void Node::unscheduleUpdate() {

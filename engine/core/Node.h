@@ -7,6 +7,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Timer.h"
 
 namespace engine {
 
@@ -137,22 +138,22 @@ class Node : public Ref {
     void stopAction(Action* action);
     size_t getNumberOfRunningActions() const;
 
-    // Timers bound to member callbacks of this node (or of a subclass).
+    // Timers bound to member callbacks of this node (or of a subclass). With
+    // the default definition the callback runs every frame.
     template <class T>
-    void schedule(void (T::*callback)(float), float interval = 0) {
+    void schedule(void (T::*callback)(float), const TimerDef& def = {}) {
         T* self = static_cast<T*>(this);
         scheduleTimer(
-            timerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, interval,
-            false, 0);
+            timerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, def);
     }
     // A one-shot timer. Asking again while it is pending changes nothing: it
     // fires once, at the time set by the first request.
     template <class T>
     void scheduleOnce(void (T::*callback)(float), float delay) {
-        T* self = static_cast<T*>(this);
-        scheduleTimer(
-            timerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, 0, true,
-            delay);
+        TimerDef once;
+        once.delay = delay;
+        once.repeat = false;
+        schedule(callback, once);
     }
     template <class T>
     void unschedule(void (T::*callback)(float)) {
@@ -162,8 +163,8 @@ class Node : public Ref {
     bool isScheduled(void (T::*callback)(float)) const {
         return isTimerScheduled(timerKey(callback));
     }
-    void scheduleTimer(const TimerKey& key, std::function<void(float)> callback, float interval,
-                       bool once, float delay);
+    void scheduleTimer(const TimerKey& key, std::function<void(float)> callback,
+                       const TimerDef& def);
     void unscheduleTimer(const TimerKey& key);
     bool isTimerScheduled(const TimerKey& key) const;
     // Calls update(dt) every frame.

@@ -5,12 +5,12 @@
 namespace engine {
 
 void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
-                         float interval, bool once, float delay, bool paused) {
+                         const TimerDef& def) {
     for (auto& t : timers_) {
         if (t->target == target && t->key == key && !t->dead) return;
     }
-    auto timer = std::make_unique<Timer>(
-        Timer{target, key, std::move(callback), interval, once, delay, 0, paused, false});
+    auto timer = std::make_unique<Timer>(Timer{target, key, std::move(callback), def.interval,
+                                               def.delay, def.repeat, !target->isRunning()});
     timers_.push_back(std::move(timer));
 }
 
@@ -62,10 +62,18 @@ void Scheduler::update(float dt) {
         Timer* t = timers_[i].get();
         if (t->dead || t->paused) continue;
         t->elapsed += dt;
-        if (t->once) {
+        if (!t->repeat) {
             if (t->elapsed + 1e-9 >= t->delay) {
                 t->dead = true;
                 t->callback(static_cast<float>(t->elapsed));
+            }
+        } else if (t->delay > 0) {
+            // The first call of a repeating timer; its interval counts from here.
+            if (t->elapsed + 1e-9 >= t->delay) {
+                double fired = t->elapsed;
+                t->elapsed -= t->delay;
+                t->delay = 0;
+                t->callback(static_cast<float>(fired));
             }
         } else if (t->interval <= 0) {
             t->callback(dt);

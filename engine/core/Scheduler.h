@@ -10,11 +10,12 @@ namespace engine {
 
 // Per-node timers. Timers of a node that is not running are paused; a timer
 // added while timers run starts on the next frame; a one-shot timer removes
-// itself after firing; a repeating one adds its interval to keep its phase.
+// itself after firing; a repeating one waits its delay once, then adds its
+// interval to keep its phase.
 class Scheduler {
   public:
     void schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
-                  float interval, bool once, float delay, bool paused);
+                  const TimerDef& def);
     void unschedule(Node* target, const TimerKey& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const TimerKey& key) const;
@@ -34,10 +35,11 @@ class Scheduler {
         TimerKey key;
         std::function<void(float)> callback;
         double interval;
-        bool once;
+        // What is left of the delay before the first call; 0 once it is over.
         double delay;
-        double elapsed = 0;
+        bool repeat;
         bool paused;
+        double elapsed = 0;
         bool dead = false;
     };
     // Removed timers are only marked dead and erased after an update, so an

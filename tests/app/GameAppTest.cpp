@@ -137,8 +137,11 @@ TEST_F(Launch, BackgroundFreezesTimersActionsAndSoundUntilForeground) {
     harness.scene()->addChild(node);
     node->runAction(MoveBy::create(2, {200, 0}));
     bool fired = false;
+    TimerDef once;
+    once.delay = 1.5f;
+    once.repeat = false;
     node->scheduleTimer(
-        "t", [&](float) { fired = true; }, 0, true, 1.5f);
+        "t", [&](float) { fired = true; }, once);
     harness.advance(1);
     app.applicationDidEnterBackground();
     EXPECT_TRUE(audio_->musicPaused());

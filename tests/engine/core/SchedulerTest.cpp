@@ -120,3 +120,33 @@ TEST_F(Timers, PauseStopsTimersAndActionsAndResumeGoesOn) {
     EXPECT_EQ(probe->pings.size(), 1u);
     EXPECT_NEAR(probe->getPositionX(), 100, 1e-3);
 }
+
+TEST_F(Timers, RepeatingTimersWaitTheirDelayOnceThenKeepTheirInterval) {
+    struct Case {
+        const char* name;
+        float interval;
+        float delay;
+        std::vector<double> pings;
+    };
+    const Case cases[] = {
+        {"an interval alone", 0.5f, 0, {0.5, 1.0, 1.5, 2.0}},
+        {"a delay, then the interval", 0.5f, 1.0f, {1.0, 1.5, 2.0}},
+        {"a delay, then every frame", 0, 2.0f, {2.0, 2.0 + 1.0 / 60, 2.0 + 2.0 / 60}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Probe* timed = Probe::create();
+        scene->addChild(timed);
+        const double start = harness.director()->getTotalTime();
+        TimerDef def;
+        def.interval = c.interval;
+        def.delay = c.delay;
+        timed->schedule(&Probe::ping, def);
+        harness.advance(2.0 + 2.2 / 60);
+        ASSERT_EQ(timed->pings.size(), c.pings.size());
+        for (size_t i = 0; i < c.pings.size(); ++i) {
+            EXPECT_NEAR(timed->pings[i] - start, c.pings[i], 1.0 / 60 + 1e-6);
+        }
+        timed->removeFromParent();
+    }
+}
