@@ -10,8 +10,6 @@
 namespace engine {
 namespace {
 unsigned nextArrival = 1;
-const TimerKey kUpdateKey = "__update__";
-
 // Never destroyed: nodes released during static destruction still find it.
 std::unordered_set<const Node*>& liveNodes() {
     static auto* nodes = new std::unordered_set<const Node*>();
@@ -238,11 +236,11 @@ bool Node::isTimerScheduled(const TimerKey& key) const {
 
 void Node::scheduleUpdate() {
     scheduleTimer(
-        kUpdateKey, [this](float dt) { update(dt); }, TimerDef{});
+        TimerKey(&Node::update), [this](float dt) { update(dt); }, TimerDef{});
 }
 
 void Node::unscheduleUpdate() {
-    unscheduleTimer(kUpdateKey);
+    unscheduleTimer(TimerKey(&Node::update));
 }
 
 void Node::unscheduleAllCallbacks() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,17 +12,6 @@ namespace engine {
 
 class Action;
 class EventListener;
-
-// Identifies a member timer callback, so the same callback can be found again
-// to dedupe or unschedule it.
-using TimerKey = std::string;
-
-template <class T>
-TimerKey timerKey(void (T::*callback)(float)) {
-    TimerKey key(sizeof callback, '\0');
-    std::memcpy(key.data(), &callback, sizeof callback);
-    return key;
-}
 
 // A node of the scene graph. Position is where the anchor point goes in the
 // parent's coordinates; scale and rotation (degrees, clockwise positive) turn
@@ -144,7 +132,7 @@ class Node : public Ref {
     void schedule(void (T::*callback)(float), const TimerDef& def = {}) {
         T* self = static_cast<T*>(this);
         scheduleTimer(
-            timerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, def);
+            TimerKey(callback), [self, callback](float dt) { (self->*callback)(dt); }, def);
     }
     // A one-shot timer. Asking again while it is pending changes nothing: it
     // fires once, at the time set by the first request.
@@ -157,11 +145,11 @@ class Node : public Ref {
     }
     template <class T>
     void unschedule(void (T::*callback)(float)) {
-        unscheduleTimer(timerKey(callback));
+        unscheduleTimer(TimerKey(callback));
     }
     template <class T>
     bool isScheduled(void (T::*callback)(float)) const {
-        return isTimerScheduled(timerKey(callback));
+        return isTimerScheduled(TimerKey(callback));
     }
     void scheduleTimer(const TimerKey& key, std::function<void(float)> callback,
                        const TimerDef& def);

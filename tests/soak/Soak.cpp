@@ -339,9 +339,9 @@ class Game {
 // The timers of the screen-fit routine: whether they still run when a
 // scene change ends depends on when the host answered, not on any leak.
 bool isFitTimer(const engine::TimerKey& key) {
-    static const engine::TimerKey keys[] = {engine::timerKey(&GameScreen::delay_5_second),
-                                            engine::timerKey(&GameScreen::getscale_method),
-                                            engine::timerKey(&GameScreen::view_scale)};
+    static const engine::TimerKey keys[] = {engine::TimerKey(&GameScreen::delay_5_second),
+                                            engine::TimerKey(&GameScreen::getscale_method),
+                                            engine::TimerKey(&GameScreen::view_scale)};
     return std::find(std::begin(keys), std::end(keys), key) != std::end(keys);
 }
 

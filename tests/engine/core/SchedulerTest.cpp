@@ -150,3 +150,46 @@ TEST_F(Timers, RepeatingTimersWaitTheirDelayOnceThenKeepTheirInterval) {
         timed->removeFromParent();
     }
 }
+
+namespace {
+struct OtherProbe : Probe {
+    void pong(float) {}
+};
+}  // namespace
+
+TEST(TimerKeys, AKeyMatchesOnlyTheSameCallbackOfTheSameClassOrTheSameName) {
+    struct Case {
+        const char* name;
+        TimerKey a;
+        TimerKey b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"one callback", &Probe::ping, &Probe::ping, true},
+        {"two callbacks of a class", &Probe::ping, &Probe::tick, false},
+        {"an inherited callback named through the subclass", &OtherProbe::ping, &Probe::ping, true},
+        {"callbacks of two classes", &OtherProbe::pong, &Probe::ping, false},
+        {"one name", "blink", TimerKey(std::string("blink")), true},
+        {"two names", "blink", "blank", false},
+        {"a name and a callback", "ping", &Probe::ping, false},
+        {"per-frame update and a callback", &Node::update, &Probe::tick, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.same) << c.name;
+        EXPECT_EQ(c.b == c.a, c.same) << c.name;
+    }
+}
+
+TEST_F(Timers, TimersOfOneNodeAreUnscheduledEachByItsOwnKey) {
+    probe->schedule(&Probe::tick);
+    probe->scheduleUpdate();
+    probe->scheduleOnce(&Probe::ping, 0.5f);
+    probe->unschedule(&Probe::ping);
+    harness.advance(1);
+    EXPECT_TRUE(probe->pings.empty());
+    EXPECT_TRUE(probe->isScheduled(&Probe::tick));
+    probe->unscheduleUpdate();
+    EXPECT_TRUE(probe->isScheduled(&Probe::tick));
+    EXPECT_TRUE(probe->isTimerScheduled(TimerKey(&Probe::tick)));
+    EXPECT_FALSE(probe->isTimerScheduled(TimerKey(&Node::update)));
+}
