@@ -166,20 +166,38 @@ void marks(Output& out) {
 
 // --- particle effects -------------------------------------------------------------
 
-struct Emitter {
-    int maxParticles;
-    double duration;  // -1: endless
-    int emitterType;  // 0 gravity
-    double life, lifeVar, speed, speedVar, angle, angleVar, gravityX, gravityY;
-    double radialAccel, tangentialAccel;
-    double startSize, startSizeVar, endSize, endSizeVar;
-    double rotStart, rotStartVar, rotEnd, rotEndVar;
-    double start[4], startVar[4], finish[4], finishVar[4];
-    double sourceVarX, sourceVarY;
-    int blendSrc, blendDst;
+// A value and how far each particle may stray from it, either way.
+struct Spread {
+    double value = 0;
+    double variance = 0;
 };
 
-std::string plist(const Emitter& e, const char* texture) {
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+// One particle file's settings. The defaults are an endless gravity emitter
+// with no gravity, spin, acceleration or spread, drawn with plain alpha
+// blending; each effect sets what it needs by name.
+struct EmitterDef {
+    int maxParticles = 100;
+    double duration = -1;  // seconds; -1: endless
+    int emitterType = 0;   // 0: gravity
+    Spread life;           // seconds
+    Spread speed;          // points a second
+    Spread angle;          // degrees, 90 straight up
+    double gravityX = 0, gravityY = 0;
+    double radialAccel = 0, tangentialAccel = 0;
+    Spread startSize, endSize;  // points
+    Spread startSpin, endSpin;  // degrees
+    Rgba startColour{1, 1, 1, 1}, startColourVar;
+    Rgba finishColour{1, 1, 1, 0}, finishColourVar;
+    double sourceVarX = 0, sourceVarY = 0;  // points either way of the source
+    int blendSrc = 770;                     // GL_SRC_ALPHA
+    int blendDst = 771;                     // GL_ONE_MINUS_SRC_ALPHA
+};
+
+std::string plist(const EmitterDef& e, const char* texture) {
     std::ostringstream s;
     s << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
@@ -191,47 +209,53 @@ std::string plist(const Emitter& e, const char* texture) {
     auto integer = [&](const char* key, int v) {
         s << "\t<key>" << key << "</key>\n\t<integer>" << v << "</integer>\n";
     };
-    real("angle", e.angle);
-    real("angleVariance", e.angleVar);
+    real("angle", e.angle.value);
+    real("angleVariance", e.angle.variance);
     integer("blendFuncDestination", e.blendDst);
     integer("blendFuncSource", e.blendSrc);
     real("duration", e.duration);
     integer("emitterType", e.emitterType);
-    const char* channels[4] = {"Red", "Green", "Blue", "Alpha"};
-    for (int i = 0; i < 4; ++i) {
-        real(("finishColor" + std::string(channels[i])).c_str(), e.finish[i]);
-        real(("finishColorVariance" + std::string(channels[i])).c_str(), e.finishVar[i]);
-    }
-    real("finishParticleSize", e.endSize);
-    real("finishParticleSizeVariance", e.endSizeVar);
+    auto colour = [&](const std::string& key, const Rgba& c, const Rgba& var) {
+        const struct {
+            const char* name;
+            double value, variance;
+        } channels[] = {{"Red", c.r, var.r},
+                        {"Green", c.g, var.g},
+                        {"Blue", c.b, var.b},
+                        {"Alpha", c.a, var.a}};
+        for (const auto& channel : channels) {
+            real((key + channel.name).c_str(), channel.value);
+            real((key + "Variance" + channel.name).c_str(), channel.variance);
+        }
+    };
+    colour("finishColor", e.finishColour, e.finishColourVar);
+    real("finishParticleSize", e.endSize.value);
+    real("finishParticleSizeVariance", e.endSize.variance);
     real("gravityx", e.gravityX);
     real("gravityy", e.gravityY);
     integer("maxParticles", e.maxParticles);
     real("maxRadius", 0);
     real("maxRadiusVariance", 0);
     real("minRadius", 0);
-    real("particleLifespan", e.life);
-    real("particleLifespanVariance", e.lifeVar);
+    real("particleLifespan", e.life.value);
+    real("particleLifespanVariance", e.life.variance);
     real("radialAccelVariance", 0);
     real("radialAcceleration", e.radialAccel);
     real("rotatePerSecond", 0);
     real("rotatePerSecondVariance", 0);
-    real("rotationEnd", e.rotEnd);
-    real("rotationEndVariance", e.rotEndVar);
-    real("rotationStart", e.rotStart);
-    real("rotationStartVariance", e.rotStartVar);
+    real("rotationEnd", e.endSpin.value);
+    real("rotationEndVariance", e.endSpin.variance);
+    real("rotationStart", e.startSpin.value);
+    real("rotationStartVariance", e.startSpin.variance);
     real("sourcePositionVariancex", e.sourceVarX);
     real("sourcePositionVariancey", e.sourceVarY);
     real("sourcePositionx", 0);
     real("sourcePositiony", 0);
-    real("speed", e.speed);
-    real("speedVariance", e.speedVar);
-    for (int i = 0; i < 4; ++i) {
-        real(("startColor" + std::string(channels[i])).c_str(), e.start[i]);
-        real(("startColorVariance" + std::string(channels[i])).c_str(), e.startVar[i]);
-    }
-    real("startParticleSize", e.startSize);
-    real("startParticleSizeVariance", e.startSizeVar);
+    real("speed", e.speed.value);
+    real("speedVariance", e.speed.variance);
+    colour("startColor", e.startColour, e.startColourVar);
+    real("startParticleSize", e.startSize.value);
+    real("startParticleSizeVariance", e.startSize.variance);
     real("tangentialAccelVariance", 0);
     real("tangentialAcceleration", e.tangentialAccel);
     s << "\t<key>textureFileName</key>\n\t<string>" << texture << "</string>\n";
@@ -268,17 +292,22 @@ void writeParticles(Output& out) {
         setColour(c.cr(), rgb(0xffffff));
         cairo_fill(c.cr());
         out.png(files[0].texture, "effects", c);
-        // clang-format off
-        Emitter e{
-            90, 0.25, 0,                                               // max particles, duration (-1 endless), type (0 gravity)
-            0.8, 0.3, 280, 90, 90, 360, 0, 0,                          // life ±, speed ±, angle ±, gravity x, y
-            0, 0,                                                      // radial, tangential acceleration
-            56, 20, 10, 4,                                             // start size ±, end size ±
-            0, 90, 180, 90,                                            // spin start ±, end ±
-            {1, 0.95, 0.6, 1}, {0, 0.05, 0.3, 0}, {1, 0.8, 0.3, 0}, {0, 0, 0, 0}, // colours: start, ±, finish, ±
-            20, 20, 770, 1                                             // source spread x, y, blend source, destination
-        };
-        // clang-format on
+        EmitterDef e;
+        e.maxParticles = 90;
+        e.duration = 0.25;
+        e.life = {0.8, 0.3};
+        e.speed = {280, 90};
+        e.angle = {90, 360};
+        e.startSize = {56, 20};
+        e.endSize = {10, 4};
+        e.startSpin = {0, 90};
+        e.endSpin = {180, 90};
+        e.startColour = {1, 0.95, 0.6, 1};
+        e.startColourVar = {0, 0.05, 0.3, 0};
+        e.finishColour = {1, 0.8, 0.3, 0};
+        e.sourceVarX = 20;
+        e.sourceVarY = 20;
+        e.blendDst = 1;  // GL_ONE: added light
         out.file(files[0].plist, plist(e, files[0].texture));
     }
     // Shower: an endless spray of drops falling down and to the left.
@@ -290,17 +319,20 @@ void writeParticles(Output& out) {
         setColour(c.cr(), rgb(0xffffff));
         cairo_fill(c.cr());
         out.png(files[1].texture, "effects", c);
-        // clang-format off
-        Emitter e{
-            220, -1, 0,                                                // max particles, duration (-1 endless), type (0 gravity)
-            0.55, 0.1, 240, 50, 245, 14, 0, -700,                      // life ±, speed ±, angle ±, gravity x, y
-            0, 0,                                                      // radial, tangential acceleration
-            20, 6, 12, 4,                                              // start size ±, end size ±
-            0, 0, 0, 0,                                                // spin start ±, end ±
-            {0.55, 0.85, 1, 0.95}, {0.1, 0.1, 0, 0.05}, {0.4, 0.7, 1, 0.2}, {0, 0, 0, 0.1}, // colours: start, ±, finish, ±
-            10, 6, 770, 771                                            // source spread x, y, blend source, destination
-        };
-        // clang-format on
+        EmitterDef e;
+        e.maxParticles = 220;
+        e.life = {0.55, 0.1};
+        e.speed = {240, 50};
+        e.angle = {245, 14};
+        e.gravityY = -700;
+        e.startSize = {20, 6};
+        e.endSize = {12, 4};
+        e.startColour = {0.55, 0.85, 1, 0.95};
+        e.startColourVar = {0.1, 0.1, 0, 0.05};
+        e.finishColour = {0.4, 0.7, 1, 0.2};
+        e.finishColourVar = {0, 0, 0, 0.1};
+        e.sourceVarX = 10;
+        e.sourceVarY = 6;
         out.file(files[1].plist, plist(e, files[1].texture));
     }
     // Dryer: endless warm puffs blown to the left.
@@ -308,17 +340,21 @@ void writeParticles(Output& out) {
         Canvas c(64, 64);
         softDot(c.cr(), 32, 32, 31, rgb(0xfff1d6));
         out.png(files[2].texture, "effects", c);
-        // clang-format off
-        Emitter e{
-            70, -1, 0,                                                 // max particles, duration (-1 endless), type (0 gravity)
-            0.9, 0.2, 170, 30, 180, 18, 0, 30,                         // life ±, speed ±, angle ±, gravity x, y
-            0, 0,                                                      // radial, tangential acceleration
-            30, 8, 90, 20,                                             // start size ±, end size ±
-            0, 180, 90, 90,                                            // spin start ±, end ±
-            {1, 0.75, 0.45, 0.55}, {0, 0.1, 0.1, 0.1}, {1, 0.9, 0.7, 0}, {0, 0, 0, 0}, // colours: start, ±, finish, ±
-            4, 10, 770, 771                                            // source spread x, y, blend source, destination
-        };
-        // clang-format on
+        EmitterDef e;
+        e.maxParticles = 70;
+        e.life = {0.9, 0.2};
+        e.speed = {170, 30};
+        e.angle = {180, 18};
+        e.gravityY = 30;
+        e.startSize = {30, 8};
+        e.endSize = {90, 20};
+        e.startSpin = {0, 180};
+        e.endSpin = {90, 90};
+        e.startColour = {1, 0.75, 0.45, 0.55};
+        e.startColourVar = {0, 0.1, 0.1, 0.1};
+        e.finishColour = {1, 0.9, 0.7, 0};
+        e.sourceVarX = 4;
+        e.sourceVarY = 10;
         out.file(files[2].plist, plist(e, files[2].texture));
     }
     // Diamonds: a one-shot burst of sparkling gems that fall back.
@@ -337,17 +373,20 @@ void writeParticles(Output& out) {
         cairo_set_line_width(cr, 2);
         cairo_stroke(cr);
         out.png(files[3].texture, "effects", c);
-        // clang-format off
-        Emitter e{
-            70, 0.2, 0,                                                // max particles, duration (-1 endless), type (0 gravity)
-            1.3, 0.3, 330, 110, 90, 360, 0, -380,                      // life ±, speed ±, angle ±, gravity x, y
-            0, 0,                                                      // radial, tangential acceleration
-            40, 12, 24, 8,                                             // start size ±, end size ±
-            0, 180, 360, 180,                                          // spin start ±, end ±
-            {1, 1, 1, 1}, {0.3, 0.3, 0, 0}, {1, 1, 1, 0}, {0, 0, 0, 0}, // colours: start, ±, finish, ±
-            30, 30, 770, 771                                           // source spread x, y, blend source, destination
-        };
-        // clang-format on
+        EmitterDef e;
+        e.maxParticles = 70;
+        e.duration = 0.2;
+        e.life = {1.3, 0.3};
+        e.speed = {330, 110};
+        e.angle = {90, 360};
+        e.gravityY = -380;
+        e.startSize = {40, 12};
+        e.endSize = {24, 8};
+        e.startSpin = {0, 180};
+        e.endSpin = {360, 180};
+        e.startColourVar = {0.3, 0.3, 0, 0};
+        e.sourceVarX = 30;
+        e.sourceVarY = 30;
         out.file(files[3].plist, plist(e, files[3].texture));
     }
 }
