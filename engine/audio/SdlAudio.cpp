@@ -72,13 +72,8 @@ SdlAudio::~SdlAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::string SdlAudio::pathOf(const std::string& file) const {
-    if (!file.empty() && file[0] == '/') return file;
-    if (assetDir_.empty()) {
-        std::string found = findAsset(file);
-        return found.empty() ? file : found;
-    }
-    return assetDir_ + "/" + file;
+SDL_RWops* SdlAudio::streamOf(const std::string& file) const {
+    return assetDir_.empty() ? openAsset(file) : openAsset(file, {assetDir_});
 }
 
 void SdlAudio::logOnce(const std::string& file, const char* what) {
@@ -90,7 +85,13 @@ void SdlAudio::playBackgroundMusic(const std::string& file, bool loop) {
     Mix_HaltMusic();
     music_.reset();
     if (failed_.count(file)) return;
-    music_.reset(Mix_LoadMUS(pathOf(file).c_str()));
+    SDL_RWops* stream = streamOf(file);
+    if (!stream) {
+        logOnce(file, "file not found");
+        return;
+    }
+    // The music keeps reading its stream while it plays, and frees it.
+    music_.reset(Mix_LoadMUS_RW(stream, 1));
     if (!music_) {
         logOnce(file, Mix_GetError());
         return;
@@ -124,7 +125,11 @@ Mix_Chunk* SdlAudio::chunk(const std::string& file) {
     if (failed_.count(file)) return nullptr;
     // The stream is ours to close: the mixer leaks it when it was asked to
     // close it and an MP3 fails to decode.
-    SDL_RWops* stream = SDL_RWFromFile(pathOf(file).c_str(), "rb");
+    SDL_RWops* stream = streamOf(file);
+    if (!stream) {
+        logOnce(file, "file not found");
+        return nullptr;
+    }
     Mix_Chunk* loaded = nullptr;
     if (stream && looksLikeMp3(stream)) {
         loaded = Mix_LoadWAV_RW(stream, 0);

@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 
 struct Mix_Chunk;
+struct SDL_RWops;
 struct _Mix_Music;
 
 namespace engine {
@@ -54,7 +55,7 @@ class SdlAudio : public AudioEngine {
         void operator()(_Mix_Music* music) const;
     };
 
-    std::string pathOf(const std::string& file) const;
+    SDL_RWops* streamOf(const std::string& file) const;
     void logOnce(const std::string& file, const char* what);
     Mix_Chunk* chunk(const std::string& file);
     void applyChannelVolume(int channel);

@@ -1,41 +1,172 @@
 #include "engine/core/AssetPath.h"
 
-#include <unistd.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <mutex>
 
 namespace engine {
 namespace {
 
-std::vector<std::string>& folders() {
-    static std::vector<std::string> f;
-    return f;
+class FolderSource : public AssetSource {
+  public:
+    explicit FolderSource(std::string folder) : folder_(std::move(folder)) {}
+    SDL_RWops* open(const std::string& file) override {
+        return SDL_RWFromFile(where(file).c_str(), "rb");
+    }
+    std::string where(const std::string& file) const override {
+        if (folder_.empty()) return file;
+        return folder_ + (folder_.back() == '/' ? "" : "/") + file;
+    }
+
+  private:
+    std::string folder_;
+};
+
+struct Sources {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<AssetSource>> list;
+};
+
+Sources& sources() {
+    static Sources s;
+    return s;
 }
 
-bool readable(const std::string& path) {
-    return ::access(path.c_str(), R_OK) == 0;
+std::vector<std::shared_ptr<AssetSource>> currentSources() {
+    Sources& s = sources();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.list;
+}
+
+SDL_RWops* openFrom(const std::vector<std::shared_ptr<AssetSource>>& list, const std::string& file,
+                    std::string* where) {
+    if (file.empty()) return nullptr;
+    if (file[0] == '/') {
+        SDL_RWops* stream = SDL_RWFromFile(file.c_str(), "rb");
+        if (stream && where) *where = file;
+        return stream;
+    }
+    for (const auto& source : list) {
+        if (SDL_RWops* stream = source->open(file)) {
+            if (where) *where = source->where(file);
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
+// The bytes of a stream made by streamOwning.
+struct Owned {
+    std::vector<char> bytes;
+    Sint64 at = 0;
+};
+
+Owned* owned(SDL_RWops* stream) {
+    return static_cast<Owned*>(stream->hidden.unknown.data1);
+}
+
+Sint64 ownedSize(SDL_RWops* stream) {
+    return static_cast<Sint64>(owned(stream)->bytes.size());
+}
+
+Sint64 ownedSeek(SDL_RWops* stream, Sint64 offset, int whence) {
+    Owned* o = owned(stream);
+    Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? o->at : ownedSize(stream);
+    Sint64 to = base + offset;
+    if (to < 0 || to > ownedSize(stream)) return SDL_SetError("seek outside the file");
+    o->at = to;
+    return to;
+}
+
+size_t ownedRead(SDL_RWops* stream, void* into, size_t size, size_t count) {
+    Owned* o = owned(stream);
+    if (size == 0) return 0;
+    size_t left = static_cast<size_t>(ownedSize(stream) - o->at);
+    size_t whole = std::min(count, left / size);
+    SDL_memcpy(into, o->bytes.data() + o->at, whole * size);
+    o->at += static_cast<Sint64>(whole * size);
+    return whole;
+}
+
+size_t ownedWrite(SDL_RWops*, const void*, size_t, size_t) {
+    SDL_SetError("content is read-only");
+    return 0;
+}
+
+int ownedClose(SDL_RWops* stream) {
+    delete owned(stream);
+    SDL_FreeRW(stream);
+    return 0;
 }
 
 }  // namespace
 
-void setAssetSearchPath(std::vector<std::string> list) {
-    folders() = std::move(list);
+std::shared_ptr<AssetSource> folderSource(std::string folder) {
+    return std::make_shared<FolderSource>(std::move(folder));
 }
 
-const std::vector<std::string>& assetSearchPath() {
-    return folders();
+void setAssetSources(std::vector<std::shared_ptr<AssetSource>> list) {
+    Sources& s = sources();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.list = std::move(list);
 }
 
-std::string findAsset(const std::string& file) {
-    return findAsset(file, folders());
+void setAssetSearchPath(const std::vector<std::string>& folders) {
+    std::vector<std::shared_ptr<AssetSource>> list;
+    for (const std::string& folder : folders) list.push_back(folderSource(folder));
+    setAssetSources(std::move(list));
 }
 
-std::string findAsset(const std::string& file, const std::vector<std::string>& list) {
-    if (file.empty()) return {};
-    if (file[0] == '/') return readable(file) ? file : std::string();
-    for (const std::string& folder : list) {
-        std::string path = folder.empty() ? file : folder + "/" + file;
-        if (readable(path)) return path;
+SDL_RWops* openAsset(const std::string& file, std::string* where) {
+    return openFrom(currentSources(), file, where);
+}
+
+SDL_RWops* openAsset(const std::string& file, const std::vector<std::string>& folders,
+                     std::string* where) {
+    std::vector<std::shared_ptr<AssetSource>> list;
+    for (const std::string& folder : folders) list.push_back(folderSource(folder));
+    return openFrom(list, file, where);
+}
+
+bool readStream(SDL_RWops* stream, std::vector<char>& bytes) {
+    bytes.clear();
+    if (!stream) return false;
+    // A read that stops short of the stream's size is a failure, not the end.
+    Sint64 start = SDL_RWtell(stream), size = SDL_RWsize(stream);
+    Sint64 expected = start >= 0 && size >= 0 ? size - start : -1;
+    char buffer[16384];
+    size_t got = 0;
+    while ((got = SDL_RWread(stream, buffer, 1, sizeof buffer)) > 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    SDL_RWclose(stream);
+    return expected < 0 || static_cast<Sint64>(bytes.size()) == expected;
+}
+
+bool readAsset(const std::string& file, std::vector<char>& bytes, std::string* why) {
+    SDL_RWops* stream = openAsset(file);
+    if (!stream) {
+        if (why) *why = "file not found";
+        return false;
     }
-    return {};
+    if (!readStream(stream, bytes)) {
+        if (why) *why = std::string("cannot read the file: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+SDL_RWops* streamOwning(std::vector<char> bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = ownedSize;
+    stream->seek = ownedSeek;
+    stream->read = ownedRead;
+    stream->write = ownedWrite;
+    stream->close = ownedClose;
+    stream->hidden.unknown.data1 = new Owned{std::move(bytes), 0};
+    return stream;
 }
 
 }  // namespace engine

@@ -28,13 +28,9 @@ SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes) {
     return decodePicture(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
 }
 
-SDL_Surface* decodePicture(const std::string& path) {
-    return decodePicture(SDL_RWFromFile(path.c_str(), "rb"));
-}
-
 struct Decoder::Job {
     enum class State { QUEUED, RUNNING, DONE };
-    std::string path;
+    Opener open;
     State state = State::QUEUED;
     SDL_Surface* surface = nullptr;
     std::string error;
@@ -55,9 +51,9 @@ Decoder::~Decoder() {
     for (std::thread& worker : workers_) worker.join();
 }
 
-Decoder::JobRef Decoder::submit(const std::string& path) {
+Decoder::JobRef Decoder::submit(Opener open) {
     auto job = std::make_shared<Job>();
-    job->path = path;
+    job->open = std::move(open);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(job);
@@ -67,7 +63,7 @@ Decoder::JobRef Decoder::submit(const std::string& path) {
 }
 
 void Decoder::run(Job& job) {
-    job.surface = decodePicture(job.path);
+    job.surface = decodePicture(job.open());
     if (!job.surface) job.error = IMG_GetError();
 }
 

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,7 +18,6 @@ namespace engine {
 // anything else. The stream is closed.
 SDL_Surface* decodePicture(SDL_RWops* rw);
 SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes);
-SDL_Surface* decodePicture(const std::string& path);
 
 // Decodes image files with SDL2_image on worker threads. A job is handed
 // back to the main thread by take(), which decodes it right there when no
@@ -32,7 +32,9 @@ class Decoder {
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
-    JobRef submit(const std::string& path);
+    // The job decodes what `open` hands it (called on a worker thread).
+    using Opener = std::function<SDL_RWops*()>;
+    JobRef submit(Opener open);
     // The decoded surface (the caller owns it), or null with the reason in
     // *error. Waits for a job a worker is on.
     SDL_Surface* take(const JobRef& job, std::string* error);

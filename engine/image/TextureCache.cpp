@@ -41,13 +41,13 @@ TextureCache::~TextureCache() {
     decoder_.reset();
 }
 
-std::string TextureCache::locate(const std::string& file) const {
-    return searchPath_.empty() ? findAsset(file) : findAsset(file, searchPath_);
+SDL_RWops* TextureCache::open(const std::string& file, std::string* where) const {
+    return searchPath_.empty() ? openAsset(file, where) : openAsset(file, searchPath_, where);
 }
 
 TextureCache::Surface TextureCache::decode(const Entry& entry) const {
     if (!entry.encoded.empty()) return Surface(decodePicture(entry.encoded));
-    return Surface(decodePicture(entry.texture->path));
+    return Surface(decodePicture(open(entry.texture->file, nullptr)));
 }
 
 TextureRef TextureCache::keep(const std::string& name, const std::string& path, Surface decoded,
@@ -72,20 +72,21 @@ TextureRef TextureCache::find(const std::string& file) {
     if (failed_.count(file)) return nullptr;
     if (file.empty()) return fail(file, "no file name");
 
-    std::string path = locate(file);
-    if (path.empty()) return fail(file, "not found");
+    std::string path;
+    SDL_RWops* in = open(file, &path);
+    if (!in) return fail(file, "not found");
     int w = 0, h = 0;
-    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
     bool sized = imageSize(in, w, h);
-    if (in) SDL_RWclose(in);
+    SDL_RWclose(in);
     if (!sized) {
-        Surface decoded(decodePicture(path));
+        Surface decoded(decodePicture(open(file, nullptr)));
         if (!decoded) return fail(file, IMG_GetError());
         return keep(file, path, std::move(decoded), {});
     }
     Entry& entry = entries_[file];
     entry.texture = std::make_shared<const Texture>(Texture{file, path, w, h, newTextureId()});
-    entry.job = decoder_->submit(path);
+    // The worker reads the file through the same seam (open is safe on any thread).
+    entry.job = decoder_->submit([this, file] { return open(file, nullptr); });
     return entry.texture;
 }
 

@@ -9,6 +9,8 @@
 #include "engine/image/Decoder.h"
 #include "engine/image/ImageSource.h"
 
+struct SDL_RWops;
+
 namespace engine {
 
 // Images by file name, decoded with SDL2_image (PNG, JPEG) from the first
@@ -55,7 +57,8 @@ class TextureCache : public ImageSource {
         std::vector<unsigned char> encoded;  // the source of an image held in memory
     };
 
-    std::string locate(const std::string& file) const;
+    // A stream over the file's bytes from the search path or the asset seam.
+    SDL_RWops* open(const std::string& file, std::string* where) const;
     Surface decode(const Entry& entry) const;
     TextureRef keep(const std::string& name, const std::string& path, Surface decoded,
                     std::vector<unsigned char> encoded);

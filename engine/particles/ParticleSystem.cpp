@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "engine/core/AssetPath.h"
@@ -25,13 +23,13 @@ Files& files() {
 }
 
 // Reads the settings of a file, logging one line when they cannot be had.
-bool readSettings(const std::string& path, const std::string& file, ParticleConfig& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        log("particles \"%s\": cannot open the file", file.c_str());
+bool readSettings(const std::string& file, ParticleConfig& out) {
+    std::vector<char> text;
+    std::string why;
+    if (!readAsset(file, text, &why)) {
+        log("particles \"%s\": %s", file.c_str(), why.c_str());
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     plist::Document doc = plist::parse(text.data(), text.size());
     if (!doc.ok()) {
         log("particles \"%s\": %s", file.c_str(), doc.error.c_str());
@@ -61,13 +59,8 @@ std::shared_ptr<const ParticleSystem::Loaded> load(const std::string& file) {
 
     auto loaded = std::make_shared<ParticleSystem::Loaded>();
     loaded->name = file;
-    std::string path = findAsset(file);
-    if (path.empty()) {
-        log("particles \"%s\": file not found", file.c_str());
-    } else {
-        loaded->valid = readSettings(path, file, loaded->config);
-        if (!loaded->valid) loaded->config = ParticleConfig{};
-    }
+    loaded->valid = readSettings(file, loaded->config);
+    if (!loaded->valid) loaded->config = ParticleConfig{};
     auto result = settle(std::move(loaded));
     cache[file] = result;
     return result;

@@ -1,11 +1,12 @@
 #include "engine/particles/Plist.h"
 
+#include <SDL.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <pugixml.hpp>
 
 #include "engine/core/Log.h"
@@ -432,7 +433,7 @@ Value parseText(const std::string& text, const std::string& name) {
 }
 
 Value parseFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    SDL_RWops* in = SDL_RWFromFile(path.c_str(), "rb");
     if (!in) {
         log("plist \"%s\": cannot open the file", path.c_str());
         return Value();
@@ -441,13 +442,16 @@ Value parseFile(const std::string& path) {
     // Property lists of the game are small; a huge file is a broken one.
     constexpr std::size_t kMaxBytes = 16u << 20;
     char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while ((got = SDL_RWread(in, buffer, 1, sizeof buffer)) > 0) {
+        text.append(buffer, got);
         if (text.size() > kMaxBytes) {
+            SDL_RWclose(in);
             log("plist \"%s\": larger than 16 MB", path.c_str());
             return Value();
         }
     }
+    SDL_RWclose(in);
     return parseText(text, path);
 }
 

@@ -33,7 +33,8 @@ bool count(const std::string& text, long& out) {
 const char* usageText() {
     return "Usage: pinwheel [options]\n"
            "\n"
-           "  --assets DIR           images, particles and sounds (default: the built assets)\n"
+           "  --assets DIR|ZIP       images, particles and sounds: a folder or a zip content pack\n"
+           "                         (default: the built assets)\n"
            "  --store FILE           the saved progress (default: store.db in the user's data "
            "folder)\n"
            "  --scale-factor F       the screen-fit factor the desktop host answers (default "

@@ -24,6 +24,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
+#include "platform/desktop/ContentPack.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopStore.h"
@@ -285,8 +286,21 @@ int main(int argc, char** argv) {
             runFor = std::max(runFor, shot.seconds + kStep);
     }
 
-    // Services.
-    engine::setAssetSearchPath({options.assets});
+    // Services. The content is a folder or a zip content pack.
+    if (isContentPack(options.assets)) {
+        std::string why;
+        std::shared_ptr<ContentPack> pack = ContentPack::open(options.assets, &why);
+        if (!pack) {
+            std::fprintf(stderr, "pinwheel: %s\n", why.c_str());
+            engine::log("desktop: %s", why.c_str());
+            if (record) std::fclose(record);
+            SDL_Quit();
+            return 1;
+        }
+        engine::setAssetSources({pack});
+    } else {
+        engine::setAssetSearchPath({options.assets});
+    }
     engine::setImages(std::make_unique<engine::TextureCache>());
     engine::setAudio(std::make_unique<engine::SdlAudio>());
     // The demo plays a child's whole wash; it must not touch the player's progress.
