@@ -65,11 +65,6 @@ void setLogEcho(bool toStderr) {
     s.echo = toStderr;
 }
 
-void androidLogDebug(const char* tag, const char* text) {
-    std::fprintf(stderr, "D/%s: %s\n", tag, text);
-    emit(std::string("D/") + tag + ": " + text);
-}
-
 LogCapture::LogCapture() : id_(addLogSink([this](const std::string& l) { lines_.push_back(l); })) {}
 LogCapture::~LogCapture() {
     removeLogSink(id_);

@@ -17,9 +17,6 @@ int addLogSink(LogSink sink);
 void removeLogSink(int id);
 void setLogEcho(bool toStderr);
 
-// One line for the Android system log ("D/<tag>: <text>" on the desktop).
-void androidLogDebug(const char* tag, const char* text);
-
 // Collects lines while it lives; tests read them.
 class LogCapture {
   public:

@@ -1,13 +1,11 @@
-// Everything the JVM calls in the game: the load hook, the native
-// initialisation hook and the host activity's native methods.
+// What the JVM calls in the game besides SDL_main: the load hooks and the host
+// activity's native methods.
 #include <jni.h>
 
-#include "app/GameApp.h"
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
 #include "engine/core/Log.h"
 #include "platform/android/JniHost.h"
-#include "screens/FirstScene.h"
 
 // Native method names follow the host class path chosen at build time, e.g.
 // Java_org_pinwheel_carwash_AppActivity_callCppMethod.
@@ -32,26 +30,11 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
     if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) == JNI_OK) jniHost().stop(env);
 }
 
-// Called once by the host's native glue when the game starts.
-JNIEXPORT void pinwheel_android_app_init(JNIEnv* env) {
-    engine::androidLogDebug("main", __func__);
-    if (env) jniHost().resolveHostClass(env);
-    // The one application object; it lives until the process ends, so it is never freed.
-    GameApp::setFirstScene(&createFirstScene);
-    // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
-    if (!GameApp::instance()) new GameApp();
-}
-// NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
-
-JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(nativeInit)(JNIEnv* env, jobject) {
-    pinwheel_android_app_init(env);
-}
-
-JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(callCppMethod)(JNIEnv*, jobject) {
+JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(callCppMethod)(JNIEnv*, jclass) {
     callCppMethod();
 }
 
-JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(TimerStart)(JNIEnv*, jobject) {
+JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(TimerStart)(JNIEnv*, jclass) {
     TimerStart();
 }
 

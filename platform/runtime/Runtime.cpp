@@ -29,10 +29,12 @@ class Runtime::Sink : public InputSink {
         hooks_.backKeyGiven(pressed, seconds);
     }
     void enterBackground() override {
+        engine::log("app: into the background");
         app_.applicationDidEnterBackground();
         hooks_.lifecycleGiven(true, seconds);
     }
     void enterForeground() override {
+        engine::log("app: back to the foreground");
         app_.applicationWillEnterForeground();
         hooks_.lifecycleGiven(false, seconds);
     }

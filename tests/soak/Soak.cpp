@@ -90,8 +90,8 @@ class SizedImages : public engine::ImageSource {
         auto& known = sizes();
         auto it = known.find(file);
         if (it == known.end()) {
-            std::string path = engine::findAsset(file);
-            it = known.emplace(file, sizeOf(path.empty() ? nullptr : IMG_Load(path.c_str()))).first;
+            SDL_RWops* in = engine::openAsset(file);
+            it = known.emplace(file, sizeOf(in ? IMG_Load_RW(in, 1) : nullptr)).first;
         }
         return answer(file, it->second);
     }
