@@ -26,12 +26,13 @@
 namespace {
 
 // The native initialisation hook: its name in the system log, and the one
-// application object, which lives until the process ends.
+// application object, which lives as long as the process.
 void pinwheel_android_app_init(JNIEnv* env) {
     androidLogStartup(__func__);
     if (env) jniHost().resolveHostClass(env);
     GameApp::setFirstScene(&createFirstScene);
-    if (!GameApp::instance()) new GameApp();
+    // Made on the first start; a second start of SDL_main keeps it.
+    static GameApp app;
 }
 
 void installServices() {
