@@ -135,8 +135,12 @@ void Node::setLocalZOrder(int z) {
 AffineTransform Node::getNodeToParentTransform() const {
     Vec2 anchor = getAnchorPointInPoints();
     Vec2 place = ignoreAnchor_ ? getPosition() + anchor : getPosition();
-    float radians = rotation_ * static_cast<float>(M_PI) / 180.0f;
-    float c = std::cos(radians), s = std::sin(radians);
+    float c = 1, s = 0;  // most nodes are not turned: no trigonometry for them
+    if (rotation_ != 0) {
+        float radians = rotation_ * static_cast<float>(M_PI) / 180.0f;
+        c = std::cos(radians);
+        s = std::sin(radians);
+    }
     // Clockwise rotation in a y-up space, applied after the scale.
     AffineTransform t;
     t.a = c * scaleX_;

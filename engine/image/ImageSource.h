@@ -57,6 +57,9 @@ class ImageSource {
     virtual void uploaded(const Texture& texture) { (void)texture; }
     // Releases every texture no TextureRef holds any more.
     virtual void releaseUnused() {}
+    // How many times releaseUnused() let textures go: renderers look for
+    // copies to drop only when it moved.
+    std::uint64_t releases() const { return releases_; }
     // Every texture that is loaded now.
     virtual std::vector<TextureRef> live() const { return {}; }
     // Bytes of decoded pixels held now.
@@ -65,6 +68,12 @@ class ImageSource {
     // built later finds them ready. Unknown names are ignored here and
     // logged when they are asked for.
     virtual void prefetch(const std::vector<std::string>& files) { (void)files; }
+
+  protected:
+    void noteRelease() { ++releases_; }
+
+  private:
+    std::uint64_t releases_ = 0;
 };
 
 // Sizes given directly, no pixels; used by tests of the scene graph.

@@ -149,15 +149,18 @@ void TextureCache::uploaded(const Texture& texture) {
 void TextureCache::releaseUnused() {
     prefetchedBefore_ = std::move(prefetched_);
     prefetched_.clear();
+    bool released = false;
     for (auto it = entries_.begin(); it != entries_.end();) {
         // The cache's own reference is the only one left.
         if (it->second.texture.use_count() == 1) {
             if (it->second.job) decoder_->cancel(it->second.job);
             it = entries_.erase(it);
+            released = true;
         } else {
             ++it;
         }
     }
+    if (released) noteRelease();
 }
 
 std::vector<TextureRef> TextureCache::live() const {

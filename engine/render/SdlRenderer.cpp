@@ -34,8 +34,12 @@ Kind kindOf(Node* node) {
     return kind;
 }
 
+// std::lround(clamp(unit) * 255) without the library call (four a particle):
+// x less its whole part is exact, so the rounding is the same.
 Uint8 toByte(float unit) {
-    return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0f, 1.0f) * 255.0f));
+    float x = unit > 0 ? (unit < 1 ? unit : 1.0f) * 255.0f : 0.0f;
+    int whole = static_cast<int>(x);
+    return static_cast<Uint8>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
 }  // namespace
@@ -123,6 +127,7 @@ SdlRenderer::~SdlRenderer() {
 
 void SdlRenderer::forgetTextures() {
     batch_.forgetTexture();
+    lastId_ = 0;
     for (auto& entry : uploaded_) {
         if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     }
@@ -148,9 +153,16 @@ void SdlRenderer::recreateTextures() {
 }
 
 void SdlRenderer::dropReleasedTextures() {
+    // Only after the image service released something (or is another one):
+    // the walk costs cache misses at the start of every frame otherwise.
+    ImageSource* source = &images();
+    if (source == seenSource_ && source->releases() == seenReleases_) return;
+    seenSource_ = source;
+    seenReleases_ = source->releases();
     for (auto it = uploaded_.begin(); it != uploaded_.end();) {
         if (it->second.source.expired()) {
             batch_.forgetTexture();
+            lastId_ = 0;
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = uploaded_.erase(it);
         } else {
@@ -332,18 +344,17 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
             s = std::sin(p.rotation * toRadians);
             c = std::cos(p.rotation * toRadians);
         }
-        // Half-diagonals of the turned square (clockwise in a y-up space).
+        // Half-axes of the turned square (clockwise in a y-up space), taken
+        // to output pixels: the corners are the centre plus and minus them.
         float rx = half * c, ry = -half * s;  // turned +x half-axis
         float ux = half * s, uy = half * c;   // turned +y half-axis
-        Vec2 local[4] = {{p.position.x - rx - ux, p.position.y - ry - uy},
-                         {p.position.x + rx - ux, p.position.y + ry - uy},
-                         {p.position.x + rx + ux, p.position.y + ry + uy},
-                         {p.position.x - rx + ux, p.position.y - ry + uy}};
-        SDL_FPoint corner[4];
-        for (int i = 0; i < 4; ++i) {
-            Vec2 q = m.apply(local[i]);
-            corner[i] = {q.x, q.y};
-        }
+        Vec2 centre = m.apply(p.position);
+        float ax = m.a * rx + m.c * ry, ay = m.b * rx + m.d * ry;
+        float bx = m.a * ux + m.c * uy, by = m.b * ux + m.d * uy;
+        SDL_FPoint corner[4] = {{centre.x - ax - bx, centre.y - ay - by},
+                                {centre.x + ax - bx, centre.y + ay - by},
+                                {centre.x + ax + bx, centre.y + ay + by},
+                                {centre.x - ax + bx, centre.y - ay + by}};
         SDL_Color color{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
                         toByte(p.color.a * opacity)};
         batch_.add(corner, uv, color);
@@ -362,8 +373,14 @@ SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) 
 }
 
 SDL_Texture* SdlRenderer::textureFor(const TextureRef& texture) {
+    // Pictures come in runs (a row of buttons, a screen's decorations).
+    if (texture->id == lastId_) return lastTexture_;
     auto it = uploaded_.find(texture->id);
-    if (it != uploaded_.end()) return it->second.texture;
+    if (it != uploaded_.end()) {
+        lastId_ = texture->id;
+        lastTexture_ = it->second.texture;
+        return lastTexture_;
+    }
     // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
     Uploaded& entry = uploaded_[texture->id];
     entry.source = texture;

@@ -107,6 +107,10 @@ class SdlRenderer : public FrameRenderer {
     int outW_ = 0, outH_ = 0;
     float designW_ = 1024, designH_ = 768;
     std::unordered_map<std::uint64_t, Uploaded> uploaded_;  // by texture id
+    const ImageSource* seenSource_ = nullptr;
+    std::uint64_t seenReleases_ = 0;
+    std::uint64_t lastId_ = 0;  // the last texture looked up (ids start at 1)
+    SDL_Texture* lastTexture_ = nullptr;
     SDL_Texture* sceneTargets_[2] = {nullptr, nullptr};
     int targetW_ = 0, targetH_ = 0;
     std::vector<SDL_Vertex> scratchVertices_;
