@@ -307,6 +307,16 @@ class Game {
     void checkWrite(const std::string& key, bool isBool, long long before, long long value);
     void noteLog(const std::string& line) {
         ++logLines_;
+        // Lines that tell of trouble, their numbers blanked so alike ones count together.
+        for (const char* word : {"cannot", "ignored", "error", "fail", "missing"}) {
+            if (line.find(word) == std::string::npos) continue;
+            std::string shape = line;
+            for (char& c : shape)
+                if (c >= '0' && c <= '9') c = '#';
+            if (report_.troubleLines.size() < 40 || report_.troubleLines.count(shape))
+                ++report_.troubleLines[shape];
+            break;
+        }
         for (unsigned char c : line) logHash_ = (logHash_ ^ c) * 1099511628211ULL;
         logHash_ = (logHash_ ^ '\n') * 1099511628211ULL;
     }
@@ -956,6 +966,10 @@ std::string summary(const Report& r) {
     std::string out;
     for (const auto& [screen, times] : r.screensReached) {
         std::snprintf(text, sizeof text, "  %-20s reached %d times\n", screen.c_str(), times);
+        out += text;
+    }
+    for (const auto& [line, times] : r.troubleLines) {
+        std::snprintf(text, sizeof text, "  log %6d x %s\n", times, line.c_str());
         out += text;
     }
     std::snprintf(text, sizeof text,

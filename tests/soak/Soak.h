@@ -29,6 +29,9 @@ struct Report {
     int popupsOpened = 0;                       // the title's language popup
     int panelsOpened = 0;                       // a gear panel folded out
     std::map<std::string, int> screensReached;  // by screen class, each time one starts
+    // Log lines that tell of trouble (cannot, ignored, error, fail, missing),
+    // digits as '#', with how often each came.
+    std::map<std::string, int> troubleLines;
     // Empty while every invariant held, else "seed S, frame F: what broke".
     std::string violation;
     // Everything a replay must reproduce, as text.
