@@ -68,6 +68,8 @@ class SdlRenderer : public FrameRenderer {
     // After the GPU context was lost: every texture drawn before and still
     // held is made again from its source (decoded again, uploaded again).
     void recreateTextures();
+    // After the render targets' contents were lost: transitions make theirs again.
+    void recreateTargets() { releaseTargets(); }
 
   private:
     struct Uploaded {

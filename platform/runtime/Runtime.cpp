@@ -155,6 +155,17 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
 
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
+            // A lost GPU context (Android puts one away in the background):
+            // every live texture is made again from its source, by name.
+            if (event.type == SDL_RENDER_DEVICE_RESET) {
+                engine::log("runtime: the GPU context was lost, textures are made again");
+                drawing_->recreateTextures();
+                continue;
+            }
+            if (event.type == SDL_RENDER_TARGETS_RESET) {
+                drawing_->recreateTargets();
+                continue;
+            }
             bool ending = event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING;
             if (ending || !hooks.takeEvent(event)) router.handle(event);
         }
