@@ -10,16 +10,6 @@
 
 #include "engine/image/TextureCache.h"
 
-// SDL_image's SVG reader (reached by content sniffing, whatever the name)
-// loses a few bytes on some malformed files; that is its own leak, not ours.
-// Full stacks, as the library has no frame pointers to unwind by.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:IMG_LoadSizedSVG_RW\n";
-}
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-
 // SDL keeps its error text in a buffer made at the first error and freed by
 // SDL_Quit: made here, it is not taken for a leak of the first input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
