@@ -66,7 +66,8 @@ bool GameApp::applicationDidFinishLaunching() {
     writeFirstRunDefaults();
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0 / 60);
-    director->setDesignResolutionSize(1024, 768, ResolutionPolicy::EXACT_FIT);
+    director->setDesignResolutionSize(kDesignSize.width, kDesignSize.height,
+                                      ResolutionPolicy::EXACT_FIT);
     AudioEngine& sound = audio();
     sound.playBackgroundMusic("lumora_mainsound.mp3", true);
     sound.setBackgroundMusicVolume(0.5f);

@@ -62,8 +62,8 @@ void GameScreen::getscale_method(float) {
 void GameScreen::view_scale(float) {
     if (getScaleY() != 1.0f) return;
     Size win = Director::getInstance()->getWinSize();
-    runAction(
-        ScaleTo::create(fit_.fitDuration, win.width / 1024.0f, win.height / 768.0f * scale_view));
+    runAction(ScaleTo::create(fit_.fitDuration, win.width / kDesignSize.width,
+                              win.height / kDesignSize.height * scale_view));
     unschedule(&GameScreen::view_scale);
     log("tavik_VIEW_SCALE= %f", scale_view);
 }

@@ -209,7 +209,7 @@ void Director::advanceTransition(double dt) {
     transitionElapsed_ += dt;
     double duration = pendingTransition_.duration;
     transition_.progress = static_cast<float>(std::min(1.0, transitionElapsed_ / duration));
-    if (transitionElapsed_ + 1e-9 >= duration) finishTransition();
+    if (transitionElapsed_ + kTimeEpsilon >= duration) finishTransition();
 }
 
 void Director::finishTransition() {

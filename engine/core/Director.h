@@ -30,7 +30,7 @@ class View {
     static void setSurfaceAttributes(const SurfaceAttributes& attributes);
     static SurfaceAttributes getSurfaceAttributes();
 
-    explicit View(const std::string& title = "", Size frameSize = Size(1024, 768))
+    explicit View(const std::string& title = "", Size frameSize = kDesignSize)
         : title_(title), frameSize_(frameSize) {}
     virtual ~View() = default;
     const std::string& getTitle() const { return title_; }
@@ -45,7 +45,7 @@ class View {
   private:
     std::string title_;
     Size frameSize_;
-    Size designSize_{1024, 768};
+    Size designSize_ = kDesignSize;
 };
 
 enum class TransitionKind {

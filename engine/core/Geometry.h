@@ -33,6 +33,11 @@ struct Size {
     constexpr bool operator==(Size o) const { return width == o.width && height == o.height; }
 };
 
+// The design canvas positions are given on: a 1024x768 landscape tablet frame, which the view
+// stretches over the real window. Views, windows, the renderer and screenshots start from it
+// until an app sets its own (Director::setDesignResolutionSize).
+constexpr Size kDesignSize{1024, 768};
+
 // Edges count as inside: a rectangle contains a point on its edge and two
 // rectangles that only touch at an edge intersect. A zero-size rectangle
 // therefore still contains (and intersects at) its one point.

@@ -63,13 +63,13 @@ void Scheduler::update(float dt) {
         if (t->dead || t->paused) continue;
         t->elapsed += dt;
         if (!t->repeat) {
-            if (t->elapsed + 1e-9 >= t->delay) {
+            if (t->elapsed + kTimeEpsilon >= t->delay) {
                 t->dead = true;
                 t->callback(static_cast<float>(t->elapsed));
             }
         } else if (t->delay > 0) {
             // The first call of a repeating timer; its interval counts from here.
-            if (t->elapsed + 1e-9 >= t->delay) {
+            if (t->elapsed + kTimeEpsilon >= t->delay) {
                 double fired = t->elapsed;
                 t->elapsed -= t->delay;
                 t->delay = 0;
@@ -77,7 +77,7 @@ void Scheduler::update(float dt) {
             }
         } else if (t->interval <= 0) {
             t->callback(dt);
-        } else if (t->elapsed + 1e-9 >= t->interval) {
+        } else if (t->elapsed + kTimeEpsilon >= t->interval) {
             double fired = t->elapsed;
             t->elapsed -= t->interval;
             t->callback(static_cast<float>(fired));

@@ -8,6 +8,12 @@
 
 namespace engine {
 
+// Game time adds up frame steps that binary floating point cannot hold exactly, so the sum can
+// end a hair short of a deadline the steps reach on paper (ten steps of 0.1 s add up to
+// 0.9999999999999999). A deadline counts as reached within this much, so a timer of 1 s
+// stepped by 0.1 s fires on the tenth step, not the eleventh.
+constexpr double kTimeEpsilon = 1e-9;
+
 // Per-node timers. Timers of a node that is not running are paused; a timer
 // added while timers run starts on the next frame; a one-shot timer removes
 // itself after firing; a repeating one waits its delay once, then adds its

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Geometry.h"
+
 namespace engine {
 
 struct SurfaceFree {
@@ -17,11 +19,13 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 // size; needs no window and no video driver. Pixels come from the image
 // service (engine::images()); one renderer is kept for the screenshots of a
 // size, so a texture is uploaded once. Null on failure, logged.
-SurfacePtr renderScreenshot(int width = 1024, int height = 768);
+SurfacePtr renderScreenshot(int width = static_cast<int>(kDesignSize.width),
+                            int height = static_cast<int>(kDesignSize.height));
 
 // The same, written as a PNG file (missing folders are made). False on
 // failure, logged.
-bool saveScreenshot(const std::string& pngPath, int width = 1024, int height = 768);
+bool saveScreenshot(const std::string& pngPath, int width = static_cast<int>(kDesignSize.width),
+                    int height = static_cast<int>(kDesignSize.height));
 
 // The pixels of an SDL_Renderer's current target, as 32-bit ARGB.
 SurfacePtr readPixels(SDL_Renderer* renderer);

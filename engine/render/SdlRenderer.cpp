@@ -179,8 +179,8 @@ void SdlRenderer::beginOutput() {
         SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
     }
     Size design = Director::getInstance()->getWinSize();
-    designW_ = design.width > 0 ? design.width : 1024;
-    designH_ = design.height > 0 ? design.height : 768;
+    designW_ = design.width > 0 ? design.width : kDesignSize.width;
+    designH_ = design.height > 0 ? design.height : kDesignSize.height;
 }
 
 void SdlRenderer::drawFrame() {

@@ -107,7 +107,7 @@ class SdlRenderer : public FrameRenderer {
     bool software_ = false;
     void (*finishFrame_)() = nullptr;  // glFinish where presenting does not end a frame
     int outW_ = 0, outH_ = 0;
-    float designW_ = 1024, designH_ = 768;
+    float designW_ = kDesignSize.width, designH_ = kDesignSize.height;
     std::unordered_map<std::uint64_t, Uploaded> uploaded_;  // by texture id
     const ImageSource* seenSource_ = nullptr;
     std::uint64_t seenReleases_ = 0;

@@ -130,7 +130,7 @@ class DesktopLoop : public runtime::RuntimeHooks {
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
         for (size_t i = 0; i < shots_.size(); ++i) {
-            if (taken_[i] || elapsed + 1e-9 < shots_[i].seconds) continue;
+            if (taken_[i] || elapsed + engine::kTimeEpsilon < shots_[i].seconds) continue;
             taken_[i] = true;
             std::string path = inFolder(options_.screenshotDir, shots_[i].file);
             engine::SurfacePtr pixels = engine::readPixels(renderer);
@@ -149,7 +149,7 @@ class DesktopLoop : public runtime::RuntimeHooks {
     }
     bool keepRunning(long frames, double elapsed) override {
         if (options_.frames > 0 && frames >= options_.frames) return false;
-        if (runFor_ > 0 && elapsed + 1e-9 >= runFor_) return false;
+        if (runFor_ > 0 && elapsed + engine::kTimeEpsilon >= runFor_) return false;
         return !host_.quitRequested();
     }
 

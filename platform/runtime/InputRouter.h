@@ -53,7 +53,8 @@ class InputRouter {
 
     InputSink& sink_;
     bool mouseIsTouch_;
-    int width_ = 1024, height_ = 768;
+    int width_ = static_cast<int>(engine::kDesignSize.width);  // until told the window's
+    int height_ = static_cast<int>(engine::kDesignSize.height);
     Owner owner_ = Owner::NONE;
     SDL_FingerID finger_ = 0;
     engine::Vec2 last_;

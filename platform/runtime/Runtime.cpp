@@ -13,6 +13,12 @@ using engine::Director;
 
 namespace runtime {
 
+namespace {
+// The window opens at the design canvas's size, a pixel a point, until the player resizes it.
+constexpr int kWindowWidth = static_cast<int>(engine::kDesignSize.width);
+constexpr int kWindowHeight = static_cast<int>(engine::kDesignSize.height);
+}  // namespace
+
 // The game's side of the router, for one run of the loop.
 class Runtime::Sink : public InputSink {
   public:
@@ -94,8 +100,8 @@ bool Runtime::openWindow(const std::string& title) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
-                               768, flags);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowWidth, kWindowHeight, flags);
     if (!window_) {
         engine::log("runtime: cannot open a window: %s", SDL_GetError());
         return false;
@@ -116,7 +122,7 @@ bool Runtime::launch(GameApp& app, const std::string& title) {
     Director* director = Director::getInstance();
     director->setViewFactory([this](const std::string& asked) -> engine::View* {
         if (!window_ && !openWindow(asked)) return new engine::View(asked);
-        int w = 1024, h = 768;
+        int w = kWindowWidth, h = kWindowHeight;
         SDL_GetWindowSize(window_, &w, &h);
         view_ = new engine::View(asked, engine::Size(static_cast<float>(w), static_cast<float>(h)));
         return view_;
@@ -135,7 +141,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
     Director* director = Director::getInstance();
     Sink sink(*this, app, hooks);
     InputRouter router(sink, settings_.mouseIsTouch);
-    int w = 1024, h = 768;
+    int w = kWindowWidth, h = kWindowHeight;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
     router.setWindowSize(w, h);
 

@@ -734,7 +734,7 @@ void writeFitSheet(const std::string& dir, int car) {
     const CarGeometry& g = carGeometry(car);
     const CarLayout& p = layoutOf(car);
     // Wash bay: body, own paint, first tyres, first sticker and dust at their positions.
-    Canvas bay(1024, 768);
+    Canvas bay(kScreenW, kScreenH);
     cairo_t* cr = bay.cr();
     cairo_set_source_rgb(cr, 0.8, 0.9, 1.0);
     cairo_paint(cr);
@@ -744,7 +744,8 @@ void writeFitSheet(const std::string& dir, int car) {
         Canvas layer(f.w, f.h);
         layer.centreYUp(f.cx, f.cy);
         draw(layer.cr());
-        cairo_set_source_surface(target, layer.surface(), at.x - f.w / 2.0, 768 - at.y - f.h / 2.0);
+        cairo_set_source_surface(target, layer.surface(), at.x - f.w / 2.0,
+                                 kScreenH - at.y - f.h / 2.0);
         cairo_paint_with_alpha(target, alpha);
     };
     place(
@@ -753,13 +754,13 @@ void writeFitSheet(const std::string& dir, int car) {
         cr, p.washBay.paint, [&](cairo_t* c) { drawCar(c, g, g.paint, true); },
         sub(p.washBay.body, p.washBay.paint), 1);
     for (const Pt& w : {g.rear, g.front})
-        drawWheel(cr, p.washBay.body.x + w.x, 768 - (p.washBay.body.y + w.y), kWheelRadius, 1);
-    drawSticker(cr, p.washBay.sticker.x, 768 - p.washBay.sticker.y, 102, 1);
+        drawWheel(cr, p.washBay.body.x + w.x, kScreenH - (p.washBay.body.y + w.y), kWheelRadius, 1);
+    drawSticker(cr, p.washBay.sticker.x, kScreenH - p.washBay.sticker.y, 102, 1);
     place(
         cr, p.washBay.dust, [&](cairo_t* c) { drawDust(c, g); },
         sub(p.washBay.body, p.washBay.dust), 150 / 255.0);
     for (const Pt& q : washPoints(car)) {
-        cairo_rectangle(cr, q.x - 4, 768 - q.y - 4, 8, 8);
+        cairo_rectangle(cr, q.x - 4, kScreenH - q.y - 4, 8, 8);
         cairo_set_source_rgb(cr, 1, 0, 0);
         cairo_fill(cr);
     }
@@ -768,7 +769,7 @@ void writeFitSheet(const std::string& dir, int car) {
     if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);
 
     // Drive-in (top) and drive-off (bottom), shifted into view.
-    Canvas road(1024, 768);
+    Canvas road(kScreenW, kScreenH);
     cr = road.cr();
     cairo_set_source_rgb(cr, 0.85, 0.85, 0.8);
     cairo_paint(cr);
@@ -776,14 +777,14 @@ void writeFitSheet(const std::string& dir, int car) {
     place(
         cr, inBody, [&](cairo_t* c) { drawCar(c, g, g.paint, true); }, {0, 0}, 1);
     for (Pt w : {Pt(p.driveIn.rearWheel), Pt(p.driveIn.frontWheel)})
-        drawWheel(cr, w.x + 1000, 768 - (w.y + 250), kWheelRadius, 2);
+        drawWheel(cr, w.x + 1000, kScreenH - (w.y + 250), kWheelRadius, 2);
     Pt offColour = {p.driveOff.paint.x + 1000, p.driveOff.paint.y - 150};
     place(
         cr, offColour, [&](cairo_t* c) { drawCar(c, g, g.paint, true); },
         sub(p.washBay.body, p.washBay.paint), 1);
     for (Pt w : {Pt(p.driveOff.rearWheel), Pt(p.driveOff.frontWheel)})
-        drawWheel(cr, w.x + 1000, 768 - (w.y - 150), kWheelRadius, 2);
-    drawSticker(cr, kOffSticker.x + 1000, 768 - (kOffSticker.y - 150), 102, 2);
+        drawWheel(cr, w.x + 1000, kScreenH - (w.y - 150), kWheelRadius, 2);
+    drawSticker(cr, kOffSticker.x + 1000, kScreenH - (kOffSticker.y - 150), 102, 2);
     bytes = pngBytes(road.surface());
     f = std::fopen((dir + "/fit_road_" + std::to_string(car) + ".png").c_str(), "wb");
     if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Geometry.h"
 #include "screens/CarLayouts.h"
 
 namespace assetgen {
@@ -20,6 +21,11 @@ struct Pt {
     double x = 0;
     double y = 0;
 };
+
+// Whole-screen pictures are drawn at the size of the game's design canvas (engine::kDesignSize),
+// a pixel a point; its y axis points up, cairo's down.
+constexpr int kScreenW = static_cast<int>(engine::kDesignSize.width);
+constexpr int kScreenH = static_cast<int>(engine::kDesignSize.height);
 
 constexpr int kCars = cars::kCars;
 constexpr int kItems = 10;

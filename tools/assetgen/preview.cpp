@@ -48,7 +48,7 @@ cairo_surface_t* loadJpeg(const std::string& path) {
 
 class Screen {
   public:
-    Screen(const std::string& assets) : assets_(assets), canvas_(1024, 768) {}
+    Screen(const std::string& assets) : assets_(assets), canvas_(kScreenW, kScreenH) {}
     // Draws a file with its anchor at canvas point (x, y), y up, as the game would.
     void put(const std::string& name, double x, double y, double scale = 1, double ax = 0.5,
              double ay = 0.5, double alpha = 1) {
@@ -60,7 +60,7 @@ class Screen {
         const double w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
         cairo_t* cr = canvas_.cr();
         cairo_save(cr);
-        cairo_translate(cr, x, 768 - y);
+        cairo_translate(cr, x, kScreenH - y);
         cairo_scale(cr, scale, scale);
         cairo_set_source_surface(cr, s, -w * ax, -h * (1 - ay));
         cairo_paint_with_alpha(cr, alpha);

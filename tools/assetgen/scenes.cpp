@@ -9,7 +9,7 @@ namespace assetgen {
 namespace {
 
 void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double x0 = 0,
-                      double w = 1024) {
+                      double w = kScreenW) {
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
@@ -79,7 +79,7 @@ void flowers(cairo_t* cr, double y0, double y1, unsigned seed) {
     std::uniform_real_distribution<double> u(0, 1);
     const Rgb petals[4] = {rgb(0xffffff), rgb(0xff6fb5), rgb(0xffd21f), rgb(0x9b5de5)};
     for (int i = 0; i < 40; ++i) {
-        double x = u(random) * 1024, y = y0 + u(random) * (y1 - y0);
+        double x = u(random) * kScreenW, y = y0 + u(random) * (y1 - y0);
         for (int k = 0; k < 5; ++k) {
             double a = k * 2 * M_PI / 5;
             circle(cr, x + std::cos(a) * 5, y + std::sin(a) * 5, 4);
@@ -133,7 +133,7 @@ void grassTufts(cairo_t* cr, double y, unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> u(0, 1);
     for (int i = 0; i < 30; ++i) {
-        double x = u(random) * 1024, yy = y + u(random) * 60;
+        double x = u(random) * kScreenW, yy = y + u(random) * 60;
         cairo_move_to(cr, x - 8, yy);
         cairo_line_to(cr, x - 4, yy - 14);
         cairo_move_to(cr, x, yy);
@@ -147,12 +147,12 @@ void grassTufts(cairo_t* cr, double y, unsigned seed) {
 }
 
 void washBay(Output& out) {
-    Canvas c(1024, 768);
+    Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
     verticalGradient(cr, 0, 500, rgb(0x7fd4ff), rgb(0xc4ecff));
     // Tiles on the wall.
     for (int y = 20; y < 500; y += 64)
-        for (int x = (y / 64) % 2 ? -32 : 0; x < 1024; x += 64) {
+        for (int x = (y / 64) % 2 ? -32 : 0; x < kScreenW; x += 64) {
             roundedRect(cr, x + 4, y + 4, 56, 56, 10);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
             cairo_fill(cr);
@@ -172,8 +172,8 @@ void washBay(Output& out) {
         cairo_fill(cr);
     }
     // Floor with a drain and puddles.
-    verticalGradient(cr, 500, 768, rgb(0x9fb5cf), rgb(0x6d86a8));
-    cairo_rectangle(cr, 0, 492, 1024, 14);
+    verticalGradient(cr, 500, kScreenH, rgb(0x9fb5cf), rgb(0x6d86a8));
+    cairo_rectangle(cr, 0, 492, kScreenW, 14);
     fillStroke(cr, rgb(0xffd21f), 0);
     for (int x = 0; x < 1034; x += 60) {
         cairo_move_to(cr, x, 492);
@@ -201,7 +201,7 @@ void washBay(Output& out) {
 }
 
 void mainBackground(Output& out) {
-    Canvas c(1024, 768);
+    Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
     verticalGradient(cr, 0, 520, rgb(0x5cc8ff), rgb(0xc9f0ff));
     sun(cr, 890, 110, 60);
@@ -213,7 +213,7 @@ void mainBackground(Output& out) {
     // The road the showcase car drives along.
     cairo_rectangle(cr, -10, 618, 1044, 130);
     fillStroke(cr, rgb(0x6f7a8c), 6);
-    for (int x = 0; x < 1024; x += 120) {
+    for (int x = 0; x < kScreenW; x += 120) {
         roundedRect(cr, x + 20, 700, 70, 12, 6);
         setColour(cr, rgb(0xffffff));
         cairo_fill(cr);
@@ -224,7 +224,7 @@ void mainBackground(Output& out) {
 }
 
 void roadBackground(Output& out) {
-    Canvas c(1024, 768);
+    Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
     verticalGradient(cr, 0, 420, rgb(0x5cc8ff), rgb(0xd2f3ff));
     sun(cr, 120, 100, 50);
@@ -252,7 +252,7 @@ void roadBackground(Output& out) {
     fillStroke(cr, rgb(0xd5dae3), 5);
     cairo_rectangle(cr, -10, 492, 1044, 176);
     fillStroke(cr, rgb(0x6f7a8c), 5);
-    for (int x = 0; x < 1024; x += 128) {
+    for (int x = 0; x < kScreenW; x += 128) {
         roundedRect(cr, x + 24, 640, 80, 12, 6);
         setColour(cr, rgb(0xffffff));
         cairo_fill(cr);
@@ -264,7 +264,7 @@ void roadBackground(Output& out) {
 }
 
 void loadingBackground(Output& out) {
-    Canvas c(1024, 768);
+    Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
     verticalGradient(cr, 0, 560, rgb(0x4fc0ff), rgb(0xd8f6ff));
     sun(cr, 110, 110, 56);

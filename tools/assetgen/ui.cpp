@@ -249,7 +249,7 @@ void stands(Output& out) {
 
 void panels(Output& out) {
     {
-        Canvas c(1024, 768);
+        Canvas c(kScreenW, kScreenH);
         cairo_set_source_rgba(c.cr(), 0, 0, 0, 0.55);
         cairo_paint(c.cr());
         out.png("black_bg.png", "buttons", c);

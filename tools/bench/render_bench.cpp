@@ -32,7 +32,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kW = 1024, kH = 768;
+constexpr int kW = static_cast<int>(kDesignSize.width), kH = static_cast<int>(kDesignSize.height);
 constexpr int kSprites = 300, kEmitters = 3, kParticles = 300;
 constexpr int kSpriteTextures = 6;
 

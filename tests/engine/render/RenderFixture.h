@@ -80,8 +80,9 @@ class RenderTest : public ::testing::Test {
 
     // The colour at a design point (bottom-left origin) of a rendered image.
     static SDL_Color at(SDL_Surface* image, float designX, float designY) {
-        int x = static_cast<int>(designX * image->w / 1024.0f);
-        int y = static_cast<int>((768.0f - designY) * image->h / 768.0f);
+        const engine::Size design = engine::kDesignSize;
+        int x = static_cast<int>(designX * image->w / design.width);
+        int y = static_cast<int>((design.height - designY) * image->h / design.height);
         x = std::clamp(x, 0, image->w - 1);
         y = std::clamp(y, 0, image->h - 1);
         Uint32 p =
