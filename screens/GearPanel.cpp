@@ -14,12 +14,12 @@ namespace {
 constexpr const char* kSoundOn = "Setting_Sound-On.png";
 constexpr const char* kSoundOff = "Setting_Sound-Off.png";
 
-// Window ratios against the 1024 x 768 design canvas.
+// Window ratios against the design canvas.
 float ratioX() {
-    return Director::getInstance()->getWinSize().width / 1024.0f;
+    return Director::getInstance()->getWinSize().width / kDesignSize.width;
 }
 float ratioY() {
-    return Director::getInstance()->getWinSize().height / 768.0f;
+    return Director::getInstance()->getWinSize().height / kDesignSize.height;
 }
 
 }  // namespace

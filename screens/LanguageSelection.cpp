@@ -37,11 +37,11 @@ bool LanguageSelection::init() {
 
     window_size = Director::getInstance()->getWinSize();
     if (window_size.width > window_size.height) {
-        sx = window_size.width / 1024.0f;
-        sy = window_size.height / 768.0f;
-    } else {
-        sx = window_size.width / 768.0f;
-        sy = window_size.height / 1024.0f;
+        sx = window_size.width / kDesignSize.width;
+        sy = window_size.height / kDesignSize.height;
+    } else {  // upright: the canvas turned on its side
+        sx = window_size.width / kDesignSize.height;
+        sy = window_size.height / kDesignSize.width;
     }
     const float base = (sx + sy) / 2.0f;
 

@@ -56,7 +56,7 @@ constexpr PromotionTile kPromotionTiles[LevelScreen::kTiles + 1] = {
 
 constexpr uint8_t kWorking = 255;
 constexpr uint8_t kDimmed = 150;
-constexpr float kPageWidth = 1024;
+constexpr float kPageWidth = kDesignSize.width;  // a page of cars fills the canvas
 constexpr Vec2 kStripAt{0, -100};
 constexpr Vec2 kParkedBadge1{-512, 384};  // left of the first page
 constexpr Vec2 kBadgeParked{2000, 2000};

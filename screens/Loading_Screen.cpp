@@ -110,11 +110,11 @@ bool Loading_Screen::init() {
     width = win.width;
     height = win.height;
     if (width > height) {
-        x_factor = width / 1024.0f;
-        y_factor = height / 768.0f;
-    } else {
-        x_factor = width / 768.0f;
-        y_factor = height / 1024.0f;
+        x_factor = width / kDesignSize.width;
+        y_factor = height / kDesignSize.height;
+    } else {  // upright: the canvas turned on its side
+        x_factor = width / kDesignSize.height;
+        y_factor = height / kDesignSize.width;
     }
 
     background_sprite = addSprite("Loading_Background.png", {384, 512});
@@ -136,7 +136,7 @@ bool Loading_Screen::init() {
 }
 
 Vec2 Loading_Screen::place(Vec2 reference) const {
-    return {reference.x * width / 768.0f, reference.y * height / 1024.0f};
+    return {reference.x * width / kDesignSize.height, reference.y * height / kDesignSize.width};
 }
 
 Sprite* Loading_Screen::addSprite(const char* image, Vec2 reference) {

@@ -66,8 +66,8 @@ bool MainScreen::init() {
     bindTouches(TouchCallbacks::BeganMovedEndedCancelled);
     visible_size = Director::getInstance()->getVisibleSize();
     Size win = Director::getInstance()->getWinSize();
-    float sx = win.width / 1024.0f;
-    float sy = win.height / 768.0f;
+    float sx = win.width / kDesignSize.width;
+    float sy = win.height / kDesignSize.height;
 
     background = Sprite::create("main-scrn_BG.jpg");
     background->setPosition(visible_size.width / 2, visible_size.height / 2);
