@@ -12,21 +12,11 @@ using engine::Vec2;
 
 namespace {
 
-// Half the design canvas: enough to see every part, small to keep.
-constexpr int kWidth = 512, kHeight = 384;
-
 class DressUpScreenshotTest : public DressUpTest, public ::testing::WithParamInterface<int> {
   protected:
     void SetUp() override {
         DressUpTest::SetUp();
         ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
-    }
-
-    // Compares the frame with the reviewed picture tests/data/screens/<name>.png. Small
-    // differences in blending are allowed; a part out of place is not.
-    void expectLooksLike(const std::string& name) {
-        engine::SurfacePtr frame = engine::renderScreenshot(kWidth, kHeight);
-        EXPECT_TRUE(golden::matchesReference(frame.get(), "screens", name, {12, 0.002}));
     }
 
     std::string shot(const char* moment) const {
@@ -38,14 +28,14 @@ TEST_P(DressUpScreenshotTest, StartMidSoapDecoratedAndMidDriveOff) {
     const int car = GetParam();
     Dress_up* screen = open(car);
     step(30);
-    expectLooksLike(shot("start"));
+    EXPECT_TRUE(golden::screenLooksLike(shot("start")));
 
     // Half the points soaped, the finger still down on the car.
     std::vector<Vec2> path = sweep(kSoapTool, car);
     harness().touchDown(path.front());
     for (size_t i = 1; i < path.size() / 2; ++i) harness().touchMove(path[i]);
     advance(1.0);
-    expectLooksLike(shot("mid-soap"));
+    EXPECT_TRUE(golden::screenLooksLike(shot("mid-soap")));
     harness().touchUp(path[path.size() / 2 - 1]);
 
     washAndSettle(car);
@@ -55,11 +45,11 @@ TEST_P(DressUpScreenshotTest, StartMidSoapDecoratedAndMidDriveOff) {
         tap(onScreen(screen->itemButton(category, n)));
     }
     advance(2.0);
-    expectLooksLike(shot("decorated"));
+    EXPECT_TRUE(golden::screenLooksLike(shot("decorated")));
 
     tap(screen->nextButton()->getPosition());
     advance(5.0);
-    expectLooksLike(shot("mid-drive-off"));
+    EXPECT_TRUE(golden::screenLooksLike(shot("mid-drive-off")));
 }
 
 INSTANTIATE_TEST_SUITE_P(TwoCars, DressUpScreenshotTest, ::testing::Values(1, 7),

@@ -11,9 +11,6 @@ using engine::Vec2;
 
 namespace {
 
-// Half the design canvas, as the wash-bay pictures.
-constexpr int kWidth = 512, kHeight = 384;
-
 class FrontScreenshotTest : public ScreenFixture {
   protected:
     void SetUp() override {
@@ -24,29 +21,25 @@ class FrontScreenshotTest : public ScreenFixture {
         run(MainScreen::createScene());
         step();
     }
-    void expectLooksLike(const std::string& name) {
-        engine::SurfacePtr frame = engine::renderScreenshot(kWidth, kHeight);
-        EXPECT_TRUE(golden::matchesReference(frame.get(), "screens", name, {12, 0.002}));
-    }
 };
 
 TEST_F(FrontScreenshotTest, TheTitleScreenOnceTheCarHasArrived) {
     advance(2.5);
-    expectLooksLike("title-screen");
+    EXPECT_TRUE(golden::screenLooksLike("title-screen"));
 }
 
 TEST_F(FrontScreenshotTest, TheLanguagePopupWithEveryButtonShown) {
     advance(2.5);
     tap(Vec2(60, 90));
     advance(2.5);
-    expectLooksLike("title-language-popup");
+    EXPECT_TRUE(golden::screenLooksLike("title-language-popup"));
 }
 
 TEST_F(FrontScreenshotTest, TheGearPanelFoldedOut) {
     advance(2.5);
     tap(Vec2(920, 680));
     advance(1.5);
-    expectLooksLike("title-gear-panel-open");
+    EXPECT_TRUE(golden::screenLooksLike("title-gear-panel-open"));
 }
 
 }  // namespace

@@ -14,27 +14,22 @@ class LevelScreenScreenshotTest : public LevelScreenTest {
         LevelScreenTest::SetUp();
         ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
     }
-    // Half the design canvas, as the wash-bay pictures.
-    void expectLooksLike(const std::string& name) {
-        engine::SurfacePtr frame = engine::renderScreenshot(512, 384);
-        EXPECT_TRUE(golden::matchesReference(frame.get(), "screens", name, {12, 0.002}));
-    }
 };
 
 TEST_F(LevelScreenScreenshotTest, FirstPageCarTwoUnderItsBadgeAndTheShine) {
     stored(2);
     open();
     step(30);
-    expectLooksLike("level-first-page");
+    EXPECT_TRUE(golden::screenLooksLike("level-first-page"));
 
     turnTo(1);
     advance(0.5);
-    expectLooksLike("level-car2-open-locked");
+    EXPECT_TRUE(golden::screenLooksLike("level-car2-open-locked"));
 
     turnTo(0);
     tap({512, 284});
     advance(0.5);
-    expectLooksLike("level-car1-shine");
+    EXPECT_TRUE(golden::screenLooksLike("level-car1-shine"));
 }
 
 }  // namespace

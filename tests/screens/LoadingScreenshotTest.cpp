@@ -15,11 +15,6 @@ class LoadingScreenshotTest : public ScreenFixture {
         ScreenFixture::SetUp();
         ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
     }
-    // Half the design canvas, as the wash-bay pictures.
-    void expectLooksLike(const std::string& name) {
-        engine::SurfacePtr frame = engine::renderScreenshot(512, 384);
-        EXPECT_TRUE(golden::matchesReference(frame.get(), "screens", name, {12, 0.002}));
-    }
 };
 
 // At 1 s the title still waits above the canvas and the boy walks in; at 6 s
@@ -27,9 +22,9 @@ class LoadingScreenshotTest : public ScreenFixture {
 TEST_F(LoadingScreenshotTest, EarlyAndOnceEverythingHasArrived) {
     run(Loading_Screen::createScene());
     advance(1.0);
-    expectLooksLike("loading-1s");
+    EXPECT_TRUE(golden::screenLooksLike("loading-1s"));
     advance(5.0);
-    expectLooksLike("loading-6s");
+    EXPECT_TRUE(golden::screenLooksLike("loading-6s"));
 }
 
 }  // namespace

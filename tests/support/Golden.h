@@ -52,4 +52,14 @@ inline ::testing::AssertionResult matchesReference(SDL_Surface* frame, const std
     return ::testing::AssertionFailure() << name << ": " << same.message << "; frame in " << actual;
 }
 
+// What the child sees now, against the reviewed picture tests/data/screens/<name>.png. Drawn at
+// half the design canvas: every part shows, and the pictures stay small to keep. Blending may
+// differ a little; a part out of place may not.
+inline ::testing::AssertionResult screenLooksLike(const std::string& name) {
+    engine::SurfacePtr frame =
+        engine::renderScreenshot(static_cast<int>(engine::kDesignSize.width) / 2,
+                                 static_cast<int>(engine::kDesignSize.height) / 2);
+    return matchesReference(frame.get(), "screens", name, {12, 0.002});
+}
+
 }  // namespace golden
