@@ -501,7 +501,7 @@ void Dress_up::openCategory(int category) {
         item_menus[category][n]->setPosition(70.0f + 100.0f * static_cast<float>(n - 1), 80.0f);
     // A close still shrinking the panel would shut it again under the new row.
     decoration_panel->stopAllActions();
-    decoration_panel->runAction(EaseCubicActionIn::create(ScaleTo::create(0.01f, 1.0f)));
+    decoration_panel->runAction(Ease::create(ScaleTo::create(0.01f, 1.0f), easing::cubicIn));
 }
 
 void Dress_up::object_clicked(Ref* sender) {

@@ -145,7 +145,7 @@ void GearPanel::fold(bool out) {
         if (!out) move = Vec2(-move.x, -move.y);
         float time = 0.5f + 0.2f * static_cast<float>(i - 1);
         menus[i]->runAction(Sequence::create(
-            {DelayTime::create(0), EaseBackOut::create(MoveBy::create(time, move))}));
+            {DelayTime::create(0), Ease::create(MoveBy::create(time, move), easing::backOut)}));
     }
 }
 

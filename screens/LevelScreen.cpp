@@ -223,8 +223,9 @@ void LevelScreen::turnPage(int step) {
         Sequence::create({ScaleTo::create(0.5f, 1.1f), ScaleTo::create(0.5f, 1.0f)}));
     other->setOpacity(kWorking);
     page_index += step;
-    car_strip->runAction(EaseBackOut::create(
-        MoveBy::create(kSlideTime, Vec2(-kPageWidth * static_cast<float>(step), 0))));
+    car_strip->runAction(
+        Ease::create(MoveBy::create(kSlideTime, Vec2(-kPageWidth * static_cast<float>(step), 0)),
+                     easing::backOut));
     if (page_index == (step < 0 ? 0 : kPages - 1)) pressed->setOpacity(kDimmed);
 }
 

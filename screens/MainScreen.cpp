@@ -101,8 +101,9 @@ bool MainScreen::init() {
     showcase_car->setPosition(-1000, 230);
     showcase_car->setScale(1.0f);
     addChild(showcase_car, 0);
-    showcase_car->runAction(Sequence::create(
-        {DelayTime::create(1.0f), EaseBackInOut::create(MoveTo::create(1.0f, Vec2(512, 230)))}));
+    showcase_car->runAction(
+        Sequence::create({DelayTime::create(1.0f),
+                          Ease::create(MoveTo::create(1.0f, Vec2(512, 230)), easing::backInOut)}));
 
     // Added after the car, so drawn over it.
     play_button = Sprite::create("Main_scren_Play.png");

@@ -290,49 +290,44 @@ void Animate::update(float t) {
     }
 }
 
-EaseAction::EaseAction(Action* inner) : Action(inner->getDuration()), inner_(inner) {
-    inner_->retain();
-}
-EaseAction::~EaseAction() {
-    inner_->release();
-}
-void EaseAction::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    inner_->startWithTarget(target);
-}
-void EaseAction::update(float t) {
-    inner_->update(t >= 1.0f ? 1.0f : ease(t));
-}
-void EaseAction::stop() {
-    inner_->stop();
-    Action::stop();
-}
-
-EaseCubicActionIn* EaseCubicActionIn::create(Action* inner) {
-    return autoreleased(new EaseCubicActionIn(inner));
-}
-float EaseCubicActionIn::ease(float t) const {
+namespace easing {
+float cubicIn(float t) {
     return t * t * t;
 }
-
-EaseBackOut* EaseBackOut::create(Action* inner) {
-    return autoreleased(new EaseBackOut(inner));
-}
-float EaseBackOut::ease(float t) const {
+float backOut(float t) {
     const float s = 1.70158f;
     t -= 1;
     return t * t * ((s + 1) * t + s) + 1;
 }
-
-EaseBackInOut* EaseBackInOut::create(Action* inner) {
-    return autoreleased(new EaseBackInOut(inner));
-}
-float EaseBackInOut::ease(float t) const {
+float backInOut(float t) {
     const float s = 1.70158f * 1.525f;
     t *= 2;
     if (t < 1) return (t * t * ((s + 1) * t - s)) / 2;
     t -= 2;
     return (t * t * ((s + 1) * t + s)) / 2 + 1;
+}
+}  // namespace easing
+
+Ease::Ease(Action* inner, easing::Curve curve)
+    : Action(inner->getDuration()), inner_(inner), curve_(curve) {
+    inner_->retain();
+}
+Ease* Ease::create(Action* inner, easing::Curve curve) {
+    return autoreleased(new Ease(inner, curve));
+}
+Ease::~Ease() {
+    inner_->release();
+}
+void Ease::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+void Ease::update(float t) {
+    inner_->update(t >= 1.0f ? 1.0f : curve_(t));
+}
+void Ease::stop() {
+    inner_->stop();
+    Action::stop();
 }
 
 void ActionManager::add(Action* action, Node* target, bool paused) {

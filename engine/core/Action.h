@@ -198,47 +198,29 @@ class Animate : public Action {
     int shown_ = -1;
 };
 
-// Easing: the same action with its progress bent by a curve.
-class EaseAction : public Action {
+// Easing curves: progress in, bent progress out; each starts at 0 and ends at 1.
+namespace easing {
+using Curve = float (*)(float t);
+float cubicIn(float t);
+// Overshoots slightly past the end, then settles.
+float backOut(float t);
+// Pulls back a little at the start and overshoots a little at the end.
+float backInOut(float t);
+}  // namespace easing
+
+// The same action with its progress bent by an easing curve.
+class Ease : public Action {
   public:
-    ~EaseAction() override;
+    static Ease* create(Action* inner, easing::Curve curve);
+    ~Ease() override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
     void stop() override;
-    virtual float ease(float t) const = 0;
 
-  protected:
-    explicit EaseAction(Action* inner);
+  private:
+    Ease(Action* inner, easing::Curve curve);
     Action* inner_;
-};
-
-class EaseCubicActionIn : public EaseAction {
-  public:
-    static EaseCubicActionIn* create(Action* inner);
-    float ease(float t) const override;
-
-  private:
-    using EaseAction::EaseAction;
-};
-
-// Overshoots slightly past the end, then settles.
-class EaseBackOut : public EaseAction {
-  public:
-    static EaseBackOut* create(Action* inner);
-    float ease(float t) const override;
-
-  private:
-    using EaseAction::EaseAction;
-};
-
-// Pulls back a little at the start and overshoots a little at the end.
-class EaseBackInOut : public EaseAction {
-  public:
-    static EaseBackInOut* create(Action* inner);
-    float ease(float t) const override;
-
-  private:
-    using EaseAction::EaseAction;
+    easing::Curve curve_;
 };
 
 // Runs every node's actions once a frame. While it runs, removed actions are

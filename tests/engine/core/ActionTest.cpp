@@ -62,7 +62,7 @@ TEST_F(Actions, EachActionReachesItsEndStateOnTime) {
         {"rotate by", [] { return RotateBy::create(0.5f, 45); }, 0.5f, {0, 0}, 1, 1, 45},
         {"eased move ends exactly",
          [] {
-             return EaseBackOut::create(MoveBy::create(0.5f, {1024, 0}));
+             return Ease::create(MoveBy::create(0.5f, {1024, 0}), easing::backOut);
          },
          0.5f,
          {1024, 0},
@@ -108,16 +108,21 @@ TEST_F(Actions, EachActionReachesItsEndStateOnTime) {
 }
 
 TEST_F(Actions, EasingCurvesHaveTheirShape) {
-    Action* inner = MoveBy::create(1, {1, 0});
-    auto* cubic = EaseCubicActionIn::create(MoveBy::create(1, {1, 0}));
-    auto* backOut = EaseBackOut::create(inner);
-    auto* backInOut = EaseBackInOut::create(MoveBy::create(1, {1, 0}));
-    EXPECT_NEAR(cubic->ease(0.5f), 0.125f, 1e-6);
-    EXPECT_GT(backOut->ease(0.7f), 1.0f) << "back-out overshoots before settling";
-    EXPECT_NEAR(backOut->ease(1.0f), 1.0f, 1e-6);
-    EXPECT_LT(backInOut->ease(0.1f), 0.0f) << "back-in-out pulls back first";
-    EXPECT_GT(backInOut->ease(0.9f), 1.0f) << "and overshoots at the end";
-    EXPECT_NEAR(backInOut->ease(0.5f), 0.5f, 1e-6);
+    EXPECT_NEAR(easing::cubicIn(0.5f), 0.125f, 1e-6);
+    EXPECT_GT(easing::backOut(0.7f), 1.0f) << "back-out overshoots before settling";
+    EXPECT_LT(easing::backInOut(0.1f), 0.0f) << "back-in-out pulls back first";
+    EXPECT_GT(easing::backInOut(0.9f), 1.0f) << "and overshoots at the end";
+    EXPECT_NEAR(easing::backInOut(0.5f), 0.5f, 1e-6);
+    const struct {
+        const char* name;
+        easing::Curve curve;
+    } curves[] = {{"cubic in", easing::cubicIn},
+                  {"back out", easing::backOut},
+                  {"back in-out", easing::backInOut}};
+    for (const auto& c : curves) {
+        EXPECT_NEAR(c.curve(0.0f), 0.0f, 1e-6) << c.name;
+        EXPECT_NEAR(c.curve(1.0f), 1.0f, 1e-6) << c.name;
+    }
 }
 
 // Regression guard: overlapping relative moves (quick arrow taps on the car
@@ -125,10 +130,10 @@ TEST_F(Actions, EasingCurvesHaveTheirShape) {
 TEST_F(Actions, OverlappingRelativeMovesSumExactly) {
     node->setPosition(0, -100);
     for (int tap = 0; tap < 11; ++tap) {
-        node->runAction(EaseBackOut::create(MoveBy::create(0.5f, {-1024, 0})));
+        node->runAction(Ease::create(MoveBy::create(0.5f, {-1024, 0}), easing::backOut));
         harness.step(3);
     }
-    node->runAction(EaseBackOut::create(MoveBy::create(0.5f, {1024, 0})));
+    node->runAction(Ease::create(MoveBy::create(0.5f, {1024, 0}), easing::backOut));
     harness.advance(1);
     EXPECT_FLOAT_EQ(node->getPositionX(), -1024 * 10);
     EXPECT_NEAR(node->getPositionY(), -100, 1e-6);
