@@ -6,56 +6,6 @@
 
 namespace engine {
 
-namespace {
-SurfaceAttributes& surfaceAttributes() {
-    static SurfaceAttributes attributes;
-    return attributes;
-}
-}  // namespace
-
-void View::setSurfaceAttributes(const SurfaceAttributes& a) {
-    surfaceAttributes() = a;
-}
-SurfaceAttributes View::getSurfaceAttributes() {
-    return surfaceAttributes();
-}
-
-void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
-    designSize_ = Size(width, height);
-}
-
-Vec2 View::viewToDesign(Vec2 pixel) const {
-    float sx = frameSize_.width > 0 ? designSize_.width / frameSize_.width : 1;
-    float sy = frameSize_.height > 0 ? designSize_.height / frameSize_.height : 1;
-    return {pixel.x * sx, (frameSize_.height - pixel.y) * sy};
-}
-
-Vec2 View::designToView(Vec2 point) const {
-    float sx = designSize_.width > 0 ? frameSize_.width / designSize_.width : 1;
-    float sy = designSize_.height > 0 ? frameSize_.height / designSize_.height : 1;
-    return {point.x * sx, frameSize_.height - point.y * sy};
-}
-
-const char* transitionName(TransitionKind kind) {
-    switch (kind) {
-        case TransitionKind::NONE:
-            return "none";
-        case TransitionKind::FADE:
-            return "fade";
-        case TransitionKind::CROSS_FADE:
-            return "cross-fade";
-        case TransitionKind::FLIP_X:
-            return "horizontal flip";
-        case TransitionKind::FLIP_ANGULAR:
-            return "angular flip";
-        case TransitionKind::FADE_DOWN:
-            return "tile fade down";
-        case TransitionKind::PROGRESS_RADIAL_CW:
-            return "radial wipe";
-    }
-    return "?";
-}
-
 Director::Director() {
     markMainThread();
 }
@@ -66,14 +16,11 @@ Director* Director::getInstance() {
     return director;
 }
 
-void Director::setOpenGLView(View* view) {
-    view_ = view ? view : &defaultView_;
-}
-
-View* Director::createView(const std::string& title) {
-    View* view = viewFactory_ ? viewFactory_(title) : new View(title);
-    ownedViews_.emplace_back(view);
-    return view;
+View& Director::createView(const std::string& title) {
+    std::unique_ptr<View> view = viewFactory_ ? viewFactory_(title) : nullptr;
+    if (!view) view = std::make_unique<View>(title);
+    ownedViews_.push_back(std::move(view));
+    return *ownedViews_.back();
 }
 
 void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
@@ -132,17 +79,15 @@ void Director::resume() {
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 locationInView) {
-    input_.push_back(
-        {false, phase, id, convertToGL(locationInView), locationInView, KeyCode::KEY_NONE, false});
+    input_.emplace_back(QueuedTouch{phase, id, convertToGL(locationInView), locationInView});
 }
 
 void Director::queueTouchAt(TouchPhase phase, int id, Vec2 designLocation) {
-    input_.push_back(
-        {false, phase, id, designLocation, convertToUI(designLocation), KeyCode::KEY_NONE, false});
+    input_.emplace_back(QueuedTouch{phase, id, designLocation, convertToUI(designLocation)});
 }
 
 void Director::queueKey(KeyCode code, bool pressed) {
-    input_.push_back({true, TouchPhase::BEGAN, 0, {}, {}, code, pressed});
+    input_.emplace_back(QueuedKey{code, pressed});
 }
 
 void Director::mainLoop() {
@@ -155,10 +100,10 @@ void Director::mainLoop(double dt) {
     std::vector<QueuedInput> input;
     input.swap(input_);
     for (const QueuedInput& in : input) {
-        if (in.isKey) {
-            events_.dispatchKey(in.key, in.pressed);
-        } else {
-            events_.dispatchTouch(in.phase, in.id, in.design, in.view);
+        if (const auto* key = std::get_if<QueuedKey>(&in)) {
+            events_.dispatchKey(key->code, key->pressed);
+        } else if (const auto* touch = std::get_if<QueuedTouch>(&in)) {
+            events_.dispatchTouch(touch->phase, touch->id, touch->design, touch->view);
         }
     }
     // 2. Answers from other threads.
@@ -183,15 +128,12 @@ void Director::applyPendingScene() {
     Scene* incoming = pending_;
     Transition transition = pendingTransition_;
     pending_ = nullptr;
+    pendingTransition_ = Transition{};
     ++scenesReplaced_;
     if (transition.kind == TransitionKind::NONE || transition.duration <= 0) {
         Scene* old = running_;
         running_ = incoming;
-        if (old) {
-            old->onExit();
-            old->cleanup();
-            old->release();
-        }
+        retire(old);
         running_->onEnter();
         images().releaseUnused();
         return;
@@ -199,31 +141,34 @@ void Director::applyPendingScene() {
     // The incoming scene starts now; the old one keeps running until the end.
     events_.setEnabled(false);
     transition_ = TransitionState{transition.kind, 0, running_, incoming};
+    transitionDuration_ = transition.duration;
     transitionElapsed_ = 0;
-    pendingTransition_ = transition;
     incoming->onEnter();
 }
 
 void Director::advanceTransition(double dt) {
     if (!isInTransition()) return;
     transitionElapsed_ += dt;
-    double duration = pendingTransition_.duration;
-    transition_.progress = static_cast<float>(std::min(1.0, transitionElapsed_ / duration));
-    if (transitionElapsed_ + kTimeEpsilon >= duration) finishTransition();
+    transition_.progress =
+        static_cast<float>(std::min(1.0, transitionElapsed_ / transitionDuration_));
+    if (transitionElapsed_ + kTimeEpsilon >= transitionDuration_) finishTransition();
 }
 
 void Director::finishTransition() {
     Scene* old = transition_.outgoing;
     running_ = transition_.incoming;
     transition_ = TransitionState{};
-    pendingTransition_ = Transition{};
+    transitionDuration_ = 0;
     events_.setEnabled(true);
-    if (old) {
-        old->onExit();
-        old->cleanup();
-        old->release();
-    }
+    retire(old);
     images().releaseUnused();
+}
+
+void Director::retire(Scene* scene) {
+    if (!scene) return;
+    if (scene->isRunning()) scene->onExit();
+    scene->cleanup();
+    scene->release();
 }
 
 void Director::reset() {
@@ -236,18 +181,11 @@ void Director::reset() {
     Scene* incoming = transition_.incoming;
     transition_ = TransitionState{};
     pendingTransition_ = Transition{};
-    if (outgoing) {
-        outgoing->onExit();
-        outgoing->cleanup();
-        outgoing->release();
-    }
+    transitionDuration_ = 0;
+    retire(outgoing);
     if (incoming) running_ = incoming;
-    if (running_) {
-        if (running_->isRunning()) running_->onExit();
-        running_->cleanup();
-        running_->release();
-        running_ = nullptr;
-    }
+    retire(running_);
+    running_ = nullptr;
     AutoreleasePool::instance().drain();
     mainThread().drain();
     scheduler_.clear();

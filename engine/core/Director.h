@@ -3,89 +3,19 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
+#include "engine/core/FrameRenderer.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Transition.h"
+#include "engine/core/View.h"
 
 namespace engine {
-
-enum class ResolutionPolicy { EXACT_FIT };
-
-// What the game asks of the drawing surface before the window exists.
-struct SurfaceAttributes {
-    int red = 8, green = 8, blue = 8, alpha = 8;
-    int depth = 24;
-    int stencil = 8;
-};
-
-// The window the game draws into: its size in pixels, and the design canvas
-// stretched over it (exact fit: no borders, no cropping).
-class View {
-  public:
-    // Set by the app before the platform makes its window, read by the platform.
-    static void setSurfaceAttributes(const SurfaceAttributes& attributes);
-    static SurfaceAttributes getSurfaceAttributes();
-
-    explicit View(const std::string& title = "", Size frameSize = kDesignSize)
-        : title_(title), frameSize_(frameSize) {}
-    virtual ~View() = default;
-    const std::string& getTitle() const { return title_; }
-    Size getFrameSize() const { return frameSize_; }
-    void setFrameSize(Size size) { frameSize_ = size; }
-    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    Size getDesignResolutionSize() const { return designSize_; }
-    // Window pixels (top-left origin) to design points (bottom-left origin).
-    Vec2 viewToDesign(Vec2 pixel) const;
-    Vec2 designToView(Vec2 point) const;
-
-  private:
-    std::string title_;
-    Size frameSize_;
-    Size designSize_ = kDesignSize;
-};
-
-enum class TransitionKind {
-    NONE,
-    FADE,  // through black
-    CROSS_FADE,
-    FLIP_X,  // horizontal flip
-    FLIP_ANGULAR,
-    FADE_DOWN,           // tiles fade out from top to bottom
-    PROGRESS_RADIAL_CW,  // clockwise radial wipe
-};
-
-struct Transition {
-    TransitionKind kind = TransitionKind::NONE;
-    float duration = 0;
-    static Transition none() { return {}; }
-    static Transition fade(float d) { return {TransitionKind::FADE, d}; }
-    static Transition crossFade(float d) { return {TransitionKind::CROSS_FADE, d}; }
-    static Transition flipX(float d) { return {TransitionKind::FLIP_X, d}; }
-    static Transition flipAngular(float d) { return {TransitionKind::FLIP_ANGULAR, d}; }
-    static Transition fadeDown(float d) { return {TransitionKind::FADE_DOWN, d}; }
-    static Transition radialCW(float d) { return {TransitionKind::PROGRESS_RADIAL_CW, d}; }
-};
-
-const char* transitionName(TransitionKind kind);
-
-// Draws frames; the renderer installs one, headless tests may not.
-class FrameRenderer {
-  public:
-    virtual ~FrameRenderer() = default;
-    virtual void drawFrame() = 0;
-};
-
-// What a transition in progress looks like to the renderer.
-struct TransitionState {
-    TransitionKind kind = TransitionKind::NONE;
-    float progress = 0;  // 0 to 1
-    Scene* outgoing = nullptr;
-    Scene* incoming = nullptr;
-};
 
 // Runs the game. One frame, always in this order:
 //   1. deliver queued input (unless the global input switch is off),
@@ -109,15 +39,18 @@ class Director {
     ActionManager& getActionManager() { return actions_; }
     EventDispatcher& getEventDispatcher() { return events_; }
 
-    void setOpenGLView(View* view);
+    // Borrows the view: it must outlive its use here (views made by
+    // createView do, until reset).
+    void setOpenGLView(View& view) { view_ = &view; }
     View* getOpenGLView() const { return view_; }
     // False until the platform (or the app) has set a window view.
     bool hasOpenGLView() const { return view_ != &defaultView_; }
     // Makes a window view; the platform installs a factory for real windows,
-    // otherwise a plain 1024x768 view is made. The director owns the result.
-    using ViewFactory = std::function<View*(const std::string& title)>;
+    // otherwise a plain 1024x768 view is made. The director keeps the view
+    // and lends it out.
+    using ViewFactory = std::function<std::unique_ptr<View>(const std::string& title)>;
     void setViewFactory(ViewFactory factory) { viewFactory_ = std::move(factory); }
-    View* createView(const std::string& title);
+    View& createView(const std::string& title);
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
@@ -170,6 +103,8 @@ class Director {
     void applyPendingScene();
     void advanceTransition(double dt);
     void finishTransition();
+    // Takes a scene off stage for good: exit (if it still runs), clean up, release.
+    static void retire(Scene* scene);
 
     Scheduler scheduler_;
     ActionManager actions_;
@@ -184,6 +119,7 @@ class Director {
     Scene* pending_ = nullptr;
     Transition pendingTransition_;
     TransitionState transition_;
+    double transitionDuration_ = 0;
     double transitionElapsed_ = 0;
     bool paused_ = false;
     double totalTime_ = 0;
@@ -191,15 +127,17 @@ class Director {
     int scenesReplaced_ = 0;
     FrameRenderer* renderer_ = nullptr;
 
-    struct QueuedInput {
-        bool isKey;
+    struct QueuedTouch {
         TouchPhase phase;
         int id;
         Vec2 design;
         Vec2 view;
-        KeyCode key;
+    };
+    struct QueuedKey {
+        KeyCode code;
         bool pressed;
     };
+    using QueuedInput = std::variant<QueuedTouch, QueuedKey>;
     std::vector<QueuedInput> input_;
 };
 

@@ -120,12 +120,14 @@ bool Runtime::openWindow(const std::string& title) {
 
 bool Runtime::launch(GameApp& app, const std::string& title) {
     Director* director = Director::getInstance();
-    director->setViewFactory([this](const std::string& asked) -> engine::View* {
-        if (!window_ && !openWindow(asked)) return new engine::View(asked);
+    director->setViewFactory([this](const std::string& asked) -> std::unique_ptr<engine::View> {
+        if (!window_ && !openWindow(asked)) return std::make_unique<engine::View>(asked);
         int w = kWindowWidth, h = kWindowHeight;
         SDL_GetWindowSize(window_, &w, &h);
-        view_ = new engine::View(asked, engine::Size(static_cast<float>(w), static_cast<float>(h)));
-        return view_;
+        auto view = std::make_unique<engine::View>(
+            asked, engine::Size(static_cast<float>(w), static_cast<float>(h)));
+        view_ = view.get();
+        return view;
     });
     app.initGLContextAttrs();
     app.applicationDidFinishLaunching();

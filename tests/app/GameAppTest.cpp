@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "app/GameApp.h"
 #include "app/Globals.h"
 #include "engine/audio/RecordingAudio.h"
@@ -105,10 +107,10 @@ TEST_F(Launch, AsksForAFullColourSurfaceWithDepthAndStencil) {
 }
 
 TEST_F(Launch, KeepsAViewThePlatformMadeAlready) {
-    View* platformView = harness.director()->createView("from the platform");
+    View& platformView = harness.director()->createView("from the platform");
     harness.director()->setOpenGLView(platformView);
     launch();
-    EXPECT_EQ(harness.director()->getOpenGLView(), platformView);
+    EXPECT_EQ(harness.director()->getOpenGLView(), &platformView);
 }
 
 TEST_F(Launch, LogsTheDeviceClassOfTheWindowSize) {
@@ -121,7 +123,7 @@ TEST_F(Launch, LogsTheDeviceClassOfTheWindowSize) {
         harness.director()->reset();
         harness.log().clear();
         harness.director()->setViewFactory(
-            [&](const std::string& t) { return new View(t, c.window); });
+            [&](const std::string& t) { return std::make_unique<View>(t, c.window); });
         launch();
         EXPECT_EQ(harness.log().count("iphone"), c.iphone);
         EXPECT_EQ(harness.log().count("iphone1"), c.iphone1);

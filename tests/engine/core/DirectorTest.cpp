@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/core/Director.h"
 #include "engine/core/MainThread.h"
 #include "engine/headless/Harness.h"
@@ -196,3 +198,7 @@ TEST_F(Scenes, AFrameRunsItsStagesInTheDocumentedOrder) {
     EXPECT_EQ(log.stages, (std::vector<std::string>{"action", "second leaves", "draw"}));
     director->reset();  // the scenes note into the log, which goes with this test
 }
+
+// The director borrows the view it is given, so it takes no temporary.
+static_assert(!std::is_invocable_v<decltype(&Director::setOpenGLView), Director&, View&&>);
+static_assert(std::is_invocable_v<decltype(&Director::setOpenGLView), Director&, View&>);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+
+// Draws frames; the renderer installs one, headless tests may not.
+class FrameRenderer {
+  public:
+    virtual ~FrameRenderer() = default;
+    virtual void drawFrame() = 0;
+};
+
+}  // namespace engine
