@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/Director.h"
+#include "engine/core/DrawOrder.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -109,26 +110,16 @@ void EventDispatcher::clear() {
     enabled_ = true;
 }
 
-namespace {
-
-// Drawing order of every node in the tree: children below zero, the node,
-// then the rest.
-void visitInDrawOrder(Node* node, std::unordered_map<Node*, int>& order, int& next) {
-    const auto& children = node->getSortedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
-        visitInDrawOrder(children[i], order, next);
-    order[node] = next++;
-    for (; i < children.size(); ++i) visitInDrawOrder(children[i], order, next);
-}
-
-}  // namespace
-
 std::vector<EventListener*> EventDispatcher::orderedListeners() {
     std::unordered_map<Node*, int> order;
     int next = 0;
     Director* director = Director::getInstance();
-    if (Scene* scene = director->getRunningScene()) visitInDrawOrder(scene, order, next);
+    if (Scene* scene = director->getRunningScene()) {
+        struct NoState {};
+        auto enter = [](Node*, const NoState&, NoState&) { return true; };
+        auto at = [&](Node* node, const NoState&) { order[node] = next++; };
+        walkInDrawOrder(static_cast<Node*>(scene), NoState{}, enter, at);
+    }
     std::vector<std::pair<int, EventListener*>> ranked;
     for (size_t i = 0; i < listeners_.size(); ++i) {
         EventListener* l = listeners_[i];

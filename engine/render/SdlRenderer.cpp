@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "engine/core/DrawOrder.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
@@ -235,28 +236,29 @@ void SdlRenderer::drawScene(Node* scene) {
     visit(scene, toPixels);
 }
 
-void SdlRenderer::visit(Node* node, const AffineTransform& parentToPixels) {
-    if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return;
-    AffineTransform toPixels = parentToPixels * node->getNodeToParentTransform();
-    const std::vector<Node*>& children = node->getSortedChildren();
-    size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) {
-        visit(children[i], toPixels);
-    }
-    switch (kindOf(node)) {
-        case Kind::SPRITE:
-            drawSprite(static_cast<Sprite*>(node), toPixels);
-            break;
-        case Kind::COLOR_LAYER:
-            drawColorLayer(static_cast<LayerColor*>(node), toPixels);
-            break;
-        case Kind::PARTICLES:
-            drawParticles(static_cast<ParticleSystem*>(node), toPixels);
-            break;
-        case Kind::OTHER:
-            break;
-    }
-    for (; i < children.size(); ++i) visit(children[i], toPixels);
+void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
+    auto enter = [](Node* node, const AffineTransform& parentToPixels, AffineTransform& toPixels) {
+        if (!node->isVisible() || node->getScaleX() == 0 || node->getScaleY() == 0) return false;
+        toPixels = parentToPixels * node->getNodeToParentTransform();
+        return true;
+    };
+    auto at = [this](Node* node, const AffineTransform& toPixels) {
+        switch (kindOf(node)) {
+            case Kind::SPRITE:
+                drawSprite(static_cast<Sprite*>(node), toPixels);
+                break;
+            case Kind::COLOR_LAYER:
+                drawColorLayer(static_cast<LayerColor*>(node), toPixels);
+                break;
+            case Kind::PARTICLES:
+                drawParticles(static_cast<ParticleSystem*>(node), toPixels);
+                break;
+            case Kind::OTHER:
+                break;
+        }
+    };
+    // The root's own transform is applied by enter(), from the parent's.
+    walkInDrawOrder(root, rootToPixels, enter, at);
 }
 
 void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {

@@ -81,7 +81,7 @@ class SdlRenderer : public FrameRenderer {
     void beginOutput();
     void warmUp();
     void releaseTargets();
-    void visit(Node* node, const AffineTransform& parentToPixels);
+    void visit(Node* root, const AffineTransform& rootToPixels);
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
