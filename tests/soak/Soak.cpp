@@ -35,6 +35,7 @@
 #include "screens/GearPanel.h"
 #include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/StartGlobals.h"
 
 using engine::Director;
 using engine::Node;
@@ -166,19 +167,6 @@ class WatchedStore : public engine::KeyValueStore {
     engine::MemoryStore inner_;
     Watcher watcher_;
 };
-
-// The globals as the process starts with them.
-void resetGlobals() {
-    car_level = 0;
-    scale_view = 1.0f;
-    Music = true;
-    for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
-    LanguageID = 0;
-    set_language = nullptr;
-    setting_panel_open_mode = 0;
-    Setting_Playarea_d = nullptr;
-    Setting_panel = nullptr;
-}
 
 std::string className(const Node* node) {
     if (!node) return "none";

@@ -21,6 +21,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "support/FakeDevice.h"
 #include "support/RecordingHost.h"
+#include "support/StartGlobals.h"
 
 // Answers every image with one plausible size; stands in for the generated
 // content in a tree where it has not been built. Files named missing are not
@@ -106,19 +107,6 @@ class ScreenFixture : public ::testing::Test {
     }
 
     static std::string contentDir() { return std::string(PINWHEEL_BINARY_DIR) + "/assets"; }
-
-    // The globals' values at process start.
-    static void resetGlobals() {
-        car_level = 0;
-        scale_view = 1.0f;
-        Music = true;
-        for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
-        LanguageID = 0;
-        set_language = nullptr;
-        setting_panel_open_mode = 0;
-        Setting_Playarea_d = nullptr;
-        Setting_panel = nullptr;
-    }
 
     // Placeholder images instead of the content, without the given files.
     void withoutImages(std::set<std::string> files) {
