@@ -343,15 +343,12 @@ void Dress_up::startSpray(ParticleSystem*& emitter, const char* file, int button
 
 void Dress_up::onTouchMoved(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
-    // The shower and the dryer work off the finger in the framework's
-    // coordinates, unscaled by the screen fit.
-    Vec2 location = Director::getInstance()->convertToGL(touch->getLocationInView());
     if (active_tool == kSoap && tool_buttons[kSoapButton]->getOpacity() == kEnabled)
         soapAt(touch_point);
     else if (active_tool == kShower && tool_buttons[kShowerButton]->getOpacity() == kEnabled)
-        showerAt(touch_point, location);
+        showerAt(touch_point);
     else if (active_tool == kDryer && tool_buttons[kDryerButton]->getOpacity() == kEnabled)
-        dryerAt(touch_point, location);
+        dryerAt(touch_point);
 }
 
 void Dress_up::soapAt(Vec2 finger) {
@@ -375,11 +372,14 @@ void Dress_up::soapAt(Vec2 finger) {
     }
 }
 
-void Dress_up::showerAt(Vec2 finger, Vec2 location) {
+// The shower's and the dryer's spots and sprays sit off the finger in the
+// layer, where the drops are: on the canvas the screen fit would pull the
+// finger away from them.
+void Dress_up::showerAt(Vec2 finger) {
     Sprite* mark = hit_marks[kShowerButton];
     tool_buttons[kShowerButton]->setPosition(finger);
-    mark->setPosition(location.x - 35, location.y + 25);
-    if (shower_emitter) shower_emitter->setPosition(location.x - 35, location.y + 20);
+    mark->setPosition(finger.x - 35, finger.y + 25);
+    if (shower_emitter) shower_emitter->setPosition(finger.x - 35, finger.y + 20);
     points_needed = pointsNeededFor(car_level);
     for (int k = 1; k <= points_needed; ++k) {
         Sprite* drop = water_drops[k];
@@ -401,11 +401,11 @@ void Dress_up::showerAt(Vec2 finger, Vec2 location) {
     }
 }
 
-void Dress_up::dryerAt(Vec2 finger, Vec2 location) {
+void Dress_up::dryerAt(Vec2 finger) {
     Sprite* mark = hit_marks[kDryerButton];
     tool_buttons[kDryerButton]->setPosition(finger);
-    mark->setPosition(location.x - 75, location.y);
-    if (dryer_emitter) dryer_emitter->setPosition(location.x - 55, location.y - 10);
+    mark->setPosition(finger.x - 75, finger.y);
+    if (dryer_emitter) dryer_emitter->setPosition(finger.x - 55, finger.y - 10);
     points_needed = pointsNeededFor(car_level);
     for (int k = 1; k <= points_needed; ++k) {
         Sprite* drop = water_drops[k];

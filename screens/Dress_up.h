@@ -96,8 +96,8 @@ class Dress_up : public GameScreen {
     // Opacity 255 and the touch point inside its box.
     bool isHit(engine::Node* button) const;
     void soapAt(engine::Vec2 finger);
-    void showerAt(engine::Vec2 finger, engine::Vec2 location);
-    void dryerAt(engine::Vec2 finger, engine::Vec2 location);
+    void showerAt(engine::Vec2 finger);
+    void dryerAt(engine::Vec2 finger);
     void startSpray(engine::ParticleSystem*& emitter, const char* file, int button);
     void putToolsBack();
     void washingComplete();

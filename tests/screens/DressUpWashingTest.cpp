@@ -429,6 +429,80 @@ TEST_F(DressUpTest, LeavingBeforeTheWashIsDoneStoresNothing) {
     EXPECT_EQ(store().getIntegerForKey("car_level"), 3);
 }
 
+// The shower's and the dryer's working spots and sprays were placed from the
+// finger on the canvas while the drops live in the squeezed screen, so with a
+// banner's factor they worked far from the tool and rinsed nothing under it.
+TEST_F(DressUpTest, TheShowerAndTheDryerWorkOffTheFingerAtAnyScreenFit) {
+    struct Case {
+        float factor;  // what the host answers for the screen height
+    };
+    const Case cases[] = {{1.0f}, {0.85f}};
+    constexpr int car = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "factor " << c.factor);
+        scale_view = 1.0f;
+        host().setScaleLevel(c.factor);
+        store().setIntegerForKey("car_level", car);
+        Dress_up* screen = open(car);
+        step(3);
+        ASSERT_FLOAT_EQ(screen->getScaleY(), c.factor);
+
+        // The finger on the canvas for a point in the screen, as the child sees it.
+        auto seen = [&](std::vector<Vec2> path) {
+            for (Vec2& p : path) p = screen->convertToWorldSpace(p);
+            return path;
+        };
+        auto expectNear = [](Vec2 actual, Vec2 expected) {
+            EXPECT_NEAR(actual.x, expected.x, 0.01f);
+            EXPECT_NEAR(actual.y, expected.y, 0.01f);
+        };
+        const Vec2 point = layout(car).washPoints[9];  // low on the car
+
+        drag(seen(sweep(kSoapTool, car)));
+        ASSERT_EQ(screen->toolButton(Dress_up::kShowerButton)->getOpacity(), 255);
+
+        // One rinse under the shower, its spot and spray off the finger in the screen.
+        harness().touchDown(seen({kShowerTool.home})[0]);
+        Vec2 finger = point + kShowerTool.fingerFromSpot;
+        harness().touchMove(seen({finger})[0]);
+        expectNear(screen->toolButton(Dress_up::kShowerButton)->getPosition(), finger);
+        expectNear(screen->hitMark(5)->getPosition(), finger + Vec2(-35, 25));
+        expectNear(screen->showerEmitter()->getPosition(), finger + Vec2(-35, 20));
+        EXPECT_EQ(screen->bubble(10)->getOpacity(), 255);
+        EXPECT_EQ(screen->washCounter(), 1);
+        harness().touchUp(seen({finger})[0]);
+        EXPECT_EQ(screen->showerEmitter()->getPosition(), Vec2(100, -2000));
+        EXPECT_EQ(screen->hitMark(5)->getPosition(), Vec2(21, 584));
+
+        // The whole sweep rinses every point: a drop grows at each.
+        drag(seen(sweep(kShowerTool, car)));
+        ASSERT_EQ(screen->toolButton(Dress_up::kDryerButton)->getOpacity(), 255);
+        advance(1.0);
+        for (int k = 1; k <= screen->pointsNeeded(); ++k) {
+            EXPECT_EQ(screen->bubble(k)->getOpacity(), 255) << k;
+            EXPECT_FLOAT_EQ(screen->waterDrop(k)->getScale(), 1.0f) << k;
+        }
+
+        // One drop dried under the dryer, then the rest.
+        harness().touchDown(seen({kDryerTool.home})[0]);
+        finger = point + kDryerTool.fingerFromSpot;
+        harness().touchMove(seen({finger})[0]);
+        expectNear(screen->toolButton(Dress_up::kDryerButton)->getPosition(), finger);
+        expectNear(screen->hitMark(6)->getPosition(), finger + Vec2(-75, 0));
+        expectNear(screen->dryerEmitter()->getPosition(), finger + Vec2(-55, -10));
+        EXPECT_EQ(screen->waterDrop(10)->getOpacity(), 254);
+        harness().touchUp(seen({finger})[0]);
+        EXPECT_EQ(screen->dryerEmitter()->getPosition(), Vec2(100, -2000));
+        EXPECT_EQ(screen->hitMark(6)->getPosition(), Vec2(0, 431));
+
+        drag(seen(sweep(kDryerTool, car)));
+        for (int k = 1; k <= screen->pointsNeeded(); ++k)
+            EXPECT_EQ(screen->waterDrop(k)->getOpacity(), 254) << k;
+        EXPECT_EQ(screen->toolButton(Dress_up::kDryerButton)->getOpacity(), 254);
+        EXPECT_EQ(store().getIntegerForKey("car_level"), car + 1);
+    }
+}
+
 TEST_F(DressUpTest, EveryCarsWashPointsCanEachBeReachedAlone) {
     // A finger exactly on one point must not soap another: otherwise the
     // content's sizes merge two points into one touch.

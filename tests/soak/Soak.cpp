@@ -764,9 +764,9 @@ class Child {
         for (int b = Dress_up::kSoapButton; b <= Dress_up::kDryerButton; ++b)
             if (washBay->toolButton(b)->getOpacity() == 255) tool = b;
         if (tool == 0) return;
-        // Where the tool's working spot lies from the finger: the soap works
-        // under it in the screen's own coordinates, the shower and the dryer
-        // off it on the canvas.
+        // Where the finger must be, in the screen's own coordinates, for the
+        // tool's working spot to land on a point: the soap works under it,
+        // the shower and the dryer off it.
         std::vector<Vec2> points = Dress_up::washPointsOf(car_level);
         if (points.empty()) return;
         std::rotate(points.begin(), points.begin() + rng_.below(static_cast<int>(points.size())),
@@ -776,10 +776,10 @@ class Child {
             rng_.between(static_cast<int>(points.size()) / 2, static_cast<int>(points.size()))));
         std::vector<Vec2> route{centreOnCanvas(washBay->toolButton(tool))};
         for (Vec2 p : points) {
-            Vec2 finger = tool == Dress_up::kSoapButton     ? washBay->convertToWorldSpace(p)
+            Vec2 finger = tool == Dress_up::kSoapButton     ? p
                           : tool == Dress_up::kShowerButton ? p + Vec2(35, -25)
                                                             : p + Vec2(75, 0);
-            route.push_back(jitter(finger, 4));
+            route.push_back(jitter(washBay->convertToWorldSpace(finger), 4));
         }
         stroke(f, along(route, 20), 1);
     }
