@@ -1,6 +1,6 @@
 // Test-only natives for the JVM test of the shipped library (class
 // pinwheel.jvmtest.SdlProbe): it runs SDL_main as SDL's activity would, pushes
-// SDL events into it, and reads the Android log and the store file. It links
+// SDL events into it, reads the Android log, and reads and seeds the store file. It links
 // the shipped library only for SDL_main, its one C entry; everything else it
 // reaches is SDL's, liblog's and SQLite's.
 #include <SDL.h>
@@ -170,6 +170,29 @@ JNIEXPORT jstring JNICALL Java_pinwheel_jvmtest_SdlProbe_readStore(JNIEnv* env, 
     }
     sqlite3_close(db);
     return env->NewStringUTF(out.c_str());
+}
+
+// Sets the value of a key the store file holds, keeping its type, as another
+// writer would; false unless the file held the key and took the value.
+JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_SdlProbe_setStoreValue(JNIEnv* env, jclass,
+                                                                        jstring path, jstring key,
+                                                                        jint value) {
+    sqlite3* db = nullptr;
+    bool written = false;
+    if (sqlite3_open_v2(text(env, path).c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt* update = nullptr;
+        if (sqlite3_prepare_v2(db, "UPDATE kv SET value = ?2 WHERE key = ?1", -1, &update,
+                               nullptr) == SQLITE_OK) {
+            std::string name = text(env, key);
+            sqlite3_bind_text(update, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(update, 2, value);
+            written = sqlite3_step(update) == SQLITE_DONE && sqlite3_changes(db) == 1;
+        }
+        sqlite3_finalize(update);
+    }
+    sqlite3_close(db);
+    return written;
 }
 
 }  // extern "C"
