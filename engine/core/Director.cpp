@@ -94,7 +94,7 @@ void Director::mainLoop() {
     mainLoop(interval_);
 }
 
-void Director::mainLoop(double dt) {
+void Director::mainLoop(double dt, bool draw) {
     ++frames_;
     // 1. Input.
     std::vector<QueuedInput> input;
@@ -118,7 +118,7 @@ void Director::mainLoop(double dt) {
     // 6. A scene change asked for during this frame.
     applyPendingScene();
     // 7. Draw.
-    if (renderer_) renderer_->drawFrame();
+    if (draw && renderer_) renderer_->drawFrame();
     // 8. Objects nobody kept.
     AutoreleasePool::instance().drain();
 }

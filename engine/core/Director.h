@@ -84,9 +84,10 @@ class Director {
     void queueTouchAt(TouchPhase phase, int id, Vec2 designLocation);
     void queueKey(KeyCode code, bool pressed);
 
-    // One frame with the set interval (or the given step), on the game clock.
+    // One frame with the set interval (or the given step), on the game clock;
+    // without drawing, it is the same frame but for the picture.
     void mainLoop();
-    void mainLoop(double dt);
+    void mainLoop(double dt, bool draw = true);
     double getTotalTime() const { return totalTime_; }
     unsigned long getFrameCount() const { return frames_; }
 

@@ -53,6 +53,9 @@ const char* usageText() {
            "  --record FILE          write the mouse and back-key input to FILE\n"
            "  --replay FILE          play the input of FILE (same file, same frames)\n"
            "  --demo                 play the built-in demo replay\n"
+           "  --draw-only-screenshots\n"
+           "                         with --headless: draw only the frames screenshots are\n"
+           "                         taken of, step the others (same screenshots, sooner)\n"
            "  --frame-times FILE     write each frame's times and texture bytes to FILE\n"
            "  --verbose              copy the log to standard error\n"
            "  --help                 this text\n"
@@ -91,8 +94,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
         };
         std::string v;
         // "--headless=no" must not turn headless on.
-        const bool flag =
-            arg == "--help" || arg == "--headless" || arg == "--demo" || arg == "--verbose";
+        const bool flag = arg == "--help" || arg == "--headless" || arg == "--demo" ||
+                          arg == "--verbose" || arg == "--draw-only-screenshots";
         if (flag && hasInline) return fail(arg + " takes no value");
         if (arg == "--help" || arg == "-h") {
             out.help = true;
@@ -100,6 +103,8 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
             out.headless = true;
         } else if (arg == "--demo") {
             out.demo = true;
+        } else if (arg == "--draw-only-screenshots") {
+            out.drawOnlyScreenshots = true;
         } else if (arg == "--verbose" || arg == "-v") {
             out.verbose = true;
         } else if (arg == "--assets") {
@@ -145,5 +150,10 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
         }
     }
     if (out.demo && !out.replay.empty()) return fail("--demo and --replay exclude each other");
+    // A window shows every frame; a frame trace times the drawing.
+    if (out.drawOnlyScreenshots && !out.headless)
+        return fail("--draw-only-screenshots needs --headless");
+    if (out.drawOnlyScreenshots && !out.frameTimes.empty())
+        return fail("--draw-only-screenshots and --frame-times exclude each other");
     return true;
 }

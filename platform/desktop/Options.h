@@ -26,6 +26,9 @@ struct Options {
     std::string replay;
     std::string frameTimes;  // "" for no trace
     bool demo = false;
+    // Headless: draw only the frames a screenshot is taken of (the game's state
+    // never depends on drawing, so the screenshots are the same, sooner).
+    bool drawOnlyScreenshots = false;
     bool verbose = false;
     bool help = false;
 };

@@ -127,10 +127,16 @@ class DesktopLoop : public runtime::RuntimeHooks {
                               [this](float factor) { host_.setScaleFactor(factor); });
         host_.update(dt);
     }
+    bool drawsFrame(long, double end) override {
+        if (!options_.drawOnlyScreenshots) return true;
+        for (size_t i = 0; i < shots_.size(); ++i)
+            if (due(i, end)) return true;
+        return false;
+    }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
         for (size_t i = 0; i < shots_.size(); ++i) {
-            if (taken_[i] || elapsed + engine::kTimeEpsilon < shots_[i].seconds) continue;
+            if (!due(i, elapsed)) continue;
             taken_[i] = true;
             std::string path = inFolder(options_.screenshotDir, shots_[i].file);
             engine::SurfacePtr pixels = engine::readPixels(renderer);
@@ -178,6 +184,10 @@ class DesktopLoop : public runtime::RuntimeHooks {
     }
 
   private:
+    // Screenshot i is of the frame that ends at or after its time.
+    bool due(size_t i, double frameEnd) const {
+        return !taken_[i] && frameEnd + engine::kTimeEpsilon >= shots_[i].seconds;
+    }
     void write(const InputEvent& e) {
         if (!record_) return;
         std::fprintf(record_, "%s\n", formatInputEvent(e).c_str());

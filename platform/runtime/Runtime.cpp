@@ -183,18 +183,25 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         sample.frame = frame;
         sample.seconds = director->getTotalTime();
         const Uint64 frameBegin = SDL_GetPerformanceCounter();
+        const double end =
+            settings_.fixedClock ? static_cast<double>(frame + 1) * kFrameStep : elapsed + dt;
         hooks.beforeFrame(frame, sink.seconds, dt);
-        director->mainLoop(dt);  // the frame, in the director's order; it draws
-        hooks.drawOver(renderer_);
-        sample.drawMs = drawing_->lastFrameStats().drawMs;
+        const bool drawn = hooks.drawsFrame(frame, end);
+        director->mainLoop(dt, drawn);  // the frame, in the director's order
+        if (drawn) {
+            hooks.drawOver(renderer_);
+            sample.drawMs = drawing_->lastFrameStats().drawMs;
+        }
         sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
         ++frame;
-        elapsed = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed + dt;
-        hooks.afterDraw(renderer_, frame, elapsed);
-        const Uint64 presentBegin = SDL_GetPerformanceCounter();
-        drawing_->present();
-        sample.presentMs = msSince(presentBegin);
-        hooks.framePresented(sample, *drawing_);
+        elapsed = end;
+        if (drawn) {
+            hooks.afterDraw(renderer_, frame, elapsed);
+            const Uint64 presentBegin = SDL_GetPerformanceCounter();
+            drawing_->present();
+            sample.presentMs = msSince(presentBegin);
+            hooks.framePresented(sample, *drawing_);
+        }
 
         if (!hooks.keepRunning(frame, elapsed)) break;
         if (settings_.offscreen) continue;

@@ -42,6 +42,10 @@ class RuntimeHooks {
     virtual void lifecycleGiven(bool /*background*/, double /*seconds*/) {}
     // Before the game's frame: its number (from 0) and its start on the game clock.
     virtual void beforeFrame(long /*frame*/, double /*seconds*/, double /*dt*/) {}
+    // False steps the frame (its number and its end on the game clock) without
+    // drawing or showing it, and without the drawing hooks below: for runs that
+    // look at no frame but a few. The game's state never depends on drawing.
+    virtual bool drawsFrame(long /*frame*/, double /*end*/) { return true; }
     // Draws over the game's frame; counted in the frame's update time.
     virtual void drawOver(SDL_Renderer*) {}
     // After the game drew and before the frame is shown: frames done, game time.

@@ -1,42 +1,24 @@
 // The desktop game reads its content from a zip content pack as from a
 // folder, through the same seam the APK's assets go through on Android.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/render/Screenshot.h"
+#include "platform/desktop/InputScript.h"
+#include "tests/platform/DesktopGameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Mesa's EGL/GL frees nothing before SDL unloads it at exit (see DesktopRunTest).
-const std::string kChildSanitizer = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
-
-class ContentPackTest : public ::testing::Test {
+class ContentPackTest : public DesktopGameRun {
   protected:
-    void SetUp() override {
-        binary_ = std::string(PINWHEEL_BINARY_DIR) + "/pinwheel";
-        ASSERT_TRUE(fs::exists(binary_)) << "the desktop game is not built: " << binary_;
-        folder_ = fs::temp_directory_path() /
-                  ("pinwheel-pack-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
     // Every file of the built content, compressed, in one zip.
     std::string makePack() const {
         std::string pack = path("content.zip");
@@ -57,42 +39,26 @@ class ContentPackTest : public ::testing::Test {
         EXPECT_EQ(zip_close(archive), 0);
         return pack;
     }
-
-    int run(const std::string& arguments) const {
-        std::string command =
-            kChildSanitizer +
-            "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" + path("data") +
-            "' '" + binary_ + "' --headless " + arguments + " > '" + path("out.txt") + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string output() const {
-        std::ifstream in(path("out.txt"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    std::string binary_;
-    fs::path folder_;
 };
 
-// The start of the game (the loading screen with its music, the fade and
-// the title) from a pack and from the folder, frame for frame.
-TEST_F(ContentPackTest, TheGameFromAPackGivesTheFramesOfTheFolder) {
-    const char* shots[] = {"2.png", "6.png", "10.5.png", "12.png"};
-    std::string asked = " --seconds 12.1";
-    for (const char* shot : shots)
-        asked += std::string(" --screenshot ") + shot + "@" + std::string(shot, strlen(shot) - 4);
+// The whole demo (the loading screen with its music, the title, a car washed,
+// dressed and driven off, the next one unlocked and driven in) from a pack and
+// from the folder: the same screenshots, pixel for pixel. Only the frames shot
+// are drawn, which gives the pictures of a run drawing every frame
+// (DrawOnlyScreenshotsTest).
+TEST_F(ContentPackTest, TheDemoFromAPackGivesTheScreenshotsOfTheFolder) {
+    const std::vector<std::string> shots = shotsOf(demoScript());
+    ASSERT_FALSE(shots.empty());
+    const std::string demo = " --demo --draw-only-screenshots --screenshot-dir ";
     std::string pack = makePack();
-    ASSERT_EQ(run("--assets '" + pack + "' --screenshot-dir '" + path("pack") + "'" + asked), 0)
-        << output();
-    ASSERT_EQ(run("--assets '" + std::string(PINWHEEL_ASSET_DIR) + "' --screenshot-dir '" +
-                  path("folder") + "'" + asked),
+    ASSERT_EQ(run("--assets '" + pack + "'" + demo + "'" + path("pack") + "'"), 0) << output();
+    ASSERT_EQ(run("--assets '" + std::string(PINWHEEL_ASSET_DIR) + "'" + demo + "'" +
+                  path("folder") + "'"),
               0)
         << output();
-    for (const char* shot : shots) {
-        engine::ImageComparison same = engine::compareImages(
-            path(std::string("pack/") + shot), path(std::string("folder/") + shot), 0, 0.0);
+    for (const std::string& shot : shots) {
+        engine::ImageComparison same =
+            engine::compareImages(path("pack/" + shot), path("folder/" + shot), 0, 0.0);
         EXPECT_TRUE(same) << shot << ": " << same.message;
     }
 }

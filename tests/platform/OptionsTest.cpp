@@ -29,6 +29,7 @@ std::string describe(const Options& o) {
     if (!o.record.empty()) out << " record=" << o.record;
     if (!o.replay.empty()) out << " replay=" << o.replay;
     if (o.demo) out << " demo";
+    if (o.drawOnlyScreenshots) out << " draw-only-screenshots";
     if (o.verbose) out << " verbose";
     if (o.help) out << " help";
     return out.str().empty() ? "" : out.str().substr(1);
@@ -83,6 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Options, GoodLine,
                               "assets=/a store=s.db language=pt_BR screenshot-dir=d record=r.txt"},
                              {{"--replay", "r.txt", "-v", "-h"}, "replay=r.txt verbose help"},
                              {{"--demo", "--verbose", "--help"}, "demo verbose help"},
+                             {{"--headless", "--demo", "--draw-only-screenshots"},
+                              "headless demo draw-only-screenshots"},
                              // The time follows the last @, so a file name may hold one.
                              {{"--screenshot", "a@b.png@2", "--screenshot=c.png@0"},
                               "shot=a@b.png@2 shot=c.png@0"},
@@ -125,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--headless=no"}, "--headless takes no value"},
         {{"--verbose=0"}, "--verbose takes no value"},
         {{"--demo", "--replay", "r.txt"}, "--demo and --replay exclude each other"},
+        {{"--draw-only-screenshots", "--demo"}, "--draw-only-screenshots needs --headless"},
+        {{"--headless", "--draw-only-screenshots", "--frame-times", "f.txt"},
+         "--draw-only-screenshots and --frame-times exclude each other"},
+        {{"--draw-only-screenshots=1"}, "--draw-only-screenshots takes no value"},
     }));
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+// The desktop game run as the player's command line runs it: headless, without
+// a display, its data folder in a folder of the test's own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/InputScript.h"
+
+// Mesa's EGL/GL frees nothing before SDL unloads it at exit (see DesktopRunTest).
+inline const std::string kChildSanitizer = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
+
+class DesktopGameRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        binary_ = std::string(PINWHEEL_BINARY_DIR) + "/pinwheel";
+        ASSERT_TRUE(std::filesystem::exists(binary_))
+            << "the desktop game is not built: " << binary_;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pinwheel-run-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+
+    // The game with `arguments` after --headless; its exit code.
+    int run(const std::string& arguments) const {
+        std::string command =
+            kChildSanitizer +
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" + path("data") +
+            "' '" + binary_ + "' --headless " + arguments + " > '" + path("out.txt") + "' 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string output() const {
+        std::ifstream in(path("out.txt"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string path(const std::string& name) const { return (folder_ / name).string(); }
+
+    std::string binary_;
+    std::filesystem::path folder_;
+};
+
+// The screenshots an input script takes, in its order.
+inline std::vector<std::string> shotsOf(const std::string& script) {
+    std::vector<InputEvent> events;
+    std::string error;
+    EXPECT_TRUE(parseInputScript(script, events, &error)) << error;
+    std::vector<std::string> shots;
+    for (const InputEvent& e : events)
+        if (e.kind == InputEvent::Kind::SHOT) shots.push_back(e.file);
+    return shots;
+}
