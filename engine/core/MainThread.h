@@ -22,7 +22,8 @@ class MainThreadQueue {
 
 MainThreadQueue& mainThread();
 
-// The thread that first called markMainThread() (the director does at start).
+// The thread that last called markMainThread(): the director does when it is
+// made, the runtime when it launches the game.
 void markMainThread();
 bool isMainThread();
 

@@ -5,6 +5,7 @@
 #include "app/GameApp.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/render/FrameTrace.h"
 #include "engine/render/SdlRenderer.h"
 #include "platform/runtime/InputRouter.h"
@@ -119,6 +120,9 @@ bool Runtime::openWindow(const std::string& title) {
 }
 
 bool Runtime::launch(GameApp& app, const std::string& title) {
+    // This thread launches the game and runs its frames: it is the game's main
+    // thread now, even if another ran it before (SDL_main again, on a new thread).
+    engine::markMainThread();
     Director* director = Director::getInstance();
     director->setViewFactory([this](const std::string& asked) -> std::unique_ptr<engine::View> {
         if (!window_ && !openWindow(asked)) return std::make_unique<engine::View>(asked);

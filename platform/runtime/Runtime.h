@@ -70,7 +70,8 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The surface hook, a window view for the director, the launch handler.
+    // The surface hook, a window view for the director, the launch handler;
+    // the calling thread becomes the game's main thread and must run the frames.
     // False (logged) when nothing can be drawn.
     bool launch(GameApp& app, const std::string& title = "Pinwheel");
     // Runs frames until quit or until the hooks stop it; returns the frames run.
