@@ -70,6 +70,15 @@ struct Color4B {
     uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
+// A colour channel from 0..1 (clamped) to a byte, rounding half up:
+// std::lround(clamp(unit) * 255) without the library call. x less its whole
+// part is exact, so the rounding is the same.
+inline uint8_t unitToByte(float unit) {
+    float x = unit > 0 ? (unit < 1 ? unit : 1.0f) * 255.0f : 0.0f;
+    int whole = static_cast<int>(x);
+    return static_cast<uint8_t>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
 // 2D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct AffineTransform {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;

@@ -177,23 +177,25 @@ class Node : public Ref {
     // no virtual may be called from there.
     void stopActionsAndTimers();
 
+    // What every frame's drawing walk reads comes first, in the object's
+    // first two cache lines; a screen's nodes are walked cold each frame.
     double x_ = 0, y_ = 0;
     Vec2 anchor_{0.5f, 0.5f};
     Size contentSize_;
-    bool ignoreAnchor_ = false;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
+    int zOrder_ = 0;
+    std::vector<Node*> children_;
+    bool ignoreAnchor_ = false;
+    bool visible_ = true;
+    bool orderDirty_ = false;
     uint8_t opacity_ = 255;
     Color3B color_;
-    bool visible_ = true;
-    int tag_ = INVALID_TAG;
-    std::string name_;
-    int zOrder_ = 0;
+    bool running_ = false;
     unsigned arrival_ = 0;
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
-    bool orderDirty_ = false;
-    bool running_ = false;
+    int tag_ = INVALID_TAG;
+    std::string name_;
     std::vector<EventListener*> listeners_;  // retained; see EventDispatcher
 };
 

@@ -31,10 +31,11 @@ class Sprite : public Node {
     bool initWithFile(const std::string& file);
 
   private:
-    std::string file_;
+    // Drawing reads these; the name only when the picture is loaded.
     TextureRef texture_;
     bool flippedX_ = false;
     bool flippedY_ = false;
+    std::string file_;
 };
 
 }  // namespace engine

@@ -105,6 +105,7 @@ ParticleSystem::ParticleSystem(std::shared_ptr<const Loaded> loaded)
     : config_(std::move(loaded)), random_(hashName(config_->name)) {
     const ParticleConfig& c = config_->config;
     particles_.reserve(static_cast<size_t>(c.maxParticles));
+    quads_.reserve(static_cast<size_t>(c.maxParticles));
     active_ = config_->valid && c.maxParticles > 0;
     setPosition(c.sourcePosition);
     if (!c.textureImage.empty()) {
@@ -131,6 +132,7 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     particles_.clear();
+    quads_.clear();
     removed_ = false;
 }
 
@@ -233,14 +235,31 @@ void ParticleSystem::age(float dt) {
 }
 
 void ParticleSystem::placeForDrawing() {
-    if (positionType_ == PositionType::RELATIVE) {
-        for (Particle& p : particles_) p.position = p.offset;
-        return;
-    }
     // Free particles hang at their birth point in the world: bring that point
     // into the emitter's current coordinates.
-    AffineTransform toNode = getWorldToNodeTransform();
-    for (Particle& p : particles_) p.position = toNode.apply(p.origin) + p.offset;
+    const bool relative = positionType_ == PositionType::RELATIVE;
+    const AffineTransform toNode = relative ? AffineTransform{} : getWorldToNodeTransform();
+    const float toRadians = static_cast<float>(M_PI) / 180.0f;
+    quads_.clear();
+    for (Particle& p : particles_) {
+        p.position = relative ? p.offset : toNode.apply(p.origin) + p.offset;
+        if (p.size <= 0) continue;
+        float half = p.size * 0.5f;
+        float s = 0, c = 1;
+        if (p.rotation != 0) {
+            s = std::sin(p.rotation * toRadians);
+            c = std::cos(p.rotation * toRadians);
+        }
+        // Written field by field in place: a whole quad built on the stack
+        // and copied in stalls on reading back its pieces.
+        ParticleQuad& q = quads_.emplace_back();
+        q.centre = p.position;
+        q.half = {half * c, -half * s};  // clockwise in a y-up space
+        q.alpha = p.color.a;
+        q.r = unitToByte(p.color.r);
+        q.g = unitToByte(p.color.g);
+        q.b = unitToByte(p.color.b);
+    }
 }
 
 void ParticleSystem::update(float dt) {

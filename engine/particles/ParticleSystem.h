@@ -11,10 +11,9 @@
 
 namespace engine {
 
-// One live particle. The renderer reads the first four fields: a square of
-// `size` points centred on `position` (in the system's own coordinates),
-// turned by `rotation` degrees clockwise, tinted by `color` (0 to 1, times the
-// node's opacity).
+// One live particle: a square of `size` points centred on `position` (in the
+// system's own coordinates), turned by `rotation` degrees clockwise, tinted by
+// `color` (0 to 1, times the node's opacity).
 struct Particle {
     Vec2 position;
     float size = 0;
@@ -37,6 +36,18 @@ struct Particle {
     float turnPerSecond = 0;
     float radius = 0;
     float deltaRadius = 0;
+};
+
+// A particle as the renderer draws it: a square centred on `centre` (system
+// coordinates) whose +x half-axis is `half` and +y half-axis is `half` turned
+// a quarter anticlockwise, tinted by `r, g, b` and `alpha` (0 to 1, before the
+// node's opacity). Worked out at the end of each update, while the particles
+// are in the cache; drawing then reads one compact array.
+struct ParticleQuad {
+    Vec2 centre;
+    Vec2 half;
+    float alpha = 1;
+    uint8_t r = 255, g = 255, b = 255;
 };
 
 // A particle emitter as a node of the scene graph. It emits while it is on
@@ -75,8 +86,9 @@ class ParticleSystem : public Node {
     // particles (tests, screenshots). The default seed comes from the name.
     void setSeed(std::uint32_t seed) { random_ = seed ? seed : 1u; }
 
-    // For the renderer.
     const std::vector<Particle>& particles() const { return particles_; }
+    // For the renderer: the particles of visible size, as of the last update.
+    const std::vector<ParticleQuad>& quads() const { return quads_; }
     // The picture of each particle, or null (then draw plain squares). A
     // picture embedded in the file is decoded by the image service under a
     // name of its own ("file.plist#picture.png"), once.
@@ -110,6 +122,7 @@ class ParticleSystem : public Node {
 
     std::shared_ptr<const Loaded> config_;
     std::vector<Particle> particles_;
+    std::vector<ParticleQuad> quads_;
     bool active_ = false;
     bool autoRemove_ = false;
     bool removed_ = false;

@@ -26,7 +26,8 @@ class QuadBatch {
     // left (as it lies in the design canvas), each with its texture point.
     void add(const SDL_FPoint corner[4], const SDL_FPoint uv[4], SDL_Color color) {
         int base = static_cast<int>(vertices_.size());
-        for (int i = 0; i < 4; ++i) vertices_.push_back(SDL_Vertex{corner[i], color, uv[i]});
+        SDL_Vertex* v = grow(4);
+        for (int i = 0; i < 4; ++i) put(v[i], corner[i], color, uv[i]);
         const int pattern[6] = {0, 1, 2, 0, 2, 3};
         for (int k : pattern) indices_.push_back(base + k);
         ++quads_;
@@ -38,9 +39,10 @@ class QuadBatch {
     // mirrored across the diagonal); separate triangles keep it off that path.
     void addUnshared(const SDL_FPoint corner[4], const SDL_FPoint uv[4], SDL_Color color) {
         int base = static_cast<int>(vertices_.size());
+        SDL_Vertex* v = grow(6);
         const int pattern[6] = {0, 1, 2, 0, 2, 3};
         for (int k = 0; k < 6; ++k) {
-            vertices_.push_back(SDL_Vertex{corner[pattern[k]], color, uv[pattern[k]]});
+            put(v[k], corner[pattern[k]], color, uv[pattern[k]]);
             indices_.push_back(base + k);
         }
         ++quads_;
@@ -63,6 +65,20 @@ class QuadBatch {
     }
 
   private:
+    // Room for `n` more vertices, written field by field in place: a vertex
+    // built whole on the stack and copied in stalls on every store (the copy
+    // reads back, in one piece, what was written in three).
+    SDL_Vertex* grow(size_t n) {
+        size_t at = vertices_.size();
+        vertices_.resize(at + n);
+        return vertices_.data() + at;
+    }
+    static void put(SDL_Vertex& v, SDL_FPoint position, SDL_Color color, SDL_FPoint uv) {
+        v.position = position;
+        v.color = color;
+        v.tex_coord = uv;
+    }
+
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;

@@ -35,14 +35,6 @@ Kind kindOf(Node* node) {
     return kind;
 }
 
-// std::lround(clamp(unit) * 255) without the library call (four a particle):
-// x less its whole part is exact, so the rounding is the same.
-Uint8 toByte(float unit) {
-    float x = unit > 0 ? (unit < 1 ? unit : 1.0f) * 255.0f : 0.0f;
-    int whole = static_cast<int>(x);
-    return static_cast<Uint8>(whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-}
-
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), batch_(renderer) {
@@ -320,8 +312,8 @@ void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
 }
 
 void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m) {
-    const std::vector<Particle>& particles = system->particles();
-    if (particles.empty() || system->getOpacity() == 0) return;
+    const std::vector<ParticleQuad>& quads = system->quads();
+    if (quads.empty() || system->getOpacity() == 0) return;
     SDL_Texture* texture = system->textureRef() ? textureFor(system->textureRef()) : nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     switch (system->blendMode()) {
@@ -336,30 +328,20 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
     }
     batch_.use(texture, blend);
     const float opacity = system->getOpacity() / 255.0f;
-    const float toRadians = static_cast<float>(M_PI) / 180.0f;
     static const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (const Particle& p : particles) {
-        if (p.size <= 0) continue;
-        float half = p.size * 0.5f;
-        float s = 0, c = 1;
-        if (p.rotation != 0) {
-            s = std::sin(p.rotation * toRadians);
-            c = std::cos(p.rotation * toRadians);
-        }
-        // Half-axes of the turned square (clockwise in a y-up space), taken
-        // to output pixels: the corners are the centre plus and minus them.
-        float rx = half * c, ry = -half * s;  // turned +x half-axis
-        float ux = half * s, uy = half * c;   // turned +y half-axis
-        Vec2 centre = m.apply(p.position);
+    for (const ParticleQuad& q : quads) {
+        // The half-axes taken to output pixels: the corners are the centre
+        // plus and minus them.
+        float rx = q.half.x, ry = q.half.y;  // turned +x half-axis
+        float ux = -ry, uy = rx;             // turned +y half-axis
+        Vec2 centre = m.apply(q.centre);
         float ax = m.a * rx + m.c * ry, ay = m.b * rx + m.d * ry;
         float bx = m.a * ux + m.c * uy, by = m.b * ux + m.d * uy;
         SDL_FPoint corner[4] = {{centre.x - ax - bx, centre.y - ay - by},
                                 {centre.x + ax - bx, centre.y + ay - by},
                                 {centre.x + ax + bx, centre.y + ay + by},
                                 {centre.x - ax + bx, centre.y - ay + by}};
-        SDL_Color color{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
-                        toByte(p.color.a * opacity)};
-        batch_.add(corner, uv, color);
+        batch_.add(corner, uv, SDL_Color{q.r, q.g, q.b, unitToByte(q.alpha * opacity)});
     }
 }
 
@@ -399,7 +381,7 @@ SDL_Texture* SdlRenderer::textureFor(const TextureRef& texture) {
 void SdlRenderer::fillBlack(float alpha) {
     batch_.flush();
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, toByte(alpha));
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, unitToByte(alpha));
     SDL_RenderFillRect(renderer_, nullptr);
 }
 

@@ -119,6 +119,8 @@ TEST_F(ParticleSystemTest, ParticlesDieAfterTheirLife) {
     EXPECT_TRUE(ps->isActive());
     harness.advance(0.5);
     EXPECT_NEAR(ps->particleCount(), 30, 1);
+    ps->resetSystem();
+    EXPECT_TRUE(ps->quads().empty()) << "a reset system must not draw its old particles";
 }
 
 TEST_F(ParticleSystemTest, AOneShotSystemEndsAfterItsDuration) {
@@ -200,6 +202,18 @@ TEST_F(ParticleSystemTest, GravityModeMovesChangesAndSpinsEachParticle) {
     EXPECT_NEAR(p.color.b, age / 2, 0.001);
     EXPECT_NEAR(p.color.a, 1 - age / 2, 0.001);
     EXPECT_NEAR(p.rotation, 45 * age, 0.01);
+
+    // What the renderer draws is this particle as of the update.
+    ASSERT_EQ(ps->quads().size(), 1u);
+    const engine::ParticleQuad& q = ps->quads()[0];
+    EXPECT_EQ(q.centre.x, p.position.x);
+    EXPECT_EQ(q.centre.y, p.position.y);
+    float turn = p.rotation * static_cast<float>(M_PI) / 180;
+    EXPECT_NEAR(q.half.x, p.size / 2 * std::cos(turn), 1e-4);
+    EXPECT_NEAR(q.half.y, -p.size / 2 * std::sin(turn), 1e-4);  // clockwise
+    EXPECT_EQ(q.r, std::lround(p.color.r * 255));
+    EXPECT_EQ(q.b, std::lround(p.color.b * 255));
+    EXPECT_EQ(q.alpha, p.color.a);
 }
 
 TEST_F(ParticleSystemTest, RadiusModeCirclesFromTheStartToTheEndRadius) {
