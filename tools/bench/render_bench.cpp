@@ -7,7 +7,7 @@
 //   Frame/...   whole frames: clear, draw, flush and wait for the pixels.
 //               ratio = ours / raw (goal: at most 1.10).
 //   Submit/...  CPU time of traversal, transforms and submission only (up to
-//               the point SDL has the commands queued). ratio goal: at most 2.
+//               the point SDL has the commands queued). ratio goal: at most 1.25.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
