@@ -10,6 +10,21 @@ namespace {
 ScaleQuery scaleQuery = nullptr;
 }  // namespace
 
+namespace screen_fit {
+
+Vec2 scaleFor(Size win, float factor) {
+    return {win.width / kDesignSize.width, win.height / kDesignSize.height * factor};
+}
+
+Vec2 onCanvas(Vec2 inScreen, Size win, float factor) {
+    const Vec2 scale = scaleFor(win, factor);
+    const Vec2 top{win.width * 0.5f, win.height};
+    return {inScreen.x * scale.x + top.x * (1.0f - scale.x),
+            inScreen.y * scale.y + top.y * (1.0f - scale.y)};
+}
+
+}  // namespace screen_fit
+
 void setScaleQuery(ScaleQuery query) {
     scaleQuery = query;
 }
@@ -61,9 +76,8 @@ void GameScreen::getscale_method(float) {
 
 void GameScreen::view_scale(float) {
     if (getScaleY() != 1.0f) return;
-    Size win = Director::getInstance()->getWinSize();
-    runAction(ScaleTo::create(fit_.fitDuration, win.width / kDesignSize.width,
-                              win.height / kDesignSize.height * scale_view));
+    Vec2 scale = screen_fit::scaleFor(Director::getInstance()->getWinSize(), scale_view);
+    runAction(ScaleTo::create(fit_.fitDuration, scale.x, scale.y));
     unschedule(&GameScreen::view_scale);
     log("tavik_VIEW_SCALE= %f", scale_view);
 }

@@ -18,6 +18,14 @@ struct ScreenFit {
 namespace screen_fit {
 inline constexpr ScreenFit kLoadingScreen{5.0f, 1.0f};
 inline constexpr ScreenFit kInstant{0.0f, 0.0f};  // main, level, drive-in, play area
+
+// The scale the fit routine gives a screen the size of the window `win` for
+// the host's height factor.
+engine::Vec2 scaleFor(engine::Size win, float factor);
+// Where a point in a fitted screen shows on the canvas. A screen fills the
+// window and keeps its top edge: it scales about its top centre. Exact at
+// factor 1, so a point then stays the very same float.
+engine::Vec2 onCanvas(engine::Vec2 inScreen, engine::Size win, float factor);
 }  // namespace screen_fit
 
 // How the fit routine asks the host for its height factor (it lands in

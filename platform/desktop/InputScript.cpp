@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "app/SceneKit.h"
 #include "bridge/NativeMethods.h"
 #include "engine/core/Director.h"
 #include "screens/Dress_up.h"
@@ -218,94 +219,110 @@ void deliverInputEvent(const InputEvent& e, GameApp& app,
 
 namespace {
 
-// A finger dragging from `from` through every point (moved by `offset`, where
-// the tool's working spot sits relative to the finger), a frame per step of
-// at most 20 points, as a child's sweep would be sampled.
-double sweep(std::string& out, double t, engine::Vec2 from, const std::vector<engine::Vec2>& points,
-             engine::Vec2 offset) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%.4f down %.0f %.0f\n", t, from.x, from.y);
-    out += line;
-    engine::Vec2 at = from;
-    for (engine::Vec2 p : points) {
-        engine::Vec2 to = p + offset;
-        int steps = std::max(1, static_cast<int>(std::ceil(at.distance(to) / 20.0f)));
-        for (int i = 1; i <= steps; ++i) {
-            t += 1.0 / 60;
-            engine::Vec2 q = at + (to - at) * (static_cast<float>(i) / static_cast<float>(steps));
-            std::snprintf(line, sizeof line, "%.4f move %.1f %.1f\n", t, q.x, q.y);
-            out += line;
-        }
-        at = to;
-    }
-    t += 1.0 / 60;
-    std::snprintf(line, sizeof line, "%.4f up %.1f %.1f\n", t, at.x, at.y);
-    out += line;
-    return t;
-}
+// Every screen is squeezed by the host's height factor: the demo aims at
+// points in the screen and writes where they show on the canvas.
+class DemoWriter {
+  public:
+    explicit DemoWriter(float factor) : factor_(factor) {}
 
-std::string tap(double t, float x, float y) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%.4f down %.0f %.0f\n%.4f up %.0f %.0f\n", t, x, y, t + 0.1,
-                  x, y);
-    return line;
-}
+    engine::Vec2 onCanvas(engine::Vec2 inScreen) const {
+        return screen_fit::onCanvas(inScreen, engine::kDesignSize, factor_);
+    }
+
+    // A finger dragging from `from` through every point (moved by `offset`,
+    // where the tool's working spot sits relative to the finger), a frame per
+    // step of at most 20 points, as a child's sweep would be sampled.
+    double sweep(std::string& out, double t, engine::Vec2 from,
+                 const std::vector<engine::Vec2>& points, engine::Vec2 offset) const {
+        char line[64];
+        engine::Vec2 c = onCanvas(from);
+        std::snprintf(line, sizeof line, "%.4f down %.0f %.0f\n", t, c.x, c.y);
+        out += line;
+        engine::Vec2 at = from;
+        for (engine::Vec2 p : points) {
+            engine::Vec2 to = p + offset;
+            int steps = std::max(1, static_cast<int>(std::ceil(at.distance(to) / 20.0f)));
+            for (int i = 1; i <= steps; ++i) {
+                t += 1.0 / 60;
+                engine::Vec2 q =
+                    at + (to - at) * (static_cast<float>(i) / static_cast<float>(steps));
+                c = onCanvas(q);
+                std::snprintf(line, sizeof line, "%.4f move %.1f %.1f\n", t, c.x, c.y);
+                out += line;
+            }
+            at = to;
+        }
+        t += 1.0 / 60;
+        c = onCanvas(at);
+        std::snprintf(line, sizeof line, "%.4f up %.1f %.1f\n", t, c.x, c.y);
+        out += line;
+        return t;
+    }
+
+    // A tap; its times written with `digits` decimals.
+    std::string tap(double t, float x, float y, int digits = 4) const {
+        engine::Vec2 c = onCanvas({x, y});
+        char line[96];
+        std::snprintf(line, sizeof line, "%.*f down %.0f %.0f\n%.*f up %.0f %.0f\n", digits, t, c.x,
+                      c.y, digits, t + 0.1, c.x, c.y);
+        return line;
+    }
+
+  private:
+    float factor_;
+};
 
 // A screenshot line.
 std::string shot(double t, const char* file) {
     return std::to_string(t) + " shot " + file + "\n";
 }
 
-std::string makeDemo() {
+std::string makeDemo(float factor) {
+    const DemoWriter w(factor);
     // The loading screen hands over to the title at 11 s; Play flips to the
     // cars. Car 2 on its page, dimmed; back to car 1, which shines and drives
     // in a second later.
     std::string demo =
-        R"(# The built-in demo: from launch on an empty store, car 1 washed, car 2 opened.
-0 seed 2024
-5.0 shot 01-loading-screen.png
-12.5 shot 02-title-screen.png
-13.0 down 510 220
-13.1 up 510 220
-14.5 down 930 406
-14.6 up 930 406
-15.3 shot 03-car-two-dimmed.png
-15.5 down 90 406
-15.6 up 90 406
-16.3 shot 04-car-selection.png
-16.5 down 512 284
-16.6 up 512 284
-17.2 shot 05-car-one-shines.png
-18.0 shot 06-tile-fade-to-the-road.png
-23.0 shot 07-car-one-drives-in.png
-29.0 shot 08-cross-fade-to-the-wash-bay.png
-)";
+        "# The built-in demo: from launch on an empty store, car 1 washed, car 2 opened.\n"
+        "0 seed 2024\n"
+        "5.0 shot 01-loading-screen.png\n"
+        "12.5 shot 02-title-screen.png\n";
+    demo += w.tap(13.0, 510, 220, 1) + w.tap(14.5, 930, 406, 1);
+    demo += "15.3 shot 03-car-two-dimmed.png\n";
+    demo += w.tap(15.5, 90, 406, 1);
+    demo += "16.3 shot 04-car-selection.png\n";
+    demo += w.tap(16.5, 512, 284, 1);
+    demo +=
+        "17.2 shot 05-car-one-shines.png\n"
+        "18.0 shot 06-tile-fade-to-the-road.png\n"
+        "23.0 shot 07-car-one-drives-in.png\n"
+        "29.0 shot 08-cross-fade-to-the-wash-bay.png\n";
     const std::vector<engine::Vec2> points = Dress_up::washPointsOf(1);
     double t = 30.5;
     // Soap, then shower and dryer, each dragged from its stand; the shower
     // works 35 left of and 25 above the finger, the dryer 75 left of it.
-    t = sweep(demo, t, {47, 647}, points, {0, 0});
+    t = w.sweep(demo, t, {47, 647}, points, {0, 0});
     demo += shot(t + 0.5, "09-soaped.png");
-    t = sweep(demo, t + 1.0, {49, 553}, points, {35, -25});
+    t = w.sweep(demo, t + 1.0, {49, 553}, points, {35, -25});
     demo += shot(t + 0.5, "10-rinsed.png");
-    t = sweep(demo, t + 1.0, {46, 435}, points, {75, 0});
+    t = w.sweep(demo, t + 1.0, {46, 435}, points, {75, 0});
     demo += shot(t + 1.0, "11-washed.png");
     // The category buttons have grown in after 3 s: tyres, a sticker, a paint.
     t += 4.5;
-    demo += tap(t, 964, 641) + tap(t + 1.0, 270, 80);
-    demo += tap(t + 2.0, 964, 520) + tap(t + 3.0, 470, 80);
-    demo += tap(t + 4.0, 964, 383) + tap(t + 5.0, 670, 80);
+    demo += w.tap(t, 964, 641) + w.tap(t + 1.0, 270, 80);
+    demo += w.tap(t + 2.0, 964, 520) + w.tap(t + 3.0, 470, 80);
+    demo += w.tap(t + 4.0, 964, 383) + w.tap(t + 5.0, 670, 80);
     demo += shot(t + 6.0, "12-decorated.png");
-    demo += tap(t + 7.0, 512, 630);
+    demo += w.tap(t + 7.0, 512, 630);
     demo += shot(t + 12.0, "13-drive-off.png");
     // Back at the cars: car 2's page, now open under its badge. The first tap
     // asks for an advertisement and takes the badge off, the second chooses it.
     t += 18.3;
-    demo += tap(t, 930, 406);
+    demo += w.tap(t, 930, 406);
     demo += shot(t + 1.0, "14-car-two-open-under-its-badge.png");
-    demo += tap(t + 1.5, 512, 284);
+    demo += w.tap(t + 1.5, 512, 284);
     demo += shot(t + 2.5, "15-car-two-unlocked.png");
-    demo += tap(t + 3.0, 512, 284);
+    demo += w.tap(t + 3.0, 512, 284);
     demo += shot(t + 3.6, "16-car-two-shines.png");
     demo += shot(t + 8.0, "17-car-two-drives-in.png");
     return demo;
@@ -313,7 +330,6 @@ std::string makeDemo() {
 
 }  // namespace
 
-const char* demoScript() {
-    static const std::string demo = makeDemo();
-    return demo.c_str();
+std::string demoScript(float factor) {
+    return makeDemo(factor);
 }

@@ -76,5 +76,6 @@ long frameOfTime(double seconds);
 
 // The built-in demo: from launch through the title to car 1 chosen, driving
 // in, washed with the soap, the shower and the dryer, dressed and driving off,
-// with screenshots on the way.
-const char* demoScript();
+// with screenshots on the way. Its fingers are aimed for the screen-fit
+// factor the host will answer.
+std::string demoScript(float factor = 1.0f);

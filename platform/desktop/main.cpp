@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
 
     // What to play back, if anything.
     std::vector<InputEvent> script;
-    if (options.demo && !parseInputScript(demoScript(), script, &error)) {
+    if (options.demo && !parseInputScript(demoScript(options.scaleFactor), script, &error)) {
         std::fprintf(stderr, "pinwheel: demo: %s\n", error.c_str());
         return 1;
     }

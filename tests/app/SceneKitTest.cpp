@@ -92,6 +92,13 @@ TEST_F(ScreenFitRoutine, AFactorAlreadySetIsAppliedAtOnceWithoutAskingTheHost) {
     harness.step(4);
     EXPECT_TRUE(host.calls().empty());
     EXPECT_FLOAT_EQ(screen->getScaleY(), 0.85f);
+    // Where scripted fingers are aimed: the screen's own transform.
+    for (Vec2 p : {Vec2(0, 0), Vec2(47, 647), Vec2(1024, 768), Vec2(300.5f, 12.25f)}) {
+        Vec2 expected = screen->convertToWorldSpace(p);
+        Vec2 aimed = screen_fit::onCanvas(p, harness.director()->getWinSize(), 0.85f);
+        EXPECT_NEAR(aimed.x, expected.x, 1e-3) << p.x << " " << p.y;
+        EXPECT_NEAR(aimed.y, expected.y, 1e-3) << p.x << " " << p.y;
+    }
 }
 
 TEST_F(ScreenFitRoutine, AHostWithoutTheMethodLeavesTheScreenUnscaled) {
