@@ -38,7 +38,13 @@ struct Decoder::Job {
 };
 
 Decoder::Decoder(int workers) {
-    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+    // SDL keeps a thread's error text in storage of its own, which it frees
+    // only for threads it made itself: ours free it on their way out.
+    for (int i = 0; i < std::max(1, workers); ++i)
+        workers_.emplace_back([this] {
+            work();
+            SDL_TLSCleanup();
+        });
 }
 
 Decoder::~Decoder() {

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/image/Decoder.h"
 #include "engine/image/ImageHeader.h"
 #include "engine/image/TextureCache.h"
 
@@ -216,6 +218,22 @@ TEST_F(TextureCacheTest, AFileCutShortHasASizeButNoPixels) {
     for (int i = 0; i < 2; ++i) EXPECT_EQ(images.pixels(*cut), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("image: cannot load \"cut.png\": ", 0), 0u) << log.lines()[0];
+}
+
+// A worker thread that met a decoding error kept SDL's error text for that
+// thread when it ended (the leak checker of the sanitizer build sees it).
+TEST(DecoderTest, AWorkerThatMetAnErrorLeavesNothingBehind) {
+    static const unsigned char garbage[] = "\x89PNG\r\n\x1a\n not really";
+    {
+        engine::Decoder decoder(1);
+        engine::Decoder::JobRef job =
+            decoder.submit([] { return SDL_RWFromConstMem(garbage, sizeof garbage); });
+        // On the worker, not on this thread: take() would decode a queued job here.
+        while (!decoder.done(job, nullptr)) std::this_thread::yield();
+        std::string error;
+        EXPECT_EQ(decoder.take(job, &error), nullptr);
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 }  // namespace
