@@ -1,8 +1,6 @@
 #pragma once
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +10,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/http/LoopbackListener.h"
 
 // A tiny HTTP/1.1 server on 127.0.0.1 for the client's tests. GET /status/N
 // answers with status N and the body "answer N"; in HANG mode it accepts and
@@ -24,61 +24,33 @@ class LoopbackServer {
     enum class Mode { ANSWER, HANG, RESET, GARBAGE, SHORT_BODY, ENDLESS };
 
     explicit LoopbackServer(Mode mode = Mode::ANSWER) : mode_(mode) {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-            pipe(stop_) != 0) {
-            return;
-        }
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
+        listener_.start([this] { run(); });
     }
+    ~LoopbackServer() { listener_.stop(); }
 
-    ~LoopbackServer() {
-        if (thread_.joinable()) {
-            char byte = 0;
-            if (write(stop_[1], &byte, 1) == 1) thread_.join();
-        }
-        close(listener_);
-        close(stop_[0]);
-        close(stop_[1]);
-    }
-
-    int port() const { return port_; }
+    int port() const { return listener_.port(); }
     std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return "http://127.0.0.1:" + std::to_string(port()) + path;
     }
     int accepted() const { return accepted_; }
 
     // A port where nothing listens: bound, then closed again.
     static int closedPort() {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            ADD_FAILURE() << "cannot bind a loopback socket";
-        getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        close(s);
-        return ntohs(address.sin_port);
+        int port = LoopbackListener().port();
+        if (!port) ADD_FAILURE() << "cannot bind a loopback socket";
+        return port;
     }
 
   private:
     void run() {
         std::map<int, std::string> clients;  // socket -> what it sent so far
         for (;;) {
-            std::vector<pollfd> fds{{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            std::vector<pollfd> fds{{listener_.stopFd(), POLLIN, 0}, {listener_.fd(), POLLIN, 0}};
             for (auto& [fd, text] : clients) fds.push_back({fd, POLLIN, 0});
             if (poll(fds.data(), fds.size(), -1) < 0) continue;
             if (fds[0].revents) break;
             if (fds[1].revents & POLLIN) {
-                int client = accept(listener_, nullptr, nullptr);
+                int client = accept(listener_.fd(), nullptr, nullptr);
                 if (client >= 0) {
                     clients[client];
                     ++accepted_;
@@ -164,9 +136,6 @@ class LoopbackServer {
     }
 
     Mode mode_;
-    int listener_ = -1;
-    int port_ = 0;
-    int stop_[2] = {-1, -1};
     std::atomic<int> accepted_{0};
-    std::thread thread_;
+    LoopbackListener listener_;  // last: its thread stops before the rest goes
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -14,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+
+#include "engine/http/LoopbackListener.h"
 
 // An HTTPS server on 127.0.0.1 whose certificate, made at construction with
 // the openssl tool, is self-signed: a client that verifies its peer must
@@ -35,36 +35,19 @@ class TlsLoopbackServer {
             SSL_CTX_use_certificate_file(context_, cert.c_str(), SSL_FILETYPE_PEM) != 1 ||
             SSL_CTX_use_PrivateKey_file(context_, key.c_str(), SSL_FILETYPE_PEM) != 1)
             return;
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listener_, 16) != 0 ||
-            getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-            pipe(stop_) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { run(); });
+        listener_.start([this] { run(); });
     }
 
     ~TlsLoopbackServer() {
-        if (thread_.joinable()) {
-            char byte = 0;
-            if (write(stop_[1], &byte, 1) == 1) thread_.join();
-        }
-        if (listener_ >= 0) close(listener_);
-        if (stop_[0] >= 0) close(stop_[0]);
-        if (stop_[1] >= 0) close(stop_[1]);
+        listener_.stop();
         if (context_) SSL_CTX_free(context_);
         std::error_code ignored;
         if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
     }
 
-    bool ready() const { return port_ != 0; }
+    bool ready() const { return listener_.serving(); }
     std::string url(const std::string& path) const {
-        return "https://127.0.0.1:" + std::to_string(port_) + path;
+        return "https://127.0.0.1:" + std::to_string(listener_.port()) + path;
     }
     int handshakesStarted() const { return started_; }
     int handshakesCompleted() const { return completed_; }
@@ -72,10 +55,10 @@ class TlsLoopbackServer {
   private:
     void run() {
         for (;;) {
-            pollfd fds[] = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            pollfd fds[] = {{listener_.stopFd(), POLLIN, 0}, {listener_.fd(), POLLIN, 0}};
             if (poll(fds, 2, -1) < 0) continue;
             if (fds[0].revents) break;
-            int client = accept(listener_, nullptr, nullptr);
+            int client = accept(listener_.fd(), nullptr, nullptr);
             if (client < 0) continue;
             timeval limit{5, 0};  // a client that stalls cannot hold the server
             setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -99,10 +82,7 @@ class TlsLoopbackServer {
 
     std::string folder_;
     SSL_CTX* context_ = nullptr;
-    int listener_ = -1;
-    int port_ = 0;
-    int stop_[2] = {-1, -1};
     std::atomic<int> started_{0};
     std::atomic<int> completed_{0};
-    std::thread thread_;
+    LoopbackListener listener_;  // last: its thread stops before the rest goes
 };
