@@ -3,41 +3,16 @@
 // cannot be decoded is logged and skipped, never a crash.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/audio/SdlAudio.h"
-
-namespace {
-
-// One work folder a process, removed at exit (a plain buffer, which outlives
-// every static destructor).
-char workFolder[4096];
-
-void removeWorkFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(workFolder, ignored);
-}
-
-std::filesystem::path folder() {
-    if (!workFolder[0]) {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("pinwheel-sound-fuzz-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        std::snprintf(workFolder, sizeof workFolder, "%s", d.c_str());
-        std::atexit(removeWorkFolder);
-    }
-    return workFolder;
-}
-
-}  // namespace
+#include "tools/fuzz/WorkFolder.h"
 
 // SDL keeps its error text in a buffer made at the first error and freed by
 // SDL_Quit: made here, it is not taken for a leak of the first input.
@@ -52,7 +27,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::filesystem::path dir = folder();
+    const std::filesystem::path dir = fuzzWorkFolder("sound-fuzz");
     {
         std::ofstream out(dir / "fuzz.mp3", std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
