@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -56,11 +57,19 @@ SDL_RWops* ContentPack::open(const std::string& file) {
     }
     std::vector<char> bytes(static_cast<size_t>(stat.size));
     zip_int64_t got = zip_fread(entry, bytes.data(), bytes.size());
-    // A damaged entry fails its checksum here: it is not handed out half read.
-    bool whole = got == static_cast<zip_int64_t>(bytes.size());
-    if (!whole)
-        engine::log("content pack: cannot read %s: %s", where(file).c_str(),
-                    zip_file_strerror(entry));
+    // libzip checks an entry's checksum only when a read meets its end, so one
+    // more read goes past the last byte: a damaged entry reads short or fails
+    // there, and is not handed out.
+    char past = 0;
+    zip_int64_t beyond = got < 0 ? -1 : zip_fread(entry, &past, 1);
+    bool whole = got == static_cast<zip_int64_t>(bytes.size()) && beyond == 0;
+    if (!whole) {
+        std::string why = zip_file_strerror(entry);
+        if (beyond >= 0)
+            why = "it reads " + std::to_string(got + beyond) + " bytes, not " +
+                  std::to_string(bytes.size());
+        engine::log("content pack: cannot read %s: %s", where(file).c_str(), why.c_str());
+    }
     zip_fclose(entry);
     return whole ? engine::streamOwning(std::move(bytes)) : nullptr;
 }

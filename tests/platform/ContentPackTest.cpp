@@ -1,15 +1,21 @@
 // The desktop game reads its content from a zip content pack as from a
 // folder, through the same seam the APK's assets go through on Android.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetPath.h"
+#include "engine/core/Log.h"
 #include "engine/render/Screenshot.h"
+#include "platform/desktop/ContentPack.h"
 #include "platform/desktop/InputScript.h"
 #include "tests/platform/DesktopGameRun.h"
 
@@ -79,6 +85,78 @@ TEST_F(ContentPackTest, AMissingOrDamagedPackIsOneClearError) {
         EXPECT_NE(at, std::string::npos) << said;
         EXPECT_EQ(said.find(line, at + 1), std::string::npos) << "said once: " << said;
         EXPECT_EQ(said.find("renderer"), std::string::npos) << "no game was started: " << said;
+    }
+}
+
+// A pack whose archive is sound but one entry's stored bytes are damaged in
+// the middle: inflated, the entry reads short; stored, it reads whole and
+// only its checksum, which libzip checks at the entry's end, tells. Either way
+// the entry is refused with one line naming it, the game finds the file
+// missing, and the pack's other files read as ever.
+TEST_F(ContentPackTest, AnEntryDamagedInTheMiddleIsOneLineAndMissing) {
+    std::string text;
+    for (int i = 0; i < 4000; ++i)
+        text += "<key>particle " + std::to_string(i * 7919 % 1000) + "</key><real>" +
+                std::to_string(i * 0.37) + "</real>\n";
+    const std::string sound = "a file of the pack that is not damaged";
+    struct Case {
+        const char* how;
+        zip_int32_t method;
+    };
+    for (const Case& c : {Case{"deflated", ZIP_CM_DEFLATE}, Case{"stored", ZIP_CM_STORE}}) {
+        SCOPED_TRACE(c.how);
+        const std::string pack = path(std::string(c.how) + ".zip");
+        int error = 0;
+        zip_t* archive = zip_open(pack.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        // The damaged entry goes first: its local header is at the file's start.
+        zip_int64_t damaged = zip_file_add(
+            archive, "Drayer.plist", zip_source_buffer(archive, text.data(), text.size(), 0), 0);
+        ASSERT_EQ(damaged, 0);
+        ASSERT_EQ(zip_set_file_compression(archive, 0, c.method, 0), 0);
+        ASSERT_GE(zip_file_add(archive, "Tap.txt",
+                               zip_source_buffer(archive, sound.data(), sound.size(), 0), 0),
+                  0);
+        ASSERT_EQ(zip_close(archive), 0);
+
+        std::fstream file(pack, std::ios::in | std::ios::out | std::ios::binary);
+        unsigned char header[30];
+        ASSERT_TRUE(file.read(reinterpret_cast<char*>(header), sizeof header));
+        auto field = [&](int at, int size) {
+            std::uint32_t value = 0;
+            for (int i = size - 1; i >= 0; --i) value = value << 8 | header[at + i];
+            return value;
+        };
+        const std::uint32_t stored = field(18, 4);
+        ASSERT_GT(stored, 1000u);
+        const std::streamoff middle = 30 + field(26, 2) + field(28, 2) + stored / 2;
+        char bytes[8];
+        file.seekg(middle);
+        ASSERT_TRUE(file.read(bytes, sizeof bytes));
+        for (char& b : bytes) b = static_cast<char>(b ^ 0x5a);
+        file.seekp(middle);
+        file.write(bytes, sizeof bytes);
+        file.close();
+
+        engine::LogCapture log;
+        std::string why;
+        std::shared_ptr<ContentPack> opened = ContentPack::open(pack, &why);
+        ASSERT_NE(opened, nullptr) << "the archive itself is consistent: " << why;
+        engine::setAssetSources({opened});
+        SDL_RWops* read = engine::openAsset("Drayer.plist");
+        EXPECT_EQ(read, nullptr) << "a damaged entry is missing";
+        if (read) SDL_RWclose(read);
+        SDL_RWops* other = engine::openAsset("Tap.txt");
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(SDL_RWsize(other), static_cast<Sint64>(sound.size()));
+        SDL_RWclose(other);
+        engine::setAssetSources({});
+
+        EXPECT_EQ(log.lines().size(), 1u);
+        const std::string line = "content pack: cannot read " + pack + ":Drayer.plist: ";
+        if (!log.lines().empty()) {
+            EXPECT_EQ(log.lines()[0].rfind(line, 0), 0u) << log.lines()[0];
+        }
     }
 }
 
