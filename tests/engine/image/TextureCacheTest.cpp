@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -176,6 +179,33 @@ TEST_F(TextureCacheTest, TexturesLiveWhileHeldAndPixelsUntilUploaded) {
     EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
 }
 
+// Released and loaded again, a texture is a new entry under the same name. A
+// handle kept from the first (a renderer's copy made before a lost context)
+// must neither take the new entry's pixels nor let them go as uploaded.
+TEST_F(TextureCacheTest, AReleasedTexturesHandleLeavesTheNewEntryAlone) {
+    engine::LogCapture log;
+    engine::TextureCache images({(root_ / "first").string()});
+    engine::TextureRef first = images.find("wide.png");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(images.pixels(*first), nullptr);
+    const engine::Texture stale = *first;
+    first.reset();
+    images.releaseUnused();
+
+    engine::TextureRef again = images.find("wide.png");
+    ASSERT_NE(again, nullptr);
+    SDL_Surface* pixels = images.pixels(*again);
+    ASSERT_NE(pixels, nullptr);
+    const std::size_t held = images.pixelBytes();
+    ASSERT_GT(held, 0u);
+
+    EXPECT_EQ(images.pixels(stale), nullptr) << "the released texture has no pixels";
+    images.uploaded(stale);
+    EXPECT_EQ(images.pixelBytes(), held) << "the new entry keeps its pixels";
+    EXPECT_EQ(images.pixels(*again), pixels) << "and they are not decoded again";
+    EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+}
+
 // Sizes come from the header so that a scene is built without waiting for
 // the decoding: they must be the decoded sizes, and anything else is no size.
 TEST_F(TextureCacheTest, HeadersGiveTheDecodedSizeOrNone) {
@@ -234,6 +264,62 @@ TEST(DecoderTest, AWorkerThatMetAnErrorLeavesNothingBehind) {
         EXPECT_EQ(decoder.take(job, &error), nullptr);
         EXPECT_FALSE(error.empty());
     }
+}
+
+// take() decodes a job no worker has started right where it is asked; the job
+// must leave the queue then, or a worker decodes the picture a second time
+// (and writes its result into a job already handed back).
+TEST(DecoderTest, AJobTakenWhileQueuedIsDecodedOnce) {
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 6, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(picture, nullptr);
+    std::vector<unsigned char> png(4096);
+    SDL_RWops* out = SDL_RWFromMem(png.data(), static_cast<int>(png.size()));
+    ASSERT_EQ(IMG_SavePNG_RW(picture, out, 0), 0) << IMG_GetError();
+    png.resize(static_cast<size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(picture);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool busy = false, goOn = false, lastRan = false;
+    std::atomic<int> decodes{0};
+    {
+        engine::Decoder decoder(1);
+        // The one worker is kept on another job until the picture is taken.
+        decoder.submit([&]() -> SDL_RWops* {
+            std::unique_lock<std::mutex> lock(mutex);
+            busy = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return goOn; });
+            return nullptr;
+        });
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return busy; });
+        }
+        engine::Decoder::JobRef job = decoder.submit([&] {
+            ++decodes;
+            return SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        });
+        std::string error;
+        SDL_Surface* taken = decoder.take(job, &error);
+        EXPECT_NE(taken, nullptr) << error;  // no ASSERT: the worker must be let go
+        EXPECT_EQ(taken ? taken->w : 0, 6);
+        SDL_FreeSurface(taken);
+
+        // Whatever the worker would run is run before a job queued last.
+        decoder.submit([&]() -> SDL_RWops* {
+            std::lock_guard<std::mutex> lock(mutex);
+            lastRan = true;
+            changed.notify_all();
+            return nullptr;
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        goOn = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return lastRan; });
+    }
+    EXPECT_EQ(decodes.load(), 1);
 }
 
 }  // namespace
