@@ -18,6 +18,10 @@ namespace {
 // The window opens at the design canvas's size, a pixel a point, until the player resizes it.
 constexpr int kWindowWidth = static_cast<int>(engine::kDesignSize.width);
 constexpr int kWindowHeight = static_cast<int>(engine::kDesignSize.height);
+// On the wall clock a frame steps the game by the time since the last, but
+// by no more than this: after a stall (a window dragged, a slow frame) the
+// drive-ins and timers go on from where they were instead of leaping.
+constexpr double kLongestStep = 0.25;
 }  // namespace
 
 // The game's side of the router, for one run of the loop.
@@ -100,7 +104,10 @@ bool Runtime::openWindow(const std::string& title) {
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, surface.alpha);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, surface.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, surface.stencil);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Hidden until it has its renderer: SDL makes the window anew for a GL
+    // renderer, hiding and showing it, which the game would take for a trip
+    // into the background and back (and a recording would keep).
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowWidth, kWindowHeight, flags);
     if (!window_) {
@@ -112,6 +119,7 @@ bool Runtime::openWindow(const std::string& title) {
         engine::log("runtime: cannot draw: %s", SDL_GetError());
         return false;
     }
+    SDL_ShowWindow(window_);
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer_, &info);
     rendererName_ = info.name;
@@ -153,15 +161,16 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
 
     long frame = 0;
     double elapsed = 0;  // the game clock
-    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 last = settings_.counter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto msSince = [ticks](Uint64 start) {
-        return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 / ticks;
+    auto msSince = [this, ticks](Uint64 start) {
+        return static_cast<double>(settings_.counter() - start) * 1000.0 / ticks;
     };
     while (true) {
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = settings_.fixedClock ? kFrameStep
-                                         : std::min(0.25, static_cast<double>(now - last) / ticks);
+        Uint64 now = settings_.counter();
+        double dt = settings_.fixedClock
+                        ? kFrameStep
+                        : std::min(kLongestStep, static_cast<double>(now - last) / ticks);
         last = now;
         sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed;
 
@@ -186,7 +195,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         engine::FrameSample sample;
         sample.frame = frame;
         sample.seconds = director->getTotalTime();
-        const Uint64 frameBegin = SDL_GetPerformanceCounter();
+        const Uint64 frameBegin = settings_.counter();
         const double end =
             settings_.fixedClock ? static_cast<double>(frame + 1) * kFrameStep : elapsed + dt;
         hooks.beforeFrame(frame, sink.seconds, dt);
@@ -201,7 +210,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         elapsed = end;
         if (drawn) {
             hooks.afterDraw(renderer_, frame, elapsed);
-            const Uint64 presentBegin = SDL_GetPerformanceCounter();
+            const Uint64 presentBegin = settings_.counter();
             drawing_->present();
             sample.presentMs = msSince(presentBegin);
             hooks.framePresented(sample, *drawing_);
@@ -213,7 +222,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         if (router.inBackground()) SDL_WaitEventTimeout(nullptr, 100);
         // Without vsync a window would spin: keep to 60 frames a second.
         if (!vsync_) {
-            double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / ticks;
+            double spent = static_cast<double>(settings_.counter() - now) / ticks;
             if (spent < kFrameStep) SDL_Delay(static_cast<Uint32>((kFrameStep - spent) * 1000));
         }
     }

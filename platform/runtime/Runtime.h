@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,9 @@ struct RuntimeSettings {
     bool fixedClock = false;
     // The mouse is the touch (the desktop); fingers always are.
     bool mouseIsTouch = true;
+    // The wall clock the loop reads, in ticks of SDL's performance counter: a
+    // test may stand in one of its own to make a frame as slow as it likes.
+    std::function<Uint64()> counter = SDL_GetPerformanceCounter;
 };
 
 // Where a platform joins the loop; every hook runs on the main thread.
