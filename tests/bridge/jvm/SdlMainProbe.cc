@@ -1,6 +1,7 @@
 // Test-only natives for the JVM test of the shipped library (class
 // pinwheel.jvmtest.SdlProbe): it runs SDL_main as SDL's activity would, pushes
-// SDL events into it, reads the Android log, and reads and seeds the store file. It links
+// SDL events into it, reads the Android log, reads and seeds the store file,
+// and answers the stand-in SDL activity's hint query. It links
 // the shipped library only for SDL_main, its one C entry; everything else it
 // reaches is SDL's, liblog's and SQLite's.
 #include <SDL.h>
@@ -150,6 +151,15 @@ JNIEXPORT void JNICALL Java_pinwheel_jvmtest_SdlProbe_pushLifecycle(JNIEnv*, jcl
         event.type = type;
         push(event);
     }
+}
+
+// SDL's own native behind its activity's back-button check: on a device SDL's
+// Android glue has it; here the desktop SDL the game runs on answers.
+JNIEXPORT jboolean JNICALL Java_org_libsdl_app_SDLActivity_nativeGetHintBoolean(
+    JNIEnv* env, jclass, jstring name, jboolean defaultValue) {
+    return SDL_GetHintBoolean(text(env, name).c_str(), defaultValue ? SDL_TRUE : SDL_FALSE)
+               ? JNI_TRUE
+               : JNI_FALSE;
 }
 
 // "key=value" lines of the store file, in key order; "" when it cannot be read.
