@@ -176,6 +176,12 @@ void GrownUpGate::onKeyReleased(KeyCode code, Event* event) {
 
 // Every frame of the hold: the spot glides on, the finger must be on it.
 void GrownUpGate::follow_spot(float dt) {
+    // A scene change (or anything else that stops input) hides the finger:
+    // the hold ends there, it must not pass while the screen is being left.
+    if (!Director::getInstance()->getEventDispatcher().isEnabled()) {
+        dismiss("input went off");
+        return;
+    }
     held_for += dt;
     placeSpot(std::min(1.0f, held_for / kHoldSeconds));
     for (int i = 0; i < 3; ++i)
