@@ -34,10 +34,10 @@ void TimerStart() {}
 
 void setGrownUpGate(bool on) {
     auto store = [on] {
-        engine::log("grown-up gate: %s by the host", on ? "on" : "off");
         engine::KeyValueStore& kv = engine::store();
         kv.setBoolForKey(keys::kGrownUpGate, on);
         kv.flush();
+        engine::log("grown-up gate: %s by the host", on ? "on" : "off");
     };
     // Before the game first runs the caller may pass for its main thread,
     // and the store is still a stand-in: the write waits for the first frame.
