@@ -1147,8 +1147,14 @@ std::string summary(const Report& r) {
     return out + text;
 }
 
-Report grownUpPassesEveryGate() {
+Report grownUpPassesEveryGate(float heightFactor) {
     Game game(1, true);
+    if (heightFactor != 1.0f) {
+        InputEvent scale;
+        scale.kind = InputEvent::Kind::SCALE;
+        scale.factor = heightFactor;
+        game.deliver(asWritten(scale));
+    }
     GrownUp(game).walk();
     game.report().endState = game.endState();
     return std::move(game.report());

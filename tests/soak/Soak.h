@@ -31,8 +31,8 @@ struct Report {
     std::map<std::string, int> screensReached;  // by screen class, each time one starts
     // The host's methods the game called, by name (the height factor's aside).
     std::map<std::string, int> hostCalls;
-    int gatesAsked = 0;   // the grown-ups' gate opened before a way out
-    int gatesPassed = 0;  // and was passed
+    int gatesAsked = 0;                         // the grown-ups' gate opened before a way out
+    int gatesPassed = 0;                        // and was passed
     std::map<std::string, int> gatesDismissed;  // by the reason the gate gives
     // Log lines that tell of trouble (cannot, ignored, error, fail, missing),
     // digits as '#', with how often each came.
@@ -58,8 +58,9 @@ const std::vector<std::string>& gatedHostMethods();
 // passes the gate before every way out on the way, in this order: the title's
 // rate, more games and share, the car selection's more games and share and
 // its four promoted games, the wash bay's more games and share. A way out
-// that could not be reached breaks the run (violation).
-Report grownUpPassesEveryGate();
+// that could not be reached breaks the run (violation). `heightFactor` is the
+// host's screen-fit factor from the start (1: none).
+Report grownUpPassesEveryGate(float heightFactor = 1.0f);
 
 // Plays a recorded stream (its seed line seeds the random source) for
 // `minutes`, no input of its own.

@@ -67,8 +67,13 @@ TEST_P(SoakGateSeed, HalfAnHourWithTheGateOnTakesNoWayOut) {
 
 INSTANTIATE_TEST_SUITE_P(Soak, SoakGateSeed, ::testing::Range(1u, 11u));
 
-TEST(SoakGrownUp, PassesTheGateBeforeEveryWayOut) {
-    const soak::Report report = soak::grownUpPassesEveryGate();
+// On screens squeezed above the host's banner too, the gate squeezed with them.
+class SoakGrownUp : public ::testing::TestWithParam<float> {};
+
+TEST_P(SoakGrownUp, PassesTheGateBeforeEveryWayOut) {
+    const soak::Report report = soak::grownUpPassesEveryGate(GetParam());
+    std::printf("height factor %.1f:\n%s", static_cast<double>(GetParam()),
+                soak::summary(report).c_str());
     ASSERT_TRUE(heldEveryInvariant(report));
     std::map<std::string, int> taken;
     for (const std::string& method : soak::gatedHostMethods())
@@ -83,6 +88,8 @@ TEST(SoakGrownUp, PassesTheGateBeforeEveryWayOut) {
     EXPECT_EQ(report.gatesAsked, 11);
     EXPECT_EQ(report.gatesPassed, 11);
 }
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakGrownUp, ::testing::Values(1.0f, 0.8f));
 
 // A run is its seed: the same seed plays the same input to the same end, and
 // the input written as a replay file plays back to that end too.
