@@ -30,6 +30,9 @@ namespace keys {
 inline constexpr const char* kTemp = "temp";
 inline constexpr const char* kCarLevel = "car_level";
 inline constexpr const char* kSetLanguage = "set_language";
+// The host's switch for the grown-ups' gate before every way out of the game;
+// absent (off) until the host sets it.
+inline constexpr const char* kGrownUpGate = "grown_up_gate";
 // "carselection2" to "carselection7".
 const char* carSelection(int car);
 }  // namespace keys

@@ -1,6 +1,8 @@
 #include "bridge/NativeMethods.h"
 
 #include "app/Globals.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
 
@@ -29,3 +31,19 @@ void callCppMethod() {
 }
 
 void TimerStart() {}
+
+void setGrownUpGate(bool on) {
+    auto store = [on] {
+        engine::KeyValueStore& kv = engine::store();
+        kv.setBoolForKey(keys::kGrownUpGate, on);
+        kv.flush();
+        engine::log("grown-up gate: %s by the host", on ? "on" : "off");
+    };
+    // Before the game first runs the caller may pass for its main thread,
+    // and the store is still a stand-in: the write waits for the first frame.
+    if (engine::isMainThread() && engine::Director::getInstance()->getRunningScene()) {
+        store();
+    } else {
+        engine::mainThread().post(store);
+    }
+}

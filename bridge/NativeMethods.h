@@ -10,3 +10,9 @@ void callCppMethod();
 
 // The host's timer hook; the game needs nothing from it.
 void TimerStart();
+
+// The host switches the grown-ups' gate on or off: stored (with a flush), so
+// it holds after a restart until the host changes it. Safe on any thread and
+// at any time: the write is handed to the game's main thread like the reward
+// call back, and waits for a running game.
+void setGrownUpGate(bool on);

@@ -2,6 +2,7 @@
 
 #include "bridge/AdmobHelper.h"
 #include "engine/core/Log.h"
+#include "screens/GrownUpGate.h"
 
 using namespace engine;
 
@@ -39,10 +40,14 @@ bool Baby_setting_panel::init() {
 
 void Baby_setting_panel::ownButtonTapped(int tag) {
     if (tag == kRateUs) {
-        log("RATE US");
-        AdmobHelper::rateUs();
+        GrownUpGate::ask(this, [] {
+            log("RATE US");
+            AdmobHelper::rateUs();
+        });
     } else if (tag == kShare) {
-        playTap();
-        AdmobHelper::shareApp();
+        GrownUpGate::ask(this, [] {
+            playTap();
+            AdmobHelper::shareApp();
+        });
     }
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
+#include "screens/GrownUpGate.h"
 
 using namespace engine;
 
@@ -95,8 +96,10 @@ void GearPanel::panel_clicked(Ref* sender) {
             break;
         case kMoreGames:
             pulse(item);
-            log("More_games");
-            AdmobHelper::moreGames();
+            GrownUpGate::ask(this, [] {
+                log("More_games");
+                AdmobHelper::moreGames();
+            });
             break;
         default:
             pulse(item);

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/particles/ParticleSystem.h"
+#include "screens/GrownUpGate.h"
 #include "screens/Navigation.h"
 #include "screens/Setting_Playarea.h"
 #include "screens/Walk_car.h"
@@ -263,7 +264,7 @@ void LevelScreen::chooseCar() {
 
 void LevelScreen::tileTapped(int k) {
     playOnce(kTap);
-    kPromotionTiles[k].link();
+    GrownUpGate::ask(this, kPromotionTiles[k].link);
 }
 
 void LevelScreen::onTouchMoved(Touch* touch, Event*) {

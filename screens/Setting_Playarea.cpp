@@ -4,6 +4,7 @@
 #include "bridge/AdmobHelper.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "screens/GrownUpGate.h"
 #include "screens/Navigation.h"
 
 using namespace engine;
@@ -54,8 +55,10 @@ void Setting_Playarea::ownButtonTapped(int tag) {
     if (tag == kMenu) {
         scheduleOnce(&Setting_Playarea::goto_levelScreen, 0.5f);
     } else if (tag == kShare) {
-        log("SHARE IT");
-        AdmobHelper::shareApp();
+        GrownUpGate::ask(this, [] {
+            log("SHARE IT");
+            AdmobHelper::shareApp();
+        });
     }
 }
 

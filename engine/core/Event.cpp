@@ -187,6 +187,7 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     auto ordered = orderedListeners();
     for (EventListener* l : ordered) l->retain();
     for (EventListener* base : ordered) {
+        if (event.isStopped()) break;
         auto* l = dynamic_cast<EventListenerKeyboard*>(base);
         if (!l || l->removed_) continue;
         if (pressed && l->onKeyPressed) l->onKeyPressed(code, &event);

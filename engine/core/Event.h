@@ -53,9 +53,14 @@ class Event {
     enum class Type { TOUCH, KEYBOARD };
     explicit Event(Type type) : type_(type) {}
     Type getType() const { return type_; }
+    // The listeners further down do not get this event (a dialog over a
+    // screen keeps the back key to itself).
+    void stopPropagation() { stopped_ = true; }
+    bool isStopped() const { return stopped_; }
 
   private:
     Type type_;
+    bool stopped_ = false;
 };
 
 class EventListener : public Ref {

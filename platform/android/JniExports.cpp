@@ -38,4 +38,8 @@ JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(TimerStart)(JNIEnv*, jclass) {
     TimerStart();
 }
 
+JNIEXPORT void JNICALL PINWHEEL_JNI_METHOD(setGrownUpGate)(JNIEnv*, jclass, jboolean on) {
+    setGrownUpGate(on == JNI_TRUE);
+}
+
 }  // extern "C"

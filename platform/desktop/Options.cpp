@@ -39,6 +39,9 @@ const char* usageText() {
            "folder)\n"
            "  --scale-factor F       the screen-fit factor the desktop host answers (default "
            "1.0: none)\n"
+           "  --grown-up-gate[=off]  the host switches the grown-ups' gate (before rating,\n"
+           "                         sharing and the store's pages) on, or off; the game keeps\n"
+           "                         it in its store until switched again\n"
            "  --language xx          the device language, e.g. fr or pt_BR (default: the "
            "locale's)\n"
            "  --seed N               a repeatable random source (a replay takes the seed\n"
@@ -111,6 +114,14 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
             if (!value(out.assets)) return fail("--assets needs a folder");
         } else if (arg == "--store") {
             if (!value(out.store)) return fail("--store needs a file");
+        } else if (arg == "--grown-up-gate") {
+            if (!hasInline || inlineValue == "on") {
+                out.grownUpGate = true;
+            } else if (inlineValue == "off") {
+                out.grownUpGate = false;
+            } else {
+                return fail("--grown-up-gate takes on or off, e.g. --grown-up-gate=off");
+            }
         } else if (arg == "--language") {
             if (!value(out.language)) return fail("--language needs a code such as fr");
         } else if (arg == "--seed") {

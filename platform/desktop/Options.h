@@ -13,9 +13,10 @@ struct Options {
     };
 
     std::string assets = PINWHEEL_ASSET_DIR;
-    std::string store;                  // "" for the user's data folder
-    float scaleFactor = 1.0f;           // what the desktop host answers for getScaleLevel
-    std::string language;               // "" for the locale's
+    std::string store;                // "" for the user's data folder
+    float scaleFactor = 1.0f;         // what the desktop host answers for getScaleLevel
+    std::optional<bool> grownUpGate;  // what the desktop host switches the gate to; none: as stored
+    std::string language;             // "" for the locale's
     std::optional<std::uint32_t> seed;  // the random source's; none: unrepeatable
     bool headless = false;
     long frames = -1;     // -1: not limited by frames

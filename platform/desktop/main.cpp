@@ -12,6 +12,7 @@
 
 #include "app/GameApp.h"
 #include "bridge/HostLookup.h"
+#include "bridge/NativeMethods.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/AssetPath.h"
 #include "engine/core/Director.h"
@@ -328,6 +329,8 @@ int main(int argc, char** argv) {
     }
     DesktopHost host(options.scaleFactor, headless);
     setHost(&host);
+    // As an Android host would in its start-up: stored at the first frame.
+    if (options.grownUpGate) setGrownUpGate(*options.grownUpGate);
 
     GameApp::setFirstScene(&createFirstScene);
     GameApp app;

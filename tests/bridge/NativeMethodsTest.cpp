@@ -7,6 +7,7 @@
 
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
+#include "engine/core/Director.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
 #include "engine/store/KeyValueStore.h"
@@ -97,6 +98,58 @@ TEST_F(RewardCallback, TimerStartDoesNothing) {
     TimerStart();
     EXPECT_TRUE(store->journal().empty());
     EXPECT_TRUE(engine::mainThread().empty());
+}
+
+// The host's switch of the grown-ups' gate: one stored key, written on the
+// game's main thread while a game runs, handed over otherwise.
+class GrownUpGateSwitch : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::markMainThread();
+        auto memory = std::make_unique<engine::MemoryStore>();
+        store = memory.get();
+        engine::setStore(std::move(memory));
+    }
+    void TearDown() override {
+        engine::mainThread().drain();
+        engine::Director::getInstance()->reset();
+        engine::resetServices();
+    }
+    static void runAGame() {
+        engine::Director::getInstance()->runWithScene(engine::Scene::create());
+    }
+    engine::MemoryStore* store = nullptr;
+};
+
+TEST_F(GrownUpGateSwitch, OnTheGamesThreadItIsStoredAtOnceWithAFlush) {
+    runAGame();
+    setGrownUpGate(true);
+    EXPECT_EQ(store->journal(), (std::vector<std::string>{"grown_up_gate=true", "flush"}));
+    setGrownUpGate(false);
+    EXPECT_FALSE(store->getBoolForKey(keys::kGrownUpGate, true));
+}
+
+TEST_F(GrownUpGateSwitch, FromAHostThreadItWaitsForTheNextFrame) {
+    runAGame();
+    std::thread hostThread([] { setGrownUpGate(true); });
+    hostThread.join();
+    EXPECT_TRUE(store->journal().empty());
+    engine::mainThread().drain();
+    EXPECT_EQ(store->journal(), (std::vector<std::string>{"grown_up_gate=true", "flush"}));
+}
+
+// Regression guard: a host switching the gate in its start-up, before the
+// game's thread has run a frame, would write into the stand-in store that
+// the real one then replaces.
+TEST_F(GrownUpGateSwitch, BeforeAnyGameRunsItWaitsForTheFirstFrame) {
+    setGrownUpGate(true);
+    EXPECT_TRUE(store->journal().empty());
+    auto later = std::make_unique<engine::MemoryStore>();
+    engine::MemoryStore* real = later.get();
+    engine::setStore(std::move(later));
+    store = real;
+    engine::mainThread().drain();
+    EXPECT_TRUE(real->getBoolForKey(keys::kGrownUpGate));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ std::string describe(const Options& o) {
     if (o.assets != defaults.assets) out << " assets=" << o.assets;
     if (!o.store.empty()) out << " store=" << o.store;
     if (o.scaleFactor != defaults.scaleFactor) out << " scale=" << o.scaleFactor;
+    if (o.grownUpGate) out << " gate=" << (*o.grownUpGate ? "on" : "off");
     if (!o.language.empty()) out << " language=" << o.language;
     if (o.seed) out << " seed=" << *o.seed;
     if (o.headless) out << " headless";
@@ -77,6 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Options, GoodLine,
                              {{"--frames=120", "--seconds=2.5"}, "frames=120 seconds=2.5"},
                              {{"--scale-factor", "0.5"}, "scale=0.5"},
                              {{"--seed", "42"}, "seed=42"},
+                             {{"--grown-up-gate"}, "gate=on"},
+                             {{"--grown-up-gate=on"}, "gate=on"},
+                             {{"--grown-up-gate=off"}, "gate=off"},
+                             // Not a value of its own: the next word is the next option.
+                             {{"--grown-up-gate", "--headless"}, "gate=on headless"},
                              {{"--seed=0"}, "seed=0"},
                              {{"--seed", "4294967295"}, "seed=4294967295"},
                              {{"--assets", "/a", "--store", "s.db", "--language", "pt_BR",
@@ -132,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--headless", "--draw-only-screenshots", "--frame-times", "f.txt"},
          "--draw-only-screenshots and --frame-times exclude each other"},
         {{"--draw-only-screenshots=1"}, "--draw-only-screenshots takes no value"},
+        {{"--grown-up-gate=yes"}, "--grown-up-gate takes on or off, e.g. --grown-up-gate=off"},
+        {{"--grown-up-gate="}, "--grown-up-gate takes on or off, e.g. --grown-up-gate=off"},
     }));
 
 }  // namespace

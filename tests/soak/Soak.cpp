@@ -21,9 +21,11 @@
 #include "app/Globals.h"
 #include "app/SceneKit.h"
 #include "bridge/HostLookup.h"
+#include "bridge/NativeMethods.h"
 #include "engine/core/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
@@ -33,6 +35,7 @@
 #include "screens/Dress_up.h"
 #include "screens/FirstScene.h"
 #include "screens/GearPanel.h"
+#include "screens/GrownUpGate.h"
 #include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
 #include "support/StartGlobals.h"
@@ -168,6 +171,24 @@ class WatchedStore : public engine::KeyValueStore {
     Watcher watcher_;
 };
 
+// The desktop's stand-in host, with every method the game calls counted.
+class CountingHost : public HostLookup {
+  public:
+    CountingHost(HostLookup& inner, std::map<std::string, int>& calls)
+        : inner_(inner), calls_(calls) {}
+    bool callStaticVoid(const char* className, const char* method) override {
+        ++calls_[method];
+        return inner_.callStaticVoid(className, method);
+    }
+    bool callStaticFloat(const char* className, const char* method, float* result) override {
+        return inner_.callStaticFloat(className, method, result);
+    }
+
+  private:
+    HostLookup& inner_;
+    std::map<std::string, int>& calls_;
+};
+
 std::string className(const Node* node) {
     if (!node) return "none";
     const char* mangled = typeid(*node).name();
@@ -226,7 +247,8 @@ InputEvent asWritten(const InputEvent& e) {
 
 class Game {
   public:
-    explicit Game(std::uint32_t seed) : seed_(seed), host_(1.0f, true) {
+    Game(std::uint32_t seed, bool grownUpGate)
+        : seed_(seed), host_(1.0f, true), counting_(host_, report_.hostCalls) {
         resetGlobals();
         Director::getInstance()->reset();
         sink_ = engine::addLogSink([this](const std::string& line) { noteLog(line); });
@@ -238,7 +260,12 @@ class Game {
             }));
         store_ = &engine::store();
         engine::setDevice(std::make_unique<SoakDevice>(seed));
-        setHost(&host_);
+        setHost(&counting_);
+        // As the host would have it from an earlier run: stored before the launch.
+        if (grownUpGate) {
+            setGrownUpGate(true);
+            engine::mainThread().drain();
+        }
         GameApp::setFirstScene(&createFirstScene);
         app_.applicationDidFinishLaunching();
         launched_ = true;
@@ -295,6 +322,10 @@ class Game {
     void checkWrite(const std::string& key, bool isBool, long long before, long long value);
     void noteLog(const std::string& line) {
         ++logLines_;
+        if (line == "grown-up gate: asked") ++report_.gatesAsked;
+        if (line == "grown-up gate: passed") ++report_.gatesPassed;
+        const std::string dismissed = "grown-up gate: dismissed, ";
+        if (line.rfind(dismissed, 0) == 0) ++report_.gatesDismissed[line.substr(dismissed.size())];
         // Lines that tell of trouble, their numbers blanked so alike ones count together.
         for (const char* word : {"cannot", "ignored", "error", "fail", "missing"}) {
             if (line.find(word) == std::string::npos) continue;
@@ -310,13 +341,14 @@ class Game {
     }
 
     std::uint32_t seed_;
+    Report report_;
     DesktopHost host_;
+    CountingHost counting_;
     GameApp app_;
     engine::KeyValueStore* store_ = nullptr;
     int sink_ = -1;
     bool launched_ = false;
     long frame_ = 0;
-    Report report_;
     engine::Scene* lastRunning_ = nullptr;
     int lastReplaced_ = 0;
     bool wasInTransition_ = false;
@@ -661,7 +693,13 @@ class Child {
             if (n && n->isShownOnScreen() && onCanvas(centreOnCanvas(n)))
                 buttons.push_back(centreOnCanvas(n));
         };
-        if (auto* level = dynamic_cast<LevelScreen*>(screen)) {
+        GrownUpGate* gate = screen ? childOf<GrownUpGate>(screen) : nullptr;
+        if (gate) {
+            // The gate's spot breathes like a button: pressed, held, dragged.
+            addShown(gate->spot());
+            addShown(gate->spot());
+            addShown(gate->closeButton());
+        } else if (auto* level = dynamic_cast<LevelScreen*>(screen)) {
             for (int car = 1; car <= LevelScreen::kCars; ++car) {
                 addShown(level->car(car));
                 addShown(level->car(car));  // cars twice as likely as arrows
@@ -905,9 +943,10 @@ class Child {
 
 // The seed line, then the frames: each gets its events from the child or the
 // script, then runs and is checked.
-Report run(std::uint32_t seed, double minutes, const std::vector<InputEvent>* script) {
+Report run(std::uint32_t seed, double minutes, const std::vector<InputEvent>* script,
+           bool grownUpGate) {
     const long frames = std::lround(minutes * static_cast<double>(kFramesPerMinute));
-    Game game(seed);
+    Game game(seed, grownUpGate);
     InputEvent seedLine;
     seedLine.kind = InputEvent::Kind::SEED;
     seedLine.seed = seed;
@@ -931,14 +970,143 @@ Report run(std::uint32_t seed, double minutes, const std::vector<InputEvent>* sc
     return std::move(game.report());
 }
 
+// --- the grown-up ----------------------------------------------------------
+
+// Walks the game as a grown-up who knows it: looks at the screen, taps what
+// leads on, and at every grown-ups' gate presses the spot and follows it.
+class GrownUp {
+  public:
+    explicit GrownUp(Game& game) : game_(game) {}
+
+    void walk() {
+        if (!waitFor("the title", [](GameScreen* s) { return className(s) == "MainScreen"; }))
+            return;
+        GearPanel* title = childOf<GearPanel>(game_.screen());
+        for (int tag : {2, int{GearPanel::kMoreGames}, int{GearPanel::kShare}})
+            throughPanel(title, tag, "the title's panel");
+        tapNode(play());
+        if (!waitFor("the car selection",
+                     [](GameScreen* s) { return dynamic_cast<LevelScreen*>(s) != nullptr; }))
+            return;
+        auto* level = dynamic_cast<LevelScreen*>(game_.screen());
+        for (int tag : {GearPanel::kMoreGames, GearPanel::kShare})
+            throughPanel(Setting_panel, tag, "the car selection's panel");
+        for (int k = 1; k <= LevelScreen::kTiles; ++k) {
+            while (level->pageIndex() < LevelScreen::kCars + k - 1) {
+                tapNode(level->nextArrow());
+                wait(40);  // the strip's slide
+            }
+            tapNode(level->tile(k));
+            pass("promoted game " + std::to_string(k));
+        }
+        game_.deliver(event(InputEvent::Kind::BACK, {}));
+        if (!waitFor("the title again", [](GameScreen* s) { return className(s) == "MainScreen"; }))
+            return;
+        tapNode(play());
+        if (!waitFor("the car selection again",
+                     [](GameScreen* s) { return dynamic_cast<LevelScreen*>(s) != nullptr; }))
+            return;
+        tapNode(dynamic_cast<LevelScreen*>(game_.screen())->car(1));
+        if (!waitFor("the wash bay",
+                     [](GameScreen* s) { return dynamic_cast<Dress_up*>(s) != nullptr; }))
+            return;
+        for (int tag : {GearPanel::kMoreGames, GearPanel::kShare})
+            throughPanel(Setting_Playarea_d, tag, "the wash bay's panel");
+    }
+
+  private:
+    Node* play() const {
+        std::vector<Node*> found =
+            engine::Harness::findByImage(game_.screen(), "Main_scren_Play.png");
+        return found.empty() ? nullptr : found.front();
+    }
+    InputEvent event(InputEvent::Kind kind, Vec2 at) const {
+        InputEvent e;
+        e.seconds = static_cast<double>(frame_) / 60.0;
+        e.kind = kind;
+        e.at = at;
+        return asWritten(e);
+    }
+    bool wait(int frames) {
+        for (int i = 0; i < frames && alive(); ++i) game_.frame(frame_++);
+        return alive();
+    }
+    bool alive() const { return game_.report().violation.empty(); }
+    void fail(const std::string& what) {
+        if (alive()) game_.report().violation = "the grown-up: " + what;
+    }
+    // Until the screen is up with its input on, at most a minute.
+    bool waitFor(const std::string& what, bool (*isIt)(GameScreen*)) {
+        Director* d = Director::getInstance();
+        for (int i = 0; i < 60 * 60 && alive(); ++i) {
+            if (isIt(game_.screen()) && !d->isInTransition() && d->getEventDispatcher().isEnabled())
+                return wait(2);
+            game_.frame(frame_++);
+        }
+        fail("never reached " + what);
+        return false;
+    }
+    void tapAt(Vec2 at) {
+        game_.deliver(event(InputEvent::Kind::DOWN, at));
+        wait(1);
+        game_.deliver(event(InputEvent::Kind::UP, at));
+        wait(1);
+    }
+    void tapNode(Node* node) {
+        if (!node) return fail("found nothing to tap");
+        tapAt(centreOnCanvas(node));
+    }
+    // Folds the panel out if it is not, then its button, then the gate.
+    void throughPanel(GearPanel* panel, int tag, const std::string& where) {
+        if (!panel) return fail("no panel on " + where);
+        if (!panel->isOpen()) {
+            tapNode(panel->button(GearPanel::kGear));
+            wait(90);  // the lock and the slowest fold
+        }
+        tapNode(panel->button(tag));
+        pass(where + ", button " + std::to_string(tag));
+        wait(70);  // the panel's lock
+    }
+    GrownUpGate* gate() const {
+        GameScreen* screen = game_.screen();
+        return screen ? childOf<GrownUpGate>(screen) : nullptr;
+    }
+    Vec2 spot() const { return gate()->convertToWorldSpace(gate()->spotAt()); }
+    void pass(const std::string& where) {
+        if (!gate()) return fail("no gate before the way out at " + where);
+        const int passedBefore = game_.report().gatesPassed;
+        game_.deliver(event(InputEvent::Kind::DOWN, spot()));
+        wait(1);
+        Vec2 last = spot();
+        for (int i = 0; i < 4 * 60 && gate() && alive(); ++i) {
+            last = spot();
+            game_.deliver(event(InputEvent::Kind::MOVE, last));
+            wait(1);
+        }
+        game_.deliver(event(InputEvent::Kind::UP, last));
+        wait(1);
+        if (game_.report().gatesPassed != passedBefore + 1) fail("did not pass at " + where);
+    }
+
+    Game& game_;
+    long frame_ = 0;
+};
+
 }  // namespace
 
-Report play(std::uint32_t seed, double minutes) {
-    return run(seed, minutes, nullptr);
+Report play(std::uint32_t seed, double minutes, bool grownUpGate) {
+    return run(seed, minutes, nullptr, grownUpGate);
 }
 
 Report replay(const std::vector<InputEvent>& stream, double minutes) {
-    return run(seedOf(stream).value_or(1), minutes, &stream);
+    return run(seedOf(stream).value_or(1), minutes, &stream, false);
+}
+
+const std::vector<std::string>& gatedHostMethods() {
+    static const std::vector<std::string> methods = {
+        "rateUs",         "shareApp",       "moreGames",     "Game_1_clicked",
+        "Game_2_clicked", "Game_3_clicked", "Game_4_clicked"};
+    return methods;
 }
 
 std::string scriptText(const std::vector<InputEvent>& stream) {
@@ -956,16 +1124,40 @@ std::string summary(const Report& r) {
         std::snprintf(text, sizeof text, "  %-20s reached %d times\n", screen.c_str(), times);
         out += text;
     }
+    for (const auto& [why, times] : r.gatesDismissed) {
+        std::snprintf(text, sizeof text, "  gate   %4d x dismissed, %s\n", times, why.c_str());
+        out += text;
+    }
     for (const auto& [line, times] : r.troubleLines) {
         std::snprintf(text, sizeof text, "  log %6d x %s\n", times, line.c_str());
         out += text;
     }
+    int gated = 0;
+    for (const std::string& method : gatedHostMethods()) {
+        auto it = r.hostCalls.find(method);
+        gated += it == r.hostCalls.end() ? 0 : it->second;
+    }
     std::snprintf(text, sizeof text,
                   "  %.1f simulated minutes, %ld frames, %ld input events, %d scene changes, "
-                  "%d washes completed, %d drive-offs, %d language popups, %d gear panels opened\n",
+                  "%d washes completed, %d drive-offs, %d language popups, %d gear panels opened\n"
+                  "  %d ways out taken, %d grown-ups' gates asked, %d passed\n",
                   r.simulatedSeconds() / 60.0, r.frames, r.inputEvents, r.sceneChanges,
-                  r.washesCompleted, r.driveOffs, r.popupsOpened, r.panelsOpened);
+                  r.washesCompleted, r.driveOffs, r.popupsOpened, r.panelsOpened, gated,
+                  r.gatesAsked, r.gatesPassed);
     return out + text;
+}
+
+Report grownUpPassesEveryGate(float heightFactor) {
+    Game game(1, true);
+    if (heightFactor != 1.0f) {
+        InputEvent scale;
+        scale.kind = InputEvent::Kind::SCALE;
+        scale.factor = heightFactor;
+        game.deliver(asWritten(scale));
+    }
+    GrownUp(game).walk();
+    game.report().endState = game.endState();
+    return std::move(game.report());
 }
 
 }  // namespace soak

@@ -29,6 +29,11 @@ struct Report {
     int popupsOpened = 0;                       // the title's language popup
     int panelsOpened = 0;                       // a gear panel folded out
     std::map<std::string, int> screensReached;  // by screen class, each time one starts
+    // The host's methods the game called, by name (the height factor's aside).
+    std::map<std::string, int> hostCalls;
+    int gatesAsked = 0;                         // the grown-ups' gate opened before a way out
+    int gatesPassed = 0;                        // and was passed
+    std::map<std::string, int> gatesDismissed;  // by the reason the gate gives
     // Log lines that tell of trouble (cannot, ignored, error, fail, missing),
     // digits as '#', with how often each came.
     std::map<std::string, int> troubleLines;
@@ -42,8 +47,20 @@ struct Report {
     double simulatedSeconds() const { return static_cast<double>(frames) / 60.0; }
 };
 
-// Plays `minutes` of simulated time, the input drawn from `seed`.
-Report play(std::uint32_t seed, double minutes);
+// Plays `minutes` of simulated time, the input drawn from `seed`; with
+// `grownUpGate` the host has switched the gate on before the launch.
+Report play(std::uint32_t seed, double minutes, bool grownUpGate = false);
+
+// The host's methods behind the grown-ups' gate: the ways out of the game.
+const std::vector<std::string>& gatedHostMethods();
+
+// With the gate on, a grown-up walks the game from launch to the wash bay and
+// passes the gate before every way out on the way, in this order: the title's
+// rate, more games and share, the car selection's more games and share and
+// its four promoted games, the wash bay's more games and share. A way out
+// that could not be reached breaks the run (violation). `heightFactor` is the
+// host's screen-fit factor from the start (1: none).
+Report grownUpPassesEveryGate(float heightFactor = 1.0f);
 
 // Plays a recorded stream (its seed line seeds the random source) for
 // `minutes`, no input of its own.

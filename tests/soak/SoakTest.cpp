@@ -1,13 +1,15 @@
 // The whole game under a seeded random child, every invariant checked every
 // frame: ten seeds of half an hour each, and the replay of what was played.
 // PINWHEEL_SOAK_SEEDS (e.g. "100-199" or "3,7") and PINWHEEL_SOAK_MINUTES
-// run a longer soak by hand (SoakByHand.*).
+// run a longer soak by hand (SoakByHand.*), PINWHEEL_SOAK_GATE=1 with the
+// grown-ups' gate on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,47 @@ TEST_P(SoakSeed, HalfAnHourKeepsEveryInvariant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, SoakSeed, ::testing::Range(1u, 11u));
+
+// The same child with the host's grown-ups' gate on: it reaches the ways out
+// (rating, sharing, the store's pages) and the gates before them, and never
+// takes one.
+class SoakGateSeed : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(SoakGateSeed, HalfAnHourWithTheGateOnTakesNoWayOut) {
+    const soak::Report report = soak::play(GetParam(), 30.0, true);
+    std::printf("seed %u, gate on:\n%s", GetParam(), soak::summary(report).c_str());
+    ASSERT_TRUE(heldEveryInvariant(report));
+    for (const std::string& method : soak::gatedHostMethods())
+        EXPECT_EQ(report.hostCalls.count(method), 0u) << method;
+    EXPECT_EQ(report.gatesPassed, 0);
+    EXPECT_GT(report.gatesAsked, 0) << "the child never reached a way out: the run tests nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakGateSeed, ::testing::Range(1u, 11u));
+
+// On screens squeezed above the host's banner too, the gate squeezed with them.
+class SoakGrownUp : public ::testing::TestWithParam<float> {};
+
+TEST_P(SoakGrownUp, PassesTheGateBeforeEveryWayOut) {
+    const soak::Report report = soak::grownUpPassesEveryGate(GetParam());
+    std::printf("height factor %.1f:\n%s", static_cast<double>(GetParam()),
+                soak::summary(report).c_str());
+    ASSERT_TRUE(heldEveryInvariant(report));
+    std::map<std::string, int> taken;
+    for (const std::string& method : soak::gatedHostMethods())
+        if (report.hostCalls.count(method)) taken[method] = report.hostCalls.at(method);
+    EXPECT_EQ(taken, (std::map<std::string, int>{{"rateUs", 1},
+                                                 {"moreGames", 3},
+                                                 {"shareApp", 3},
+                                                 {"Game_1_clicked", 1},
+                                                 {"Game_2_clicked", 1},
+                                                 {"Game_3_clicked", 1},
+                                                 {"Game_4_clicked", 1}}));
+    EXPECT_EQ(report.gatesAsked, 11);
+    EXPECT_EQ(report.gatesPassed, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, SoakGrownUp, ::testing::Values(1.0f, 0.8f));
 
 // A run is its seed: the same seed plays the same input to the same end, and
 // the input written as a replay file plays back to that end too.
@@ -100,11 +143,16 @@ TEST(SoakByHand, Seeds) {
     if (!seeds) GTEST_SKIP() << "PINWHEEL_SOAK_SEEDS names the seeds of a soak by hand";
     const char* minutesText = std::getenv("PINWHEEL_SOAK_MINUTES");
     const double minutes = minutesText ? std::atof(minutesText) : 60.0;
+    const char* gateText = std::getenv("PINWHEEL_SOAK_GATE");  // "1": the grown-ups' gate on
+    const bool gate = gateText && std::string(gateText) == "1";
     double simulated = 0;
-    long events = 0, changes = 0, washes = 0, failures = 0;
+    long events = 0, changes = 0, washes = 0, failures = 0, waysOut = 0, gatesAsked = 0;
     for (unsigned seed : seedsFrom(seeds)) {
-        const soak::Report report = soak::play(seed, minutes);
+        const soak::Report report = soak::play(seed, minutes, gate);
         simulated += report.simulatedSeconds();
+        for (const std::string& method : soak::gatedHostMethods())
+            waysOut += report.hostCalls.count(method) ? report.hostCalls.at(method) : 0;
+        gatesAsked += report.gatesAsked;
         events += report.inputEvents;
         changes += report.sceneChanges;
         washes += report.washesCompleted;
@@ -115,8 +163,8 @@ TEST(SoakByHand, Seeds) {
     }
     std::printf(
         "in all: %.2f simulated hours, %ld scene changes, %ld input events, %ld washes, "
-        "%ld seeds failed\n",
-        simulated / 3600.0, changes, events, washes, failures);
+        "%ld seeds failed, %ld ways out taken, %ld grown-ups' gates asked\n",
+        simulated / 3600.0, changes, events, washes, failures, waysOut, gatesAsked);
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ inline std::vector<std::string> assetManifest() {
                                       "black_bg.png",
                                       "Multi_Button.png",
                                       "Main_scren_Play.png",
+                                      "Gate_spot.png",
+                                      "Gate_pip.png",
                                       "Tap.mp3",
                                       "Particle_sound.mp3",
                                       "lumora_mainsound.mp3"};

@@ -307,6 +307,31 @@ void categoryButtons(Output& out) {
     }
 }
 
+// The grown-ups' gate: the spot to press and follow (a fingerprint on a
+// button), and the three stars that light up, one a second of holding.
+void gateParts(Output& out) {
+    {
+        Canvas c(130, 130);
+        cairo_t* cr = c.cr();
+        roundButton(cr, 130, rgb(0x3fa9f5));
+        for (int i = 0; i < 4; ++i) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 65, 70, 8 + i * 9, M_PI * (0.85 + 0.05 * i), M_PI * (2.15 - 0.05 * i));
+        }
+        setColour(cr, rgb(0xffffff));
+        cairo_set_line_width(cr, 5);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        out.png("Gate_spot.png", "buttons", c);
+    }
+    {
+        Canvas c(48, 48);
+        star(c.cr(), 24, 25, 20, 9, 5);
+        fillStroke(c.cr(), rgb(0xffd21f), 4);
+        out.png("Gate_pip.png", "buttons", c);
+    }
+}
+
 }  // namespace
 
 void writeButtons(Output& out) {
@@ -315,6 +340,7 @@ void writeButtons(Output& out) {
     stands(out);
     panels(out);
     categoryButtons(out);
+    gateParts(out);
 }
 
 }  // namespace assetgen

@@ -128,6 +128,27 @@ TEST_F(Input, BackAndEscapeAreOneKey) {
     EXPECT_EQ(screen->events, (std::vector<std::string>{"back", "key"}));
 }
 
+// A dialog over a screen keeps the back key: the screen below must not act on
+// it too (it would leave while the dialog takes its close).
+TEST_F(Input, AKeyStoppedByTheTopmostListenerGoesNoFurther) {
+    ProbeLayer* dialog = ProbeLayer::create();
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [dialog](KeyCode, Event* e) {
+        dialog->events.push_back("dialog");
+        e->stopPropagation();
+    };
+    harness.director()->getEventDispatcher().addEventListenerWithSceneGraphPriority(keys, dialog);
+    screen->addChild(dialog, 100);
+    harness.keyRelease(KeyCode::KEY_BACK);
+    EXPECT_EQ(dialog->events, (std::vector<std::string>{"back", "dialog"}))
+        << "the node's own listeners all run, in the order they were added";
+    EXPECT_TRUE(screen->events.empty());
+
+    dialog->removeFromParent();
+    harness.keyRelease(KeyCode::KEY_BACK);
+    EXPECT_EQ(screen->events, (std::vector<std::string>{"back"}));
+}
+
 TEST_F(Input, TheTopmostOverlappingMenuWins) {
     auto* upper =
         MenuItemImage::create("button.png", "", menuCallback(screen, &ProbeLayer::clicked));

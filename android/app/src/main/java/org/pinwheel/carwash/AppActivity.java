@@ -16,6 +16,11 @@ public class AppActivity extends SDLActivity {
     // call from another thread over to its own.
     public static native void callCppMethod();
     public static native void TimerStart();
+    // The grown-ups' gate before rating, sharing, more games and the promoted
+    // games: off until switched on here, then kept by the game across
+    // restarts until switched again. Any thread, any time (also before the
+    // game runs: it takes the setting at its next frame).
+    public static native void setGrownUpGate(boolean on);
 
     @Override
     protected String[] getLibraries() {

@@ -1,0 +1,417 @@
+// The grown-ups' gate before every way out of the game: where it stands, how
+// a grown-up passes it, and everything else a child might do, which closes it
+// with the way out not taken and nothing stored.
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <functional>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bridge/NativeMethods.h"
+#include "engine/core/MainThread.h"
+#include "screens/Dress_up.h"
+#include "screens/GrownUpGate.h"
+#include "screens/LevelScreen.h"
+#include "screens/MainScreen.h"
+#include "support/ScreenFixture.h"
+
+using engine::Harness;
+using engine::Vec2;
+
+namespace {
+
+// Gears of the three panels on the canvas, and their folded-out buttons.
+constexpr Vec2 kTitleGear{920, 680};         // folds down by 140
+constexpr Vec2 kCarSelectionGear{900, 720};  // folds left by 120
+constexpr Vec2 kWashBayGear{800, 650};       // folds left by 120
+constexpr Vec2 kNextArrow{930, 406};
+constexpr Vec2 kTileOnItsPage{512, 300};
+constexpr Vec2 kCarOne{512, 284};
+
+Vec2 down(Vec2 gear, int tag) {
+    return {gear.x, gear.y - 140.0f * static_cast<float>(tag - 1)};
+}
+Vec2 left(Vec2 gear, int tag) {
+    return {gear.x - 120.0f * static_cast<float>(tag - 1), gear.y};
+}
+
+enum class Screen { TITLE, CAR_SELECTION, WASH_BAY };
+
+// One way out: the taps that lead to its button (the last one is the
+// button), the host method behind it and the log line that goes with it.
+struct WayOut {
+    const char* name;
+    Screen screen;
+    std::vector<Vec2> taps;
+    const char* hostMethod;
+    const char* logLine;  // "" for none
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) {
+    *out << way.name;
+}
+
+std::vector<Vec2> toTile(int k) {
+    std::vector<Vec2> taps(static_cast<size_t>(7 + k), kNextArrow);
+    taps.push_back(kTileOnItsPage);
+    return taps;
+}
+
+const WayOut kWaysOut[] = {
+    {"TitleRateUs", Screen::TITLE, {kTitleGear, down(kTitleGear, 2)}, "rateUs", "RATE US"},
+    {"TitleMoreGames", Screen::TITLE, {kTitleGear, down(kTitleGear, 4)}, "moreGames", "More_games"},
+    {"TitleShare", Screen::TITLE, {kTitleGear, down(kTitleGear, 5)}, "shareApp", ""},
+    {"CarSelectionMoreGames",
+     Screen::CAR_SELECTION,
+     {kCarSelectionGear, left(kCarSelectionGear, 4)},
+     "moreGames",
+     "More_games"},
+    {"CarSelectionShare",
+     Screen::CAR_SELECTION,
+     {kCarSelectionGear, left(kCarSelectionGear, 5)},
+     "shareApp",
+     "SHARE IT"},
+    {"WashBayMoreGames",
+     Screen::WASH_BAY,
+     {kWashBayGear, left(kWashBayGear, 4)},
+     "moreGames",
+     "More_games"},
+    {"WashBayShare",
+     Screen::WASH_BAY,
+     {kWashBayGear, left(kWashBayGear, 5)},
+     "shareApp",
+     "SHARE IT"},
+    {"PromotedGame1", Screen::CAR_SELECTION, toTile(1), "Game_1_clicked", ""},
+    {"PromotedGame2", Screen::CAR_SELECTION, toTile(2), "Game_2_clicked", ""},
+    {"PromotedGame3", Screen::CAR_SELECTION, toTile(3), "Game_3_clicked", ""},
+    {"PromotedGame4", Screen::CAR_SELECTION, toTile(4), "Game_4_clicked", ""},
+};
+
+class GateTest : public ScreenFixture {
+  public:
+    // The hands of a grown-up or a child, for the gestures below.
+    using ScreenFixture::harness;
+    using ScreenFixture::step;
+    using ScreenFixture::tap;
+    GrownUpGate* gate() const { return Harness::find<GrownUpGate>(scene()); }
+    Vec2 spot() const { return gate()->convertToWorldSpace(gate()->spotAt()); }
+    void pressSpot(int finger = 0) { harness().touchDown(spot(), finger); }
+    // Keeps the finger on the spot, a frame at a time, for at most `frames`
+    // frames or until the gate has gone.
+    void follow(int frames, int finger = 0) {
+        for (int i = 0; i < frames && gate(); ++i) harness().touchMove(spot(), finger);
+    }
+
+  protected:
+    void switchGate(bool on) {
+        setGrownUpGate(on);
+        engine::mainThread().drain();  // no game runs yet: the write waits for a frame
+        store().clearJournal();
+    }
+    void open(Screen screen) {
+        if (screen == Screen::TITLE) run(MainScreen::createScene());
+        if (screen == Screen::CAR_SELECTION) run(LevelScreen::createScene());
+        if (screen == Screen::WASH_BAY) {
+            car_level = 1;
+            run(Dress_up::createScene());
+        }
+        step();
+    }
+    // The taps up to the way out's button, each given time to settle (the
+    // panels' lock and fold, the strip's slide); the button's tap is last.
+    void tapUpTo(const WayOut& way) {
+        for (size_t i = 0; i < way.taps.size(); ++i) {
+            tap(way.taps[i]);
+            if (i + 1 < way.taps.size()) advance(1.5);
+        }
+    }
+    void passGate() {
+        pressSpot();
+        follow(4 * 60);
+        harness().touchUp({0, 0});
+    }
+    int calls(const std::string& method) {
+        int n = 0;
+        for (const HostCall& call : host().calls()) n += call.method == method;
+        return n;
+    }
+    int dismissed(const char* why) {
+        return log().count(std::string("grown-up gate: dismissed, ") + why);
+    }
+    int scenesReplaced() const { return director()->getScenesReplaced(); }
+};
+
+class GateWayOut : public GateTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(GateWayOut, AGrownUpWhoFollowsTheSpotForThreeSecondsPassesIt) {
+    const WayOut& way = GetParam();
+    switchGate(true);
+    open(way.screen);
+    tapUpTo(way);
+    step();
+    ASSERT_NE(gate(), nullptr) << "the button asks the gate first";
+    EXPECT_EQ(calls(way.hostMethod), 0);
+    EXPECT_EQ(log().count("grown-up gate: asked"), 1);
+
+    pressSpot();
+    follow(2 * 60);
+    EXPECT_NE(gate(), nullptr) << "two seconds are not enough";
+    EXPECT_EQ(calls(way.hostMethod), 0);
+    follow(2 * 60);
+    harness().touchUp({0, 0});
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(calls(way.hostMethod), 1);
+    EXPECT_EQ(log().count("grown-up gate: passed"), 1);
+    if (*way.logLine) {
+        EXPECT_EQ(log().count(way.logLine), 1);
+    }
+    EXPECT_THAT(store().journal(), testing::IsEmpty()) << "the gate stores nothing";
+    EXPECT_THAT(missingImages(), testing::IsEmpty());
+}
+
+TEST_P(GateWayOut, WithTheGateOffTheButtonLeavesAtOnce) {
+    const WayOut& way = GetParam();
+    open(way.screen);
+    tapUpTo(way);
+    EXPECT_EQ(calls(way.hostMethod), 1);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(log().count("grown-up gate: asked"), 0);
+    if (*way.logLine) {
+        EXPECT_EQ(log().count(way.logLine), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gate, GateWayOut, ::testing::ValuesIn(kWaysOut),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GateTest, TheHostSwitchingItOffAgainTakesTheGateAway) {
+    switchGate(true);
+    switchGate(false);
+    open(Screen::CAR_SELECTION);
+    tapUpTo(kWaysOut[4]);
+    EXPECT_EQ(calls("shareApp"), 1);
+    EXPECT_EQ(gate(), nullptr);
+}
+
+// Everything but following the spot to the end closes the gate.
+struct Miss {
+    const char* name;
+    std::function<void(GateTest&)> gesture;
+    const char* why;
+};
+
+void PrintTo(const Miss& miss, std::ostream* out) {
+    *out << miss.name;
+}
+
+class GateMiss : public GateTest, public ::testing::WithParamInterface<Miss> {};
+
+const Miss kMisses[] = {
+    {"ATapBesideTheSpot",
+     [](GateTest& t) {
+         t.tap({300, 600});
+     },
+     "touched beside the spot"},
+    {"ATapOnTheSpot", [](GateTest& g) { g.tap(g.spot()); }, "let go too soon"},
+    {"HoldingTheSpotWithoutFollowingIt",
+     [](GateTest& g) {
+         Vec2 at = g.spot();
+         g.harness().touchDown(at);
+         g.step(4 * 60);
+         g.harness().touchUp(at);
+     },
+     "lost the spot"},
+    {"LettingGoAfterTwoAndAHalfSeconds",
+     [](GateTest& g) {
+         g.pressSpot();
+         g.follow(150);
+         g.harness().touchUp(g.spot());
+     },
+     "let go too soon"},
+    {"SlidingOffTheSpot",
+     [](GateTest& g) {
+         g.pressSpot();
+         g.follow(60);
+         g.harness().touchMove(g.spot() + Vec2(0, 120));
+         g.harness().touchUp({0, 0});
+     },
+     "lost the spot"},
+    {"ASecondFingerWhileHolding",
+     [](GateTest& g) {
+         g.pressSpot();
+         g.follow(60);
+         g.harness().touchDown(g.spot(), 1);
+         g.harness().touchUp({0, 0}, 1);
+         g.harness().touchUp({0, 0});
+     },
+     "a second finger"},
+    {"ACancelledHold",
+     [](GateTest& g) {
+         g.pressSpot();
+         g.follow(60);
+         g.harness().touchCancel(g.spot());
+     },
+     "touch cancelled"},
+};
+
+TEST_P(GateMiss, ClosesTheGateWithTheWayOutNotTaken) {
+    switchGate(true);
+    open(Screen::CAR_SELECTION);
+    tapUpTo(kWaysOut[4]);  // the car selection's share
+    step();
+    ASSERT_NE(gate(), nullptr);
+    GetParam().gesture(*this);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(dismissed(GetParam().why), 1);
+    advance(4.0);
+    EXPECT_EQ(calls("shareApp"), 0);
+    EXPECT_EQ(log().count("SHARE IT"), 0);
+    EXPECT_THAT(store().journal(), testing::IsEmpty());
+    EXPECT_EQ(scenesReplaced(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gate, GateMiss, ::testing::ValuesIn(kMisses),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(GateTest, TheCloseButtonClosesItAndNothingBelowSeesTheTouch) {
+    switchGate(true);
+    open(Screen::TITLE);
+    tapUpTo(kWaysOut[0]);
+    step();
+    Vec2 close = gate()->convertToWorldSpace(gate()->closeButton()->getPosition());
+    char ended[32];
+    std::snprintf(ended, sizeof ended, "X=%3.0f y=%3.0f", close.x, close.y);
+    tap(close);
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(dismissed("closed"), 1);
+    EXPECT_EQ(log().count(ended), 0) << "the title screen below saw the touch";
+    EXPECT_EQ(calls("rateUs"), 0);
+}
+
+// The button lies under the open gate: a second tap on it closes the gate
+// and reaches neither the button nor a second gate.
+TEST_F(GateTest, ASecondTapOnTheButtonWhileItIsOpenClosesIt) {
+    switchGate(true);
+    open(Screen::TITLE);
+    tapUpTo(kWaysOut[0]);
+    step();
+    ASSERT_NE(gate(), nullptr);
+    tap(down(kTitleGear, 2));
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(dismissed("touched beside the spot"), 1);
+    advance(2.0);
+    EXPECT_EQ(log().count("grown-up gate: asked"), 1);
+    EXPECT_EQ(calls("rateUs"), 0);
+    EXPECT_EQ(log().count("RATE US"), 0);
+
+    // The panel is itself again: its button asks anew.
+    tap(down(kTitleGear, 2));
+    EXPECT_NE(gate(), nullptr);
+}
+
+TEST_F(GateTest, TheBackKeyClosesTheGateAndNotTheScreen) {
+    switchGate(true);
+    open(Screen::CAR_SELECTION);
+    tapUpTo(kWaysOut[3]);
+    step();
+    pressSpot();
+    follow(30);
+    keyRelease();
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(dismissed("the back key"), 1);
+    advance(2.0);
+    EXPECT_EQ(scenesReplaced(), 0) << "the car selection stays";
+    EXPECT_EQ(calls("moreGames"), 0);
+
+    keyRelease();
+    EXPECT_EQ(scenesReplaced(), 1) << "with the gate gone the back key leaves as before";
+}
+
+TEST_F(GateTest, OnTheTitleTheBackKeyClosesTheGateWithoutTheExitDialog) {
+    switchGate(true);
+    open(Screen::TITLE);
+    tapUpTo(kWaysOut[2]);
+    step();
+    keyRelease();
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(calls("extiDialog"), 0);
+    keyRelease();
+    EXPECT_EQ(calls("extiDialog"), 1);
+}
+
+// The car chosen just before: its drive-in starts a second later, while the
+// grown-up is holding the spot. The hold ends with input; the gate goes with
+// its scene.
+TEST_F(GateTest, ASceneChangeWhileItIsHeldEndsIt) {
+    store().setIntegerForKey(keys::kCarLevel, 1);
+    switchGate(true);
+    open(Screen::CAR_SELECTION);
+    tap(kCarSelectionGear);
+    advance(1.5);
+    tap(kCarOne);
+    tap(left(kCarSelectionGear, 4));
+    step();
+    ASSERT_NE(gate(), nullptr);
+    engine::WeakRef<GrownUpGate> held(gate());
+    pressSpot();
+    for (int i = 0; i < 4 * 60 && held.get(); ++i)
+        harness().touchMove(held.get()->convertToWorldSpace(held.get()->spotAt()));
+    harness().touchUp({0, 0});
+    ASSERT_EQ(scenesReplaced(), 1);
+    EXPECT_EQ(dismissed("input went off"), 1);
+    advance(2.0);
+    EXPECT_EQ(held.get(), nullptr) << "released with the car selection";
+    EXPECT_EQ(calls("moreGames"), 0);
+    EXPECT_EQ(log().count("grown-up gate: passed"), 0);
+}
+
+TEST_F(GateTest, AWayOutWhoseButtonIsGoneIsNotTaken) {
+    switchGate(true);
+    open(Screen::CAR_SELECTION);
+    int taken = 0;
+    engine::Node* requester = engine::Node::create();
+    scene()->getChildren().front()->addChild(requester);
+    GrownUpGate::ask(requester, [&] { ++taken; });
+    requester->removeFromParent();
+    step();
+    passGate();
+    EXPECT_EQ(log().count("grown-up gate: passed"), 1);
+    EXPECT_EQ(taken, 0);
+}
+
+// A small child's hands on the open gate: taps anywhere and on the spot,
+// presses, drags and sweeps from the spot with a shaky finger. None passes.
+TEST_F(GateTest, AChildsRandomTouchesNeverPassIt) {
+    switchGate(true);
+    open(Screen::CAR_SELECTION);
+    std::mt19937 draws(2024);
+    auto within = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(draws);
+    };
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(draws); };
+    engine::Node* screen = scene()->getChildren().front();
+    int passed = 0, opened = 0;
+    for (int round = 0; round < 300; ++round) {
+        device().setRandom(static_cast<unsigned>(round));
+        GrownUpGate::ask(screen, [&] { ++passed; });
+        ++opened;
+        const Vec2 start = below(3) == 0 ? Vec2(within(0, 1024), within(0, 768)) : spot();
+        harness().touchDown(start);
+        Vec2 finger = start;
+        const int frames = below(4) == 0 ? 1 + below(12) : 30 + below(300);
+        const float shake = within(2, 30);
+        for (int f = 0; f < frames && gate(); ++f) {
+            finger = finger + Vec2(within(-shake, shake), within(-shake, shake));
+            harness().touchMove(finger);
+        }
+        harness().touchUp(finger);
+        step(2);
+        ASSERT_EQ(gate(), nullptr) << "round " << round;
+    }
+    EXPECT_EQ(passed, 0) << "over " << opened << " gates";
+}
+
+}  // namespace
