@@ -20,7 +20,9 @@ void writeRewardedUnlocks() {
 
 void callCppMethod() {
     // A host may call back from its own UI thread; racing the game's store
-    // writes there would corrupt them, so hand the work over instead.
+    // writes there would corrupt them, so hand the work over instead. Between
+    // two runs no thread is the game's: the call waits in the queue for the
+    // next run, which delivers it once its store is in, before its first frame.
     if (engine::isMainThread()) {
         writeRewardedUnlocks();
     } else {
