@@ -181,7 +181,7 @@ class Decoded {
         const std::string declared = upper(declaredEncoding());
         if (declared.empty() || declared == "UTF-8") {
             std::size_t bad = invalidUtf8At(b, size_);
-            if (bad != size_) return "not well-formed XML (invalid UTF-8 at byte " + at(bad) + ")";
+            if (bad != size_) return malformed("invalid UTF-8 at byte " + at(bad));
             return {};
         }
         if (bom)
@@ -195,7 +195,7 @@ class Decoded {
         }
         if (declared == "US-ASCII" || declared == "ASCII") {
             for (std::size_t i = 0; i < size_; ++i)
-                if (b[i] >= 0x80) return "a byte outside US-ASCII at byte " + at(i);
+                if (b[i] >= 0x80) return malformed("a byte outside US-ASCII at byte " + at(i));
             return {};
         }
         if (declared.rfind("UTF-16", 0) == 0)
@@ -210,6 +210,9 @@ class Decoded {
 
   private:
     static std::string at(std::size_t offset) { return std::to_string(offset); }
+    static std::string malformed(const std::string& why) {
+        return "not well-formed XML (" + why + ")";
+    }
 
     void useConverted() {
         data_ = converted_.data();
@@ -247,18 +250,20 @@ class Decoded {
     // `skip` bytes of byte-order mark, then 16-bit units.
     std::string fromUtf16(std::size_t skip, bool bigEndian, bool bom) {
         const auto* b = reinterpret_cast<const unsigned char*>(data_);
-        if ((size_ - skip) % 2 != 0) return "invalid UTF-16 (an odd number of bytes)";
+        if ((size_ - skip) % 2 != 0) return malformed("invalid UTF-16 (an odd number of bytes)");
         auto unit = [&](std::size_t i) -> unsigned long {
             return bigEndian ? (b[i] << 8) | b[i + 1] : (b[i + 1] << 8) | b[i];
         };
         converted_.reserve(size_);
         for (std::size_t i = skip; i < size_; i += 2) {
             unsigned long code = unit(i);
-            if (code >= 0xDC00 && code <= 0xDFFF) return "invalid UTF-16 at byte " + at(i);
+            if (code >= 0xDC00 && code <= 0xDFFF)
+                return malformed("invalid UTF-16 at byte " + at(i));
             if (code >= 0xD800 && code <= 0xDBFF) {
-                if (size_ - i < 4) return "invalid UTF-16 at byte " + at(i);
+                if (size_ - i < 4) return malformed("invalid UTF-16 at byte " + at(i));
                 unsigned long low = unit(i + 2);
-                if (low < 0xDC00 || low > 0xDFFF) return "invalid UTF-16 at byte " + at(i);
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return malformed("invalid UTF-16 at byte " + at(i));
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
             }
@@ -395,8 +400,8 @@ class Strictness {
         }
         if (startsWith("<!")) {
             // The DOCTYPE line of a property list; an internal subset could
-            // define entities that would change values unseen.
-            // Its public and system literals are quoted and may hold any of it.
+            // define entities that would change values unseen. Its public and
+            // system literals are quoted and may hold '>' and '['.
             if (depth != 0 || roots != 0) return "a declaration inside the document";
             char quote = 0;
             for (const char* q = p_; q < end_; ++q) {
