@@ -89,6 +89,7 @@ std::thread::id runOnANewThread(GameApp& app, runtime::RuntimeHooks& hooks) {
             engine::Director::getInstance()->reset();
             engine::resetServices();
         }
+        SDL_TLSCleanup();  // SDL frees its per-thread data only on threads it made
     }).join();
     return ran;
 }
