@@ -2,6 +2,7 @@
 // one line per scene change, in the order the demo plays them; it refuses none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,10 +19,11 @@ TEST_F(DemoSceneLogTest, AVerboseRunLogsEachSceneChangeOnceInTheOrderPlayed) {
         << output();
     std::vector<std::string> changes;
     std::istringstream lines(output());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("scene change") != std::string::npos ||
-            line.find("replaceScene") != std::string::npos)
-            changes.push_back(line);
+    for (std::string line; std::getline(lines, line);) {
+        // From the message on: whatever stands before it on the line.
+        std::size_t at = std::min(line.find("scene change"), line.find("replaceScene"));
+        if (at != std::string::npos) changes.push_back(line.substr(at));
+    }
     const std::vector<std::string> played = {
         "scene change to MainScreen (fade, 1.0 s)",              // the loading screen's 10 s
         "scene change to LevelScreen (horizontal flip, 1.0 s)",  // Play
