@@ -1,5 +1,7 @@
 #include "bridge/NativeMethods.h"
 
+#include <atomic>
+
 #include "app/Globals.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -18,15 +20,29 @@ void writeRewardedUnlocks() {
     }
 }
 
+// One delivery waits at a time. It reads the video variables when it runs, so
+// call backs that come before it would only write the same keys again: a host
+// calling back in a burst, or many times between two runs, costs one write of
+// each key and one flush, not one per call (each flush waits for the disk).
+std::atomic<bool> rewardQueued{false};
+
+void deliverQueuedReward() {
+    // Cleared first: a call back from now on reads the variables after this one.
+    rewardQueued.store(false);
+    writeRewardedUnlocks();
+}
+
 }  // namespace
 
 void callCppMethod() {
     // A host may call back from its own UI thread; racing the game's store
-    // writes there would corrupt them, so hand the work over instead.
+    // writes there would corrupt them, so hand the work over instead. Between
+    // two runs no thread is the game's: the call waits in the queue for the
+    // next run, which delivers it once its store is in, before its first frame.
     if (engine::isMainThread()) {
         writeRewardedUnlocks();
-    } else {
-        engine::mainThread().post(writeRewardedUnlocks);
+    } else if (!rewardQueued.exchange(true)) {
+        engine::mainThread().post(deliverQueuedReward);
     }
 }
 

@@ -5,7 +5,8 @@
 
 // The reward call back: writes the unlock key of every car 2 to 7 whose video
 // variable is 1, each followed by a flush. Safe on any thread: off the game's
-// main thread the work is queued there and runs inside the next frame.
+// main thread the work is queued there and runs inside the next frame, or,
+// between two runs of the game, before the next run's first frame.
 void callCppMethod();
 
 // The host's timer hook; the game needs nothing from it.

@@ -3,8 +3,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
+
+namespace {
+// One line a scene change (the first scene is none), and no more: the log
+// then tells where the child is ("it got stuck after the car wash") without
+// a line a frame.
+void logSceneChange(const Scene* incoming, const Transition& transition) {
+    log("scene change to %s (%s, %.1f s)", screenClassOf(incoming).c_str(),
+        transitionName(transition.kind), static_cast<double>(transition.duration));
+}
+}  // namespace
 
 Director::Director() {
     markMainThread();
@@ -130,6 +141,7 @@ void Director::applyPendingScene() {
     pending_ = nullptr;
     pendingTransition_ = Transition{};
     ++scenesReplaced_;
+    logSceneChange(incoming, transition);
     if (transition.kind == TransitionKind::NONE || transition.duration <= 0) {
         Scene* old = running_;
         running_ = incoming;

@@ -1,5 +1,6 @@
 #include "engine/core/MainThread.h"
 
+#include <atomic>
 #include <thread>
 
 namespace engine {
@@ -29,17 +30,24 @@ MainThreadQueue& mainThread() {
 }
 
 namespace {
-std::thread::id& mainId() {
-    static std::thread::id id = std::this_thread::get_id();
-    return id;
-}
+// Read by any thread (a host's call back asks), written by the game's.
+// A default id belongs to no thread.
+std::atomic<std::thread::id> mainId{std::thread::id()};
 }  // namespace
 
 void markMainThread() {
-    mainId() = std::this_thread::get_id();
+    mainId.store(std::this_thread::get_id());
+}
+void clearMainThread() {
+    // Only the holder lets go: a run ending late must not clear the next one's mark.
+    std::thread::id mine = std::this_thread::get_id();
+    mainId.compare_exchange_strong(mine, std::thread::id());
 }
 bool isMainThread() {
-    return mainId() == std::this_thread::get_id();
+    return mainId.load() == std::this_thread::get_id();
+}
+bool hasMainThread() {
+    return mainId.load() != std::thread::id();
 }
 
 }  // namespace engine

@@ -8,6 +8,8 @@ namespace engine {
 
 // Work handed to the game's main thread from any other thread. The director
 // runs everything queued here once a frame, after input and before timers.
+// Between two runs of the game nobody drains it: what is posted then waits
+// for the next run, which delivers it before its first frame.
 class MainThreadQueue {
   public:
     void post(std::function<void()> task);
@@ -22,9 +24,16 @@ class MainThreadQueue {
 
 MainThreadQueue& mainThread();
 
-// The thread that last called markMainThread(): the director does when it is
-// made, the runtime when it launches the game.
+// The game's main thread: the director marks the thread that makes it, the
+// runtime the thread that launches a run, and a run that ends clears the mark.
+// Between runs no thread is the main thread; a thread made then may be given
+// the ended thread's stack and with it the same id, so a mark left standing
+// would take it for the game's.
 void markMainThread();
+// Lets go of the mark if this thread holds it.
+void clearMainThread();
 bool isMainThread();
+// True while some thread holds the mark.
+bool hasMainThread();
 
 }  // namespace engine

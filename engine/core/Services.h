@@ -43,8 +43,11 @@ class Device {
 };
 
 // One place decides each service. Until a real one is installed each accessor
-// answers with a harmless stand-in (a memory store, silent audio, an HTTP
-// client that always fails, no images, an English device).
+// answers on the game's main thread with a harmless stand-in (a memory store,
+// silent audio, an HTTP client that always fails, no images, an English
+// device), which then stays. Off the main thread, and between two runs when
+// no thread is the main one, a lookup that finds no service makes none: it
+// logs one line and gets a stand-in that refuses every call.
 KeyValueStore& store();
 AudioEngine& audio();
 HttpClient& http();

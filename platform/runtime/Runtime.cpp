@@ -68,6 +68,9 @@ class Runtime::Sink : public InputSink {
 Runtime::Runtime(RuntimeSettings settings) : settings_(settings) {}
 
 Runtime::~Runtime() {
+    // The run is over: this thread is no longer the game's, and a thread made
+    // from now on may come to carry its id.
+    if (launched_) engine::clearMainThread();
     Director* director = Director::getInstance();
     if (drawing_ && director->getRenderer() == drawing_.get()) director->setRenderer(nullptr);
     drawing_.reset();
@@ -131,6 +134,7 @@ bool Runtime::launch(GameApp& app, const std::string& title) {
     // This thread launches the game and runs its frames: it is the game's main
     // thread now, even if another ran it before (SDL_main again, on a new thread).
     engine::markMainThread();
+    launched_ = true;
     Director* director = Director::getInstance();
     director->setViewFactory([this](const std::string& asked) -> std::unique_ptr<engine::View> {
         if (!window_ && !openWindow(asked)) return std::make_unique<engine::View>(asked);
@@ -148,6 +152,9 @@ bool Runtime::launch(GameApp& app, const std::string& title) {
     if (!renderer_) return false;
     drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
     director->setRenderer(drawing_.get());
+    // What reached the game between two runs (a host's reward call back)
+    // waited for this run's services: it lands now, before the first frame.
+    engine::mainThread().drain();
     return true;
 }
 

@@ -74,9 +74,10 @@ class Runtime {
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The surface hook, a window view for the director, the launch handler;
-    // the calling thread becomes the game's main thread and must run the frames.
-    // False (logged) when nothing can be drawn.
+    // The surface hook, a window view for the director, the launch handler,
+    // then what was handed to the main thread between two runs; the calling
+    // thread becomes the game's main thread, must run the frames and destroys
+    // the runtime, which ends the run. False (logged) when nothing can be drawn.
     bool launch(GameApp& app, const std::string& title = "Pinwheel");
     // Runs frames until quit or until the hooks stop it; returns the frames run.
     long run(GameApp& app, RuntimeHooks& hooks);
@@ -97,6 +98,7 @@ class Runtime {
     engine::View* view_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> drawing_;
     bool vsync_ = false;
+    bool launched_ = false;
     std::string rendererName_;
 };
 

@@ -153,3 +153,31 @@ TEST_F(GrownUpGateSwitch, BeforeAnyGameRunsItWaitsForTheFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each call back off the game's thread queued a write and a flush of its own:
+// a host calling back in a burst, or many times between two runs, held the
+// next frame (or the next run's launch) for one disk flush a call. One
+// delivery waits at a time and writes what the variables say when it runs;
+// a call back after it has run is delivered again.
+TEST_F(RewardCallback, ABurstFromOtherThreadsIsOneWriteAndALaterCallAnother) {
+    get_free_car4_video = 1;
+    std::vector<std::thread> hosts;
+    for (int t = 0; t < 50; ++t)
+        hosts.emplace_back([] {
+            for (int i = 0; i < 200; ++i) callCppMethod();
+        });
+    for (std::thread& host : hosts) host.join();
+    engine::mainThread().drain();
+    const std::vector<std::string> once = {"carselection4=true", "flush"};
+    EXPECT_EQ(store->journal(), once);
+    EXPECT_TRUE(engine::mainThread().empty());
+
+    store->clearJournal();
+    std::thread([] { callCppMethod(); }).join();
+    engine::mainThread().drain();
+    EXPECT_EQ(store->journal(), once);
+}
+
+}  // namespace

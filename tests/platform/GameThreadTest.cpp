@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "app/GameApp.h"
@@ -58,6 +59,93 @@ TEST(GameThread, IsTheThreadThatRunsTheGameNow) {
     SDL_Quit();
     EXPECT_TRUE(run.onMainThread);
     EXPECT_TRUE(run.writtenAtOnce) << "on the game's thread the call back writes at once";
+}
+
+}  // namespace
+
+namespace {
+
+// Reads car 2's unlock from the run's store before its first frame.
+class UnlockBeforeFirstFrame : public runtime::RuntimeHooks {
+  public:
+    void beforeFrame(long frame, double, double) override {
+        if (frame == 0) unlocked = engine::store().getBoolForKey(keys::carSelection(2));
+    }
+    bool keepRunning(long, double) override { return false; }
+
+    bool unlocked = false;
+};
+
+// One run of the library as SDL_main makes it on its own thread: its store
+// in, the launch, a frame, the scenes and the services torn down.
+std::thread::id runOnANewThread(GameApp& app, runtime::RuntimeHooks& hooks) {
+    std::thread::id ran;
+    std::thread([&] {
+        ran = std::this_thread::get_id();
+        engine::setStore(std::make_unique<engine::MemoryStore>());
+        {
+            runtime::Runtime game(runtime::RuntimeSettings{});
+            if (game.launch(app)) game.run(app, hooks);
+            engine::Director::getInstance()->reset();
+            engine::resetServices();
+        }
+        SDL_TLSCleanup();  // SDL frees its per-thread data only on threads it made
+    }).join();
+    return ran;
+}
+
+// The mark of the first run stayed set: the reward call back of a host
+// thread that came to carry the ended run's thread id ran at once, into a
+// throwaway store that the next run replaced with its own. Between two runs
+// the call back is kept and lands in the next run's store before its first
+// frame, from a thread on the ended run's stack or from any other.
+TEST(GameThread, ARewardCallBackBetweenTwoRunsLandsInTheNextRunsStore) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    engine::Director::getInstance();
+    GameApp app;
+    struct Case {
+        const char* what;
+        bool keepTheStackTaken;  // a live thread holds the ended run's stack
+    };
+    const Case cases[] = {
+        {"from a new thread on the ended run's stack", false},
+        {"from a new thread on a stack of its own", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct : runtime::RuntimeHooks {
+            bool keepRunning(long, double) override { return false; }
+        } stop;
+        const std::thread::id ended = runOnANewThread(app, stop);
+        *freeCarVideo(2) = 1;  // car 2's advertisement was asked for in that run
+
+        std::mutex gate;
+        std::unique_lock<std::mutex> holding(gate);
+        std::thread holder;
+        if (c.keepTheStackTaken)
+            holder = std::thread([&] { std::lock_guard<std::mutex> wait(gate); });
+        std::thread::id caller;
+        std::thread([&] {
+            caller = std::this_thread::get_id();
+            callCppMethod();
+        }).join();
+        holding.unlock();
+        if (holder.joinable()) holder.join();
+        // glibc gives a new thread the stack of the last one joined, and its id.
+        if (c.keepTheStackTaken) {
+            EXPECT_NE(caller, ended);
+        } else {
+            EXPECT_EQ(caller, ended) << "the case needs the ended run's id";
+        }
+
+        UnlockBeforeFirstFrame next;
+        runOnANewThread(app, next);
+        EXPECT_TRUE(next.unlocked);
+        *freeCarVideo(2) = 0;
+    }
+    SDL_Quit();
 }
 
 }  // namespace

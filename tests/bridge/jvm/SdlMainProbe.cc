@@ -9,10 +9,12 @@
 #include <jni.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -69,6 +71,12 @@ bool contains(const std::vector<std::string>& lines, const std::string& line) {
     return false;
 }
 
+// The thread that ran SDL_main last.
+std::atomic<std::thread::id>& lastMainThread() {
+    static std::atomic<std::thread::id> id{std::thread::id()};
+    return id;
+}
+
 void push(SDL_Event& event) {
     event.common.timestamp = SDL_GetTicks();
     SDL_PushEvent(&event);
@@ -109,6 +117,7 @@ JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_SdlProbe_awaitLog(JNIEnv* env, 
 
 // SDL_main on this Java thread, as SDL's activity calls it on its SDLThread.
 JNIEXPORT jint JNICALL Java_pinwheel_jvmtest_SdlProbe_runMain(JNIEnv*, jclass) {
+    lastMainThread().store(std::this_thread::get_id());
     SDL_SetMainReady();
     char name[] = "main";
     char* argv[] = {name, nullptr};
@@ -203,6 +212,12 @@ JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_SdlProbe_setStoreValue(JNIEnv* 
     }
     sqlite3_close(db);
     return written;
+}
+
+// Whether this thread carries the id of the thread that ran SDL_main last:
+// glibc gives a new thread the stack of one that ended, and its id with it.
+JNIEXPORT jboolean JNICALL Java_pinwheel_jvmtest_SdlProbe_onTheLastMainThreadsId(JNIEnv*, jclass) {
+    return lastMainThread().load() == std::this_thread::get_id();
 }
 
 }  // extern "C"

@@ -21,4 +21,5 @@ public final class SdlProbe {
     public static native void pushLifecycle(int what);
     public static native String readStore(String path);
     public static native boolean setStoreValue(String path, String key, int value);
+    public static native boolean onTheLastMainThreadsId();
 }

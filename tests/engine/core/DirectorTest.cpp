@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/Director.h"
 #include "engine/core/MainThread.h"
@@ -202,3 +204,49 @@ TEST_F(Scenes, AFrameRunsItsStagesInTheDocumentedOrder) {
 // The director borrows the view it is given, so it takes no temporary.
 static_assert(!std::is_invocable_v<decltype(&Director::setOpenGLView), Director&, View&&>);
 static_assert(std::is_invocable_v<decltype(&Director::setOpenGLView), Director&, View&>);
+
+// A screen of the game's kind: a layer, the only child of its scene.
+class WashBayScreenForTheLog : public Layer {
+  public:
+    static Scene* createScene() {
+        Scene* scene = Scene::create();
+        auto* screen = new WashBayScreenForTheLog();
+        screen->init();
+        screen->autorelease();
+        scene->addChild(screen);
+        return scene;
+    }
+};
+
+// No line marked a scene change, so a log could not tell where the child
+// was. Each change gives one line (the screen's class, the transition and its
+// length) when it is taken, a refused one the line that says so, and the
+// frames between them none.
+TEST_F(Scenes, EachSceneChangeLogsOneLineAndTheFramesNone) {
+    struct Case {
+        Transition transition;
+        const char* line;
+    };
+    const Case cases[] = {
+        {Transition::fade(1.0f), "scene change to WashBayScreenForTheLog (fade, 1.0 s)"},
+        {Transition::none(), "scene change to WashBayScreenForTheLog (none, 0.0 s)"},
+        {Transition::radialCW(0.5f), "scene change to WashBayScreenForTheLog (radial wipe, 0.5 s)"},
+        {Transition::fadeDown(1.0f),
+         "scene change to WashBayScreenForTheLog (tile fade down, 1.0 s)"},
+    };
+    director->runWithScene(ProbeScene::create());
+    harness.step();
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        director->replaceScene(&WashBayScreenForTheLog::createScene, c.transition);
+        expected.push_back(c.line);
+        harness.step();
+        if (c.transition.duration > 0) {
+            director->replaceScene(ProbeScene::create(), Transition::crossFade(1.0f));
+            expected.push_back(std::string("replaceScene ignored: a scene change (") +
+                               transitionName(c.transition.kind) + ") is already under way");
+        }
+        harness.advance(2);
+    }
+    EXPECT_EQ(harness.log().lines(), expected);
+}

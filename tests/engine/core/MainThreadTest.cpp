@@ -59,3 +59,35 @@ TEST(MainThreadQueue, ATaskPostedWhileDrainingWaitsForTheNextDrain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mark of a run that ended stayed set: a thread made later that was given
+// the ended thread's stack carries its id and was taken for the game's.
+TEST(MainThreadMark, IsLetGoWhenItsHolderClearsItAndOnlyThen) {
+    std::thread::id first;
+    std::thread([&] {
+        first = std::this_thread::get_id();
+        engine::markMainThread();
+        EXPECT_TRUE(engine::isMainThread());
+        engine::clearMainThread();
+        EXPECT_FALSE(engine::isMainThread());
+    }).join();
+    EXPECT_FALSE(engine::hasMainThread());
+
+    // glibc hands a new thread the stack of one just joined, and its id with it.
+    bool sameId = false, takenForMain = true;
+    std::thread([&] {
+        sameId = std::this_thread::get_id() == first;
+        takenForMain = engine::isMainThread();
+    }).join();
+    EXPECT_FALSE(takenForMain) << (sameId ? "on the ended thread's id" : "on a new id");
+
+    engine::markMainThread();
+    std::thread([] { engine::clearMainThread(); }).join();
+    EXPECT_TRUE(engine::isMainThread()) << "a thread that does not hold the mark cannot clear it";
+    engine::clearMainThread();
+    EXPECT_FALSE(engine::hasMainThread());
+}
+
+}  // namespace

@@ -192,6 +192,107 @@ TEST(Plist, RefusesMalformedInputWithAReason) {
     }
 }
 
+// The bytes as an encoding's units: `text` (ASCII and Latin-1 code points)
+// as UTF-16, with or without its byte-order mark.
+std::string utf16(const std::u16string& text, bool bigEndian, bool bom) {
+    std::string out;
+    auto unit = [&](char16_t u) {
+        char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? std::string{high, low} : std::string{low, high};
+    };
+    if (bom) unit(0xFEFF);
+    for (char16_t u : text) unit(u);
+    return out;
+}
+
+std::string declaring(const std::string& encoding, const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?><plist>" + body + "</plist>";
+}
+
+// A differential check against another reader found these read wrong: a
+// declared encoding was ignored (the raw byte came out), invalid UTF-8 and a
+// hexadecimal real were taken, a DOCTYPE with a quoted '>' or '[' and a
+// reference with many leading zeros were refused, and UTF-16 was refused as
+// "text outside the root element". Each file is read as written, or refused
+// with one line saying what is wrong with it.
+TEST(Plist, ReadsTextExactlyInItsEncodingOrSaysWhyNot) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* value;   // the string read (UTF-8), when it is read
+        const char* reason;  // part of the one log line, when it is refused
+    };
+    const std::string apple =
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">";
+    const Case cases[] = {
+        {"ISO-8859-1 as declared", declaring("ISO-8859-1", "<string>caf\xe9</string>"),
+         "caf\xc3\xa9", nullptr},
+        {"US-ASCII as declared", declaring("us-ascii", "<string>car</string>"), "car", nullptr},
+        {"UTF-8 as declared", declaring("UTF-8", "<string>caf\xc3\xa9</string>"), "caf\xc3\xa9",
+         nullptr},
+        {"a byte past US-ASCII", declaring("US-ASCII", "<string>caf\xe9</string>"), nullptr,
+         "a byte outside US-ASCII at byte"},
+        {"an encoding not read", declaring("windows-1252", "<string>caf\xe9</string>"), nullptr,
+         "the encoding \"windows-1252\" is not read"},
+        {"a declaration against UTF-8's byte-order mark",
+         "\xEF\xBB\xBF" + declaring("ISO-8859-1", "<string>x</string>"), nullptr,
+         "\"ISO-8859-1\" but the text starts with UTF-8's byte-order mark"},
+        {"a byte that is no UTF-8", wrap("<string>\xff</string>"), nullptr,
+         "invalid UTF-8 at byte"},
+        {"UTF-8 cut short", wrap("<string>\xe2\x82</string>"), nullptr, "invalid UTF-8"},
+        {"an overlong UTF-8 form", wrap("<string>\xc0\xbc</string>"), nullptr, "invalid UTF-8"},
+        {"a surrogate in UTF-8", wrap("<string>\xed\xa0\x80</string>"), nullptr, "invalid UTF-8"},
+        {"a hexadecimal real", wrap("<real>0x10</real>"), nullptr,
+         "<real> \"0x10\" is not a finite number in decimal notation"},
+        {"an infinite real", wrap("<real>inf</real>"), nullptr, "not a finite number"},
+        {"the usual DOCTYPE", apple + wrap("<string>x</string>"), "x", nullptr},
+        {"a quoted '>' in the DOCTYPE",
+         "<!DOCTYPE plist SYSTEM \"a>b\">" + wrap("<string>x</string>"), "x", nullptr},
+        {"a quoted '[' in the DOCTYPE",
+         "<!DOCTYPE plist PUBLIC '[id' \"x[y\">" + wrap("<string>x</string>"), "x", nullptr},
+        {"UTF-16 little-endian", utf16(u"<plist><string>caf\u00e9</string></plist>", false, true),
+         "caf\xc3\xa9", nullptr},
+        {"UTF-16 big-endian, declared",
+         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist><string>x</string></plist>",
+               true, true),
+         "x", nullptr},
+        {"UTF-16 without a byte-order mark",
+         utf16(u"<?xml version=\"1.0\"?><plist><string>x</string></plist>", false, false), "x",
+         nullptr},
+        {"UTF-16 declared as another",
+         utf16(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist/>", false, true), nullptr,
+         "\"UTF-8\" but the text is UTF-16"},
+        {"UTF-16 with a lone surrogate", utf16(u"<plist>\xd800</plist>", false, true), nullptr,
+         "invalid UTF-16 at byte"},
+        {"UTF-16 of an odd length", utf16(u"<plist/>", true, true) + "x", nullptr,
+         "invalid UTF-16 (an odd number of bytes)"},
+        {"UTF-32", std::string("\xFF\xFE\0\0<\0\0\0", 8), nullptr,
+         "UTF-32 text, which is not read"},
+        {"a reference with many leading zeros", wrap("<string>&#000000000065;</string>"), "A",
+         nullptr},
+        {"a hexadecimal reference with many leading zeros",
+         wrap("<string>&#x00000000000042;</string>"), "B", nullptr},
+        {"a reference of many digits past Unicode", wrap("<string>&#1114112000000000;</string>"),
+         nullptr, "is no character XML allows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        Value root = engine::plist::parseText(c.text, "case.plist");
+        if (c.value) {
+            EXPECT_TRUE(log.lines().empty()) << (log.lines().empty() ? "" : log.lines().front());
+            EXPECT_EQ(root.string(), c.value);
+        } else {
+            EXPECT_TRUE(root.isNone());
+            EXPECT_EQ(log.lines().size(), 1u);
+            if (log.lines().size() != 1) continue;
+            EXPECT_EQ(log.lines()[0].rfind("plist \"case.plist\": ", 0), 0u) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        }
+    }
+}
+
 TEST(Plist, LogsOneLineNamingTheFile) {
     engine::LogCapture log;
     EXPECT_TRUE(engine::plist::parseText("<plist><dict>", "broken.plist").isNone());
