@@ -16,6 +16,7 @@
 #include "engine/core/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogFile.h"
 #include "engine/core/Services.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/image/TextureCache.h"
@@ -44,31 +45,9 @@ namespace {
 constexpr double kStep = runtime::kFrameStep;
 
 // The log file in the user's data folder; the previous run's is kept once.
-class LogFile {
+class LogFile : public engine::LogFile {
   public:
-    LogFile() {
-        path_ = engine::userDataFolder() + "pinwheel.log";
-        std::rename(path_.c_str(), (path_ + ".old").c_str());
-        file_ = std::fopen(path_.c_str(), "w");
-        if (file_) {
-            sink_ = engine::addLogSink([this](const std::string& line) {
-                std::fputs(line.c_str(), file_);
-                std::fputc('\n', file_);
-                std::fflush(file_);
-            });
-        }
-    }
-    ~LogFile() {
-        if (sink_ >= 0) engine::removeLogSink(sink_);
-        if (file_) std::fclose(file_);
-    }
-    const std::string& path() const { return path_; }
-    bool open() const { return file_ != nullptr; }
-
-  private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
-    int sink_ = -1;
+    LogFile() : engine::LogFile(engine::userDataFolder() + "pinwheel.log") {}
 };
 
 std::string inFolder(const std::string& folder, const std::string& file) {
