@@ -291,7 +291,11 @@ int main(int argc, char** argv) {
         engine::setAssetSearchPath({options.assets});
     }
     engine::setImages(std::make_unique<engine::TextureCache>());
-    engine::setAudio(std::make_unique<engine::SdlAudio>());
+    auto audio = std::make_unique<engine::SdlAudio>();
+    // ALSA's own complaints go to the log; the terminal gets one line for them.
+    if (!audio->deviceOpen() && !options.verbose)
+        std::fprintf(stderr, "pinwheel: no sound device: playing silently\n");
+    engine::setAudio(std::move(audio));
     // The demo plays a child's whole wash; it must not touch the player's progress.
     if (options.demo && options.store.empty()) {
         engine::setStore(std::make_unique<engine::MemoryStore>());
