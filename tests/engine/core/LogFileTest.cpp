@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -80,6 +82,34 @@ TEST_F(LogFileTest, AFileThatCannotBeOpenedTakesNoLines) {
     engine::LogFile file((folder_ / "no-such-folder" / "game.log").string());
     EXPECT_FALSE(file.open());
     engine::log("goes nowhere");
+}
+
+// Lines come from the game thread, the HTTP worker and the audio thread: the
+// file takes them whole, also while it starts again past its cap.
+using LogFileThreads = LogFileTest;
+TEST_F(LogFileThreads, TakesWholeLinesFromSeveralThreadsWhileItStartsAgain) {
+    const long cap = 4096;
+    {
+        engine::LogFile file(path_, cap);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([t] {
+                for (int k = 0; k < 400; ++k) {
+                    engine::log("thread %d line %d", t, k);
+                    engine::log("the same line from every thread");
+                }
+            });
+        for (std::thread& thread : threads) thread.join();
+    }
+    const std::regex whole(
+        "thread [0-3] line [0-9]+|the same line from every thread|"
+        "log: \"the same line from every thread\" came [0-9]+ more times? within a second|"
+        "log: the earlier lines are in .*");
+    for (const std::string& name : {path_, path_ + ".old"}) {
+        EXPECT_LE(fs::file_size(name), static_cast<std::uintmax_t>(cap)) << name;
+        for (const std::string& line : linesOf(name))
+            EXPECT_TRUE(std::regex_match(line, whole)) << name << ": " << line;
+    }
 }
 
 }  // namespace
