@@ -3,14 +3,46 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#if defined(PINWHEEL_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 #include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
+
+#if defined(PINWHEEL_HAVE_ALSA)
+// SDL's ALSA backend loads the same libasound: its errors (eight lines on a
+// machine without a sound card) come here instead of going to standard error.
+void alsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (err != 0)
+        log("audio: ALSA %s:%d:(%s) %s: %s", file, line, function, text, snd_strerror(err));
+    else
+        log("audio: ALSA %s:%d:(%s) %s", file, line, function, text);
+}
+
+void routeAlsaErrors(bool toLog) {
+    snd_lib_error_set_handler(toLog ? alsaError : nullptr);
+}
+#else
+void routeAlsaErrors(bool) {}
+#endif
+
+void sayNoDevice() {
+    log("no sound device: playing silently");
+}
 
 constexpr int kChannels = 32;
 
@@ -44,16 +76,22 @@ void SdlAudio::MusicDeleter::operator()(_Mix_Music* music) const {
 }
 
 SdlAudio::SdlAudio(std::string assetDir) : assetDir_(std::move(assetDir)) {
+    routeAlsaErrors(true);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no audio device (%s); the game plays silently", SDL_GetError());
+        log("audio: no audio driver (%s)", SDL_GetError());
+        sayNoDevice();
+        routeAlsaErrors(false);
         return;
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
         log("audio: no MP3 decoder (%s)", Mix_GetError());
     }
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the audio device (%s); the game plays silently", Mix_GetError());
+        log("audio: cannot open the audio device (%s)", Mix_GetError());
+        sayNoDevice();
+        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        routeAlsaErrors(false);
         return;
     }
     open_ = true;
@@ -70,6 +108,7 @@ SdlAudio::~SdlAudio() {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    routeAlsaErrors(false);
 }
 
 SDL_RWops* SdlAudio::streamOf(const std::string& file) const {

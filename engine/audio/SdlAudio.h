@@ -16,8 +16,10 @@ namespace engine {
 
 // Music and effects through SDL2_mixer. Files are looked up in one asset
 // folder. When no audio device can be opened (a machine without sound) every
-// call still keeps its state, so the game behaves the same, only silent.
-// Set SDL_AUDIODRIVER=dummy for headless runs.
+// call still keeps its state, so the game behaves the same, only silent, and
+// says so once in the log; where SDL plays through ALSA, ALSA's own error lines
+// go to the log too, not to standard error. Set SDL_AUDIODRIVER=dummy for
+// headless runs.
 class SdlAudio : public AudioEngine {
   public:
     // Sounds come from assetDir, or from the shared asset path when it is empty.

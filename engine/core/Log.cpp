@@ -1,19 +1,46 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
 
+// Lines seen in the last second are tracked up to this many; beyond it a new
+// line is simply written, so a flood of different lines costs no memory.
+constexpr size_t kMaxTracked = 256;
+constexpr double kRepeatWindow = 1.0;  // seconds
+
+struct Sink {
+    LogSink write;
+    bool output;  // a reader's: repeats counted
+};
+
+// A line written or summed up lately: its second began at `since`, and
+// `count` repeats of it came since then, not written.
+struct Repeat {
+    double since = 0;
+    int count = 0;
+};
+
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 struct LogState {
     std::mutex mutex;
-    std::map<int, LogSink> sinks;
+    std::map<int, Sink> sinks;
     int nextId = 1;
+    int outputs = 0;
     bool echo = false;
+    std::function<double()> clock = steadySeconds;
+    std::map<std::string, Repeat> repeats;
 };
 
 LogState& state() {
@@ -21,17 +48,94 @@ LogState& state() {
     return s;
 }
 
+std::string summary(const std::string& line, int count) {
+    return "log: \"" + line + "\" came " + std::to_string(count) +
+           (count == 1 ? " more time" : " more times") + " within a second";
+}
+
+// Summaries of the counted repeats of `lines`, in the order their seconds began.
+using Counted = std::pair<const std::string, Repeat>;
+void summarise(std::vector<Counted*>& lines, std::vector<std::string>& out) {
+    std::stable_sort(lines.begin(), lines.end(), [](const Counted* a, const Counted* b) {
+        return a->second.since < b->second.since;
+    });
+    for (const Counted* c : lines) out.push_back(summary(c->first, c->second.count));
+}
+
+// Ends the seconds that are over: a line that came again gets its summary and
+// a new second to count in, one that did not is forgotten.
+void closeSeconds(LogState& s, double now, std::vector<std::string>& out) {
+    std::vector<Counted*> due;
+    for (auto it = s.repeats.begin(); it != s.repeats.end();) {
+        if (now - it->second.since < kRepeatWindow) {
+            ++it;
+        } else if (it->second.count == 0) {
+            it = s.repeats.erase(it);
+        } else {
+            due.push_back(&*it++);
+        }
+    }
+    summarise(due, out);
+    for (Counted* c : due) c->second = {now, 0};
+}
+
+// What the outputs write for this line: owed summaries, then the line unless
+// it is a repeat.
+std::vector<std::string> forOutputs(LogState& s, const std::string& line) {
+    std::vector<std::string> out;
+    if (s.outputs == 0 && !s.echo) {
+        s.repeats.clear();
+        out.push_back(line);
+        return out;
+    }
+    const double now = s.clock();
+    closeSeconds(s, now, out);
+    auto it = s.repeats.find(line);
+    if (it != s.repeats.end()) {
+        ++it->second.count;
+    } else {
+        if (s.repeats.size() < kMaxTracked) s.repeats[line] = {now, 0};
+        out.push_back(line);
+    }
+    return out;
+}
+
+// The game's line (none for a flush) to every sink, the outputs' lines to the
+// outputs and standard error.
+void deliver(const std::map<int, Sink>& sinks, bool echo, const std::string* line,
+             const std::vector<std::string>& outLines) {
+    if (echo)
+        for (const std::string& l : outLines) std::fprintf(stderr, "%s\n", l.c_str());
+    for (const auto& [id, sink] : sinks) {
+        if (sink.output) {
+            for (const std::string& l : outLines) sink.write(l);
+        } else if (line) {
+            sink.write(*line);
+        }
+    }
+}
+
 void emit(const std::string& line) {
     LogState& s = state();
-    std::map<int, LogSink> sinks;
+    std::map<int, Sink> sinks;
+    std::vector<std::string> outLines;
     bool echo;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         sinks = s.sinks;
         echo = s.echo;
+        outLines = forOutputs(s, line);
     }
-    if (echo) std::fprintf(stderr, "%s\n", line.c_str());
-    for (auto& [id, sink] : sinks) sink(line);
+    deliver(sinks, echo, &line, outLines);
+}
+
+int add(Sink sink) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    int id = s.nextId++;
+    s.outputs += sink.output;
+    s.sinks[id] = std::move(sink);
+    return id;
 }
 
 }  // namespace
@@ -46,23 +150,51 @@ void log(const char* format, ...) {
 }
 
 int addLogSink(LogSink sink) {
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    int id = s.nextId++;
-    s.sinks[id] = std::move(sink);
-    return id;
+    return add({std::move(sink), false});
+}
+
+int addLogOutput(LogSink output) {
+    return add({std::move(output), true});
 }
 
 void removeLogSink(int id) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.sinks.erase(id);
+    auto it = s.sinks.find(id);
+    if (it == s.sinks.end()) return;
+    s.outputs -= it->second.output;
+    s.sinks.erase(it);
 }
 
 void setLogEcho(bool toStderr) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.echo = toStderr;
+}
+
+void setLogClock(std::function<double()> seconds) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.clock = seconds ? std::move(seconds) : steadySeconds;
+    s.repeats.clear();  // times of another clock mean nothing on this one
+}
+
+void flushLogRepeats() {
+    LogState& s = state();
+    std::map<int, Sink> sinks;
+    std::vector<std::string> outLines;
+    bool echo;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        std::vector<Counted*> owed;
+        for (Counted& c : s.repeats)
+            if (c.second.count > 0) owed.push_back(&c);
+        summarise(owed, outLines);
+        s.repeats.clear();
+        sinks = s.sinks;
+        echo = s.echo;
+    }
+    deliver(sinks, echo, nullptr, outLines);
 }
 
 LogCapture::LogCapture() : id_(addLogSink([this](const std::string& l) { lines_.push_back(l); })) {}

@@ -14,13 +14,14 @@ void androidLogStartup(const char* text) {
 
 void startGameLogToAndroid() {
     if (sink >= 0) return;
-    sink = engine::addLogSink([](const std::string& line) {
+    sink = engine::addLogOutput([](const std::string& line) {
         __android_log_write(ANDROID_LOG_INFO, "pinwheel", line.c_str());
     });
 }
 
 void stopGameLogToAndroid() {
     if (sink < 0) return;
+    engine::flushLogRepeats();
     engine::removeLogSink(sink);
     sink = -1;
 }

@@ -17,6 +17,7 @@
 #include "engine/core/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogFile.h"
 #include "engine/core/Services.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/image/TextureCache.h"
@@ -45,31 +46,9 @@ namespace {
 constexpr double kStep = runtime::kFrameStep;
 
 // The log file in the user's data folder; the previous run's is kept once.
-class LogFile {
+class LogFile : public engine::LogFile {
   public:
-    LogFile() {
-        path_ = engine::userDataFolder() + "pinwheel.log";
-        std::rename(path_.c_str(), (path_ + ".old").c_str());
-        file_ = std::fopen(path_.c_str(), "w");
-        if (file_) {
-            sink_ = engine::addLogSink([this](const std::string& line) {
-                std::fputs(line.c_str(), file_);
-                std::fputc('\n', file_);
-                std::fflush(file_);
-            });
-        }
-    }
-    ~LogFile() {
-        if (sink_ >= 0) engine::removeLogSink(sink_);
-        if (file_) std::fclose(file_);
-    }
-    const std::string& path() const { return path_; }
-    bool open() const { return file_ != nullptr; }
-
-  private:
-    std::string path_;
-    std::FILE* file_ = nullptr;
-    int sink_ = -1;
+    LogFile() : engine::LogFile(engine::userDataFolder() + "pinwheel.log") {}
 };
 
 std::string inFolder(const std::string& folder, const std::string& file) {
@@ -313,7 +292,11 @@ int main(int argc, char** argv) {
         engine::setAssetSearchPath({options.assets});
     }
     engine::setImages(std::make_unique<engine::TextureCache>());
-    engine::setAudio(std::make_unique<engine::SdlAudio>());
+    auto audio = std::make_unique<engine::SdlAudio>();
+    // ALSA's own complaints go to the log; the terminal gets one line for them.
+    if (!audio->deviceOpen() && !options.verbose)
+        std::fprintf(stderr, "pinwheel: no sound device: playing silently\n");
+    engine::setAudio(std::move(audio));
     // The demo plays a child's whole wash; it must not touch the player's progress.
     if (options.demo && options.store.empty()) {
         engine::setStore(std::make_unique<engine::MemoryStore>());

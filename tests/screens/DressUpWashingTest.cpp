@@ -382,6 +382,45 @@ TEST_F(DressUpWashingTest, WashingCompletesOnceWhenTheLastDropHasDriedOnesBeyond
     EXPECT_EQ(screen->stand(Dress_up::kDryerButton)->getNumberOfRunningActions(), 1u);
 }
 
+// The shower's picture once reached over the dryer's at their pulse peaks, and the shower is
+// tried first, so a press on the dryer's fan picked the disabled shower and did nothing. Every
+// shown tool button keeps clear of the others and on the canvas through the whole wash.
+TEST_F(DressUpWashingTest, ToolButtonsStayApartAndOnTheCanvasAtEveryPulse) {
+    ASSERT_TRUE(realContent()) << "the boxes come from the generated pictures";
+    auto expectApart = [&](const char* stage, int frames) {
+        SCOPED_TRACE(stage);
+        for (int frame = 0; frame < frames; ++frame, step()) {
+            for (int i = Dress_up::kTyres; i <= Dress_up::kDryerButton; ++i) {
+                if (tool(i)->getScale() == 0) continue;
+                const engine::Rect box = tool(i)->getBoundingBox();
+                ASSERT_TRUE(box.getMinX() >= 0 && box.getMinY() >= 0 && box.getMaxX() <= 1024 &&
+                            box.getMaxY() <= 768)
+                    << "tool " << i << " leaves the canvas at frame " << frame;
+                for (int j = i + 1; j <= Dress_up::kDryerButton; ++j)
+                    ASSERT_TRUE(tool(j)->getScale() == 0 ||
+                                !box.intersectsRect(tool(j)->getBoundingBox()))
+                        << "tools " << i << " and " << j << " overlap at frame " << frame;
+            }
+        }
+    };
+    expectApart("soap pulsing", 130);
+    soap(kCar);
+    expectApart("shower pulsing", 130);
+    shower(kCar);
+    expectApart("dryer pulsing", 130);
+
+    // At the dryer's peak a press on the top of its fan picks the dryer.
+    while (tool(Dress_up::kDryerButton)->getScale() < 0.595f) step();
+    const engine::Rect dryer = tool(Dress_up::kDryerButton)->getBoundingBox();
+    const Vec2 fan(dryer.getMidX(), dryer.getMaxY() - 3);
+    harness().touchDown(fan);
+    EXPECT_EQ(screen->activeTool(), Dress_up::kDryer);
+    harness().touchUp(fan);
+
+    dry(kCar);
+    expectApart("category buttons growing", 300);
+}
+
 TEST_F(DressUpWashingTest, CategoryButtonsCannotBeHitUntilTheyGrow) {
     washAll(kCar);
     tap(tool(Dress_up::kTyres)->getPosition() + Vec2(10, 10));

@@ -3,8 +3,10 @@
 // body's own wheels. Everything is measured from the generated pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "tests/tools/ContentImage.h"
 #include "tools/assetgen/cars.h"
@@ -184,6 +186,100 @@ TEST(WashingSpot, TakesOneWashPointAtATime) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Box {
+    double minX, minY, maxX, maxY;  // canvas coordinates
+};
+
+// The box a picture of `name` takes at `at` and `scale`: its hit rectangle in the game.
+Box boxOf(const std::string& name, Pt at, double scale) {
+    Image picture(name);
+    EXPECT_TRUE(picture.ok()) << name;
+    const double halfW = picture.width() * scale / 2, halfH = picture.height() * scale / 2;
+    return {at.x - halfW, at.y - halfH, at.x + halfW, at.y + halfH};
+}
+
+// A press on a tool's picture picks that tool only when no other tool's box reaches into it,
+// also at the largest scale the pulses reach (the shower is tested before the dryer, so an
+// overlap handed presses on the dryer's fan to the shower). Edges count as inside in the
+// game's hit test, so boxes that only touch overlap too.
+TEST(ToolButtons, BoxesAtTheirPeakScaleStayApartAndOnTheScreen) {
+    struct Tool {
+        std::string picture;
+        Pt at;
+        double peakScale;
+    };
+    std::vector<Tool> tools;
+    for (int i = 0; i < 3; ++i)
+        tools.push_back({formatName("Dress_up_btn_%d.png", i + 1), assetgen::kCategoryButtons[i],
+                         assetgen::kCategoryPeakScale});
+    for (int i = 0; i < 3; ++i)
+        tools.push_back({formatName("Dress_up_btn_%d.png", i + 4), assetgen::kTools[i].home,
+                         assetgen::kTools[i].peakScale});
+    std::vector<Box> boxes;
+    for (const Tool& t : tools) {
+        const Box b = boxOf(t.picture, t.at, t.peakScale);
+        EXPECT_TRUE(b.minX >= 0 && b.minY >= 0 && b.maxX <= assetgen::kScreenW &&
+                    b.maxY <= assetgen::kScreenH)
+            << t.picture << " reaches (" << b.minX << ", " << b.minY << ") to (" << b.maxX << ", "
+            << b.maxY << ")";
+        boxes.push_back(b);
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box &a = boxes[i], &b = boxes[j];
+            EXPECT_TRUE(a.maxX < b.minX || b.maxX < a.minX || a.maxY < b.minY || b.maxY < a.minY)
+                << tools[i].picture << " and " << tools[j].picture << " overlap";
+        }
+}
+
+// The language buttons stand inside the popup panel's inner frame, with the same margin on
+// every side: the frame is the panel's inner fill, found by its colour.
+TEST(LanguagePopup, ButtonsStandInsideThePanelsFrameWithEvenMargins) {
+    Image panel("popup.png");
+    ASSERT_TRUE(panel.ok());
+    const uint32_t fill = 0xfffff7dc;  // opaque, so premultiplied is the colour itself
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int y = 0; y < panel.height(); ++y)
+        for (int x = 0; x < panel.width(); ++x) {
+            if (panel.pixel(x, y) != fill) continue;
+            const Pt p = panel.canvasPoint(assetgen::kPopupCentre, x, y);
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+    ASSERT_LT(minX, maxX) << "no inner fill found";
+    Box grid{1e9, 1e9, -1e9, -1e9};
+    for (size_t i = 0; i < assetgen::kLanguageButtons.size(); ++i) {
+        const Box b = boxOf(formatName("Language_%d.png", int(i) + 1),
+                            assetgen::kLanguageButtons[i], assetgen::kLanguagePeakScale);
+        grid = {std::min(grid.minX, b.minX), std::min(grid.minY, b.minY),
+                std::max(grid.maxX, b.maxX), std::max(grid.maxY, b.maxY)};
+    }
+    const double margins[4] = {grid.minX - minX, maxX - grid.maxX, grid.minY - minY,
+                               maxY - grid.maxY};
+    const char* sides[4] = {"left", "right", "bottom", "top"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_GE(margins[i], 12) << sides[i] << " margin";
+        EXPECT_NEAR(margins[i], margins[0], 2) << sides[i] << " margin against the left one";
+    }
+}
+
+// The game clears its screen to black: a see-through pixel in a background shows as a black
+// wedge (the loading screen's sky once ended above a valley of its far hills).
+TEST(ScreenBackgrounds, CoverTheWholeScreen) {
+    Image background("Loading_Background.png");
+    ASSERT_TRUE(background.ok());
+    EXPECT_EQ(background.width(), assetgen::kScreenW);
+    EXPECT_EQ(background.height(), assetgen::kScreenH);
+    int holes = 0;
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x) holes += background.alpha(x, y) != 255;
+    EXPECT_EQ(holes, 0) << "see-through pixels";
 }
 
 }  // namespace

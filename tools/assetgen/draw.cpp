@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <string>
 
 namespace assetgen {
 
@@ -267,6 +269,15 @@ void Output::png(const std::string& name, const std::string& group, const Canvas
 
 void Output::jpg(const std::string& name, const std::string& group, const Canvas& canvas,
                  int quality) {
+    // A JPEG keeps no transparency: a hole in the picture would be written black.
+    cairo_surface_flush(canvas.surface());
+    const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
+    const int stride = cairo_image_surface_get_stride(canvas.surface());
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) != 255)
+                throw std::runtime_error(name + " is see-through at (" + std::to_string(x) + ", " +
+                                         std::to_string(y) + ")");
     file(name, jpegBytes(canvas.surface(), quality));
     keep(name, group, canvas);
 }

@@ -53,16 +53,41 @@ constexpr Pt kOffSticker = cars::kDriveOffSticker;
 
 // Washing tools: home position, the scale each is shown at, and where its working spot (hit
 // mark) and its particle emitter sit relative to the finger while it is dragged.
+// peakScale is the largest scale the tool's pulse reaches.
 struct ToolPlacement {
     Pt home;
     double scale;
+    double peakScale;
     Pt markOffset;
     Pt emitterOffset;
 };
 constexpr std::array<ToolPlacement, 3> kTools = {{
-    {{47, 647}, 0.5, {0, 0}, {0, 0}},        // soap
-    {{49, 553}, 0.3, {-35, 25}, {-35, 20}},  // shower
-    {{46, 435}, 0.5, {-75, 0}, {-55, -10}},  // dryer
+    {{47, 647}, 0.5, 0.6, {0, 0}, {0, 0}},        // soap
+    {{49, 553}, 0.3, 0.4, {-35, 25}, {-35, 20}},  // shower
+    {{46, 435}, 0.5, 0.6, {-75, 0}, {-55, -10}},  // dryer
 }};
+
+// The decoration category buttons on the right edge ("Dress_up_btn_1.png" to "_3.png"): they
+// grow to scale 1.0 once washing is done (the stickers' settles at 0.8 after).
+constexpr std::array<Pt, 3> kCategoryButtons = {{{964, 641}, {964, 520}, {964, 383}}};
+constexpr double kCategoryPeakScale = 1.0;
+
+// The language popup: its panel is centred on the screen, the eleven buttons stand in a grid
+// of three columns and pulse up to 0.6, and the close button sits at the panel's top right.
+constexpr Pt kPopupCentre{kScreenW / 2.0, kScreenH / 2.0};
+constexpr std::array<Pt, 11> kLanguageButtons = {{{310, 650},
+                                                  {510, 650},
+                                                  {710, 650},
+                                                  {310, 510},
+                                                  {510, 510},
+                                                  {710, 510},
+                                                  {310, 340},
+                                                  {510, 340},
+                                                  {710, 340},
+                                                  {310, 180},
+                                                  {510, 180}}};
+constexpr double kLanguagePeakScale = 0.6;
+constexpr int kLanguageButtonW = 300, kLanguageButtonH = 170;  // "Language_%d.png"
+constexpr Pt kPopupClose{815, 725};
 
 }  // namespace assetgen

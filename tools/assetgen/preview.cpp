@@ -48,7 +48,11 @@ cairo_surface_t* loadJpeg(const std::string& path) {
 
 class Screen {
   public:
-    Screen(const std::string& assets) : assets_(assets), canvas_(kScreenW, kScreenH) {}
+    // The game clears its screen to black: a hole in a background shows here as it does there.
+    Screen(const std::string& assets) : assets_(assets), canvas_(kScreenW, kScreenH) {
+        cairo_set_source_rgb(canvas_.cr(), 0, 0, 0);
+        cairo_paint(canvas_.cr());
+    }
     // Draws a file with its anchor at canvas point (x, y), y up, as the game would.
     void put(const std::string& name, double x, double y, double scale = 1, double ax = 0.5,
              double ay = 0.5, double alpha = 1) {
@@ -115,12 +119,10 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         s.put("main-scrn_BG.jpg", 512, 384);
         s.put("black_bg.png", 512, 384);
         s.put("popup.png", 512, 384);
-        const double at[11][2] = {{310, 650}, {510, 650}, {710, 650}, {310, 510},
-                                  {510, 510}, {710, 510}, {310, 340}, {510, 340},
-                                  {710, 340}, {310, 180}, {510, 180}};
-        for (int i = 0; i < 11; ++i)
-            s.put(formatName("Language_%d.png", i + 1), at[i][0], at[i][1], 0.6);
-        s.put("PopUp_Close.png", 815, 725);
+        for (size_t i = 0; i < kLanguageButtons.size(); ++i)
+            s.put(formatName("Language_%d.png", int(i) + 1), kLanguageButtons[i].x,
+                  kLanguageButtons[i].y, kLanguagePeakScale);
+        s.put("PopUp_Close.png", kPopupClose.x, kPopupClose.y);
         s.save(dir + "/screen_language.png");
     }
     {

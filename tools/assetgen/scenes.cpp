@@ -19,6 +19,15 @@ void verticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, do
     cairo_pattern_destroy(p);
 }
 
+// A sky that fades from top to bottom colour down to y and keeps the bottom colour below it,
+// so wherever the ground leaves a gap the sky shows, not the screen's black.
+void sky(cairo_t* cr, double y, Rgb top, Rgb bottom) {
+    verticalGradient(cr, 0, y, top, bottom);
+    cairo_rectangle(cr, 0, y, kScreenW, kScreenH - y);
+    setColour(cr, bottom);
+    cairo_fill(cr);
+}
+
 void cloudShape(cairo_t* cr, double x, double y, double s) {
     const double puffs[][3] = {{-0.55, 0.1, 0.32},
                                {-0.2, -0.12, 0.42},
@@ -226,7 +235,7 @@ void mainBackground(Output& out) {
 void roadBackground(Output& out) {
     Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
-    verticalGradient(cr, 0, 420, rgb(0x5cc8ff), rgb(0xd2f3ff));
+    sky(cr, 420, rgb(0x5cc8ff), rgb(0xd2f3ff));
     sun(cr, 120, 100, 50);
     cloud(cr, 420, 90, 100);
     cloud(cr, 820, 140, 80);
@@ -266,9 +275,11 @@ void roadBackground(Output& out) {
 void loadingBackground(Output& out) {
     Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
-    verticalGradient(cr, 0, 560, rgb(0x4fc0ff), rgb(0xd8f6ff));
+    sky(cr, 560, rgb(0x4fc0ff), rgb(0xd8f6ff));
     sun(cr, 110, 110, 56);
-    hills(cr, 520, 50, rgb(0x8fe88f), 1.0, true);
+    // The far hills' valleys stay well above the near hills' crests (at 574 and lower), so
+    // no thin band of far hill is squeezed between two outlines behind the trees.
+    hills(cr, 505, 40, rgb(0x8fe88f), 1.0, true);
     hills(cr, 600, 26, rgb(0x4fcf5f), 3.0, true);
     grassTufts(cr, 620, 11);
     flowers(cr, 640, 760, 7);

@@ -129,7 +129,7 @@ void writeText(Output& out) {
                 12);
         out.png(formatName("Language_title_%d.png", i + 1), "title", title);
 
-        Canvas button(300, 170);
+        Canvas button(kLanguageButtonW, kLanguageButtonH);
         cairo_t* cr = button.cr();
         roundedRect(cr, 8, 14, 284, 148, 44);
         setColour(cr, darker(kButtonColours[i], 0.35));

@@ -1,4 +1,5 @@
 // Buttons, badges, stands and panels: round, glossy and without words.
+#include <algorithm>
 #include <cmath>
 
 #include "tools/assetgen/cars.h"
@@ -247,6 +248,47 @@ void stands(Output& out) {
     }
 }
 
+// The language popup's panel. The popup centres it on the screen, and its inner frame stands
+// an even margin around the language buttons at their largest pulse; the buttons' grid is not
+// centred on the screen, so neither is the frame in its picture.
+void popupPanel(Output& out) {
+    const double halfW = kLanguageButtonW * kLanguagePeakScale / 2;
+    const double halfH = kLanguageButtonH * kLanguagePeakScale / 2;
+    double left = kScreenW, right = 0, bottom = kScreenH, top = 0;  // canvas, y up
+    for (Pt b : kLanguageButtons) {
+        left = std::min(left, b.x - halfW), right = std::max(right, b.x + halfW);
+        bottom = std::min(bottom, b.y - halfH), top = std::max(top, b.y + halfH);
+    }
+    const double margin = 26, border = 28, shadow = 6;
+    const double x0 = left - margin - border, x1 = right + margin + border;
+    const double y0 = bottom - margin - border, y1 = top + margin + border;
+    const double reachX = std::max(kPopupCentre.x - x0, x1 - kPopupCentre.x);
+    const double reachY = std::max(kPopupCentre.y - y0 + shadow, y1 - kPopupCentre.y);
+    Canvas c(2 * int(std::ceil(reachX)) + 16, 2 * int(std::ceil(reachY)) + 16);
+    cairo_t* cr = c.cr();
+    // Canvas x and the top edge of a canvas y, in the picture's pixels (y down).
+    const double left0 = kPopupCentre.x - c.width() / 2.0, top0 = kPopupCentre.y + c.height() / 2.0;
+    auto rect = [&](double inset, double down, double radius) {
+        roundedRect(cr, x0 + inset - left0, top0 - y1 + inset + down, x1 - x0 - 2 * inset,
+                    y1 - y0 - 2 * inset, radius);
+    };
+    rect(0, shadow, 60);
+    setColour(cr, rgb(0xd98a00));
+    cairo_fill(cr);
+    rect(0, 0, 60);
+    fillStroke(cr, rgb(0xffe9a8), 10);
+    rect(border, 0, 40);
+    fillStroke(cr, rgb(0xfff7dc), 5, rgb(0xffc94d));
+    // A star on each rounded corner of the border, half way across it.
+    const double corner = 60 - (60 - border / 2) / std::sqrt(2.0);
+    for (double x : {x0 + corner, x1 - corner})
+        for (double y : {y0 + corner, y1 - corner}) {
+            star(cr, x - left0, top0 - y, 16, 16 * 0.45, 5);
+            fillStroke(cr, rgb(0xff6fb5), 4);
+        }
+    out.png("popup.png", "buttons", c);
+}
+
 void panels(Output& out) {
     {
         Canvas c(kScreenW, kScreenH);
@@ -254,23 +296,7 @@ void panels(Output& out) {
         cairo_paint(c.cr());
         out.png("black_bg.png", "buttons", c);
     }
-    {
-        Canvas c(780, 640);
-        cairo_t* cr = c.cr();
-        roundedRect(cr, 8, 14, 764, 618, 60);
-        setColour(cr, rgb(0xd98a00));
-        cairo_fill(cr);
-        roundedRect(cr, 8, 8, 764, 612, 60);
-        fillStroke(cr, rgb(0xffe9a8), 10);
-        roundedRect(cr, 36, 36, 708, 556, 40);
-        fillStroke(cr, rgb(0xfff7dc), 5, rgb(0xffc94d));
-        const double stars[][3] = {{60, 60, 20}, {720, 60, 20}, {60, 580, 20}, {720, 580, 20}};
-        for (const auto& st : stars) {
-            star(cr, st[0], st[1], st[2], st[2] * 0.45, 5);
-            fillStroke(cr, rgb(0xff6fb5), 4);
-        }
-        out.png("popup.png", "buttons", c);
-    }
+    popupPanel(out);
 }
 
 void categoryButtons(Output& out) {

@@ -11,9 +11,13 @@
 //   soaped car is covered in foam.
 // - drop "Water_Drop.png" 40x52: the dryer meets a grown drop when the mark's box touches
 //   the drop's, up to 50 px across and 56 px up or down from its point.
-// - tools at their game scale: soap 170 px at 0.5 (85 px, pulsing to 102), shower 320 px at
-//   0.3 (96 px), dryer 320x240 at 0.5 (160x120). The shower head and the dryer's nozzle sit
-//   where the working spot is, left of the finger.
+// - tools: at the largest scale its pulse reaches (soap 0.6, shower 0.4, dryer 0.6) no tool's
+//   box meets a neighbour's and each stays inside the screen, so a press on a tool's picture
+//   picks that tool. Soap 150 px (75 at 0.5, 90 at 0.6), shower 240x220 (72x66 at 0.3, 96x88 at
+//   0.4), dryer 150x135 (75x68 at 0.5, 90x81 at 0.6); the soap and the dryer are drawn on a
+//   larger design grid and scaled down. The shower head and the dryer's nozzle point left,
+//   towards the working spot just beyond the picture's left edge.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -24,15 +28,19 @@
 namespace assetgen {
 namespace {
 
-// Where the working spot of a tool falls in its own picture, in pixels (y down).
-Pt spotInPicture(int tool, int w, int h) {
-    const ToolPlacement& t = kTools[tool];
-    return {w / 2.0 + t.markOffset.x / t.scale, h / 2.0 - t.markOffset.y / t.scale};
+// Draws the tool on its design grid of gridW x gridH, scaled to fit a picture of w x h and
+// centred in it.
+void toGrid(cairo_t* cr, int w, int h, double gridW, double gridH) {
+    const double k = std::min(w / gridW, h / gridH);
+    cairo_translate(cr, (w - gridW * k) / 2, (h - gridH * k) / 2);
+    cairo_scale(cr, k, k);
 }
 
 void soap(Output& out) {
-    Canvas c(170, 170);
+    Canvas c(150, 150);
     cairo_t* cr = c.cr();
+    toGrid(cr, 150, 150, 170, 170);
+    cairo_save(cr);
     cairo_rotate(cr, -0.18);
     cairo_translate(cr, -14, 16);
     roundedRect(cr, 22, 62, 130, 80, 30);
@@ -40,7 +48,7 @@ void soap(Output& out) {
     roundedRect(cr, 34, 70, 106, 30, 15);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.55);
     cairo_fill(cr);
-    cairo_identity_matrix(cr);
+    cairo_restore(cr);
     const double bubbles[][3] = {{52, 44, 22}, {88, 30, 16}, {120, 46, 20}, {142, 24, 11}};
     for (const auto& b : bubbles) {
         circle(cr, b[0], b[1], b[2]);
@@ -53,46 +61,48 @@ void soap(Output& out) {
 }
 
 void shower(Output& out) {
-    Canvas c(320, 320);
+    Canvas c(240, 220);
     cairo_t* cr = c.cr();
-    Pt head = spotInPicture(1, 320, 320);
-    head.x += 26, head.y -= 14;
+    // The head in the upper left, its face towards the working spot down and to the left.
+    const Pt head{86, 78};
     // Handle from the lower right up to the head.
-    cairo_move_to(cr, 272, 286);
-    cairo_curve_to(cr, 240, 230, 190, 150, head.x + 40, head.y + 20);
-    cairo_set_line_width(cr, 62);
+    cairo_move_to(cr, 212, 206);
+    cairo_curve_to(cr, 190, 160, 150, 110, head.x + 34, head.y + 17);
+    cairo_set_line_width(cr, 54);
     setColour(cr, kInk);
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 46);
+    cairo_set_line_width(cr, 40);
     setColour(cr, rgb(0x3fa9f5));
     cairo_stroke_preserve(cr);
-    cairo_set_line_width(cr, 14);
+    cairo_set_line_width(cr, 12);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.45);
     cairo_stroke(cr);
-    // The head faces down and to the left, where the water comes out.
     cairo_save(cr);
     cairo_translate(cr, head.x, head.y);
     cairo_rotate(cr, 0.6);
-    ellipse(cr, 0, 0, 78, 58);
-    fillStroke(cr, rgb(0xd5dae3), 10);
-    ellipse(cr, -8, 10, 58, 38);
+    ellipse(cr, 0, 0, 68, 50);
+    fillStroke(cr, rgb(0xd5dae3), 9);
+    ellipse(cr, -7, 9, 50, 33);
     fillStroke(cr, rgb(0x9fd8ff), 6);
     for (int i = 0; i < 7; ++i) {
         double a = i * 2 * M_PI / 7;
-        circle(cr, -8 + std::cos(a) * 32, 10 + std::sin(a) * 20, 5);
+        circle(cr, -7 + std::cos(a) * 28, 9 + std::sin(a) * 17, 4.5);
         setColour(cr, rgb(0x2d6fb7));
         cairo_fill(cr);
     }
-    circle(cr, -8, 10, 5);
+    circle(cr, -7, 9, 4.5);
     cairo_fill(cr);
     cairo_restore(cr);
     out.png("Dress_up_btn_5.png", "washing", c);
 }
 
 void dryer(Output& out) {
-    Canvas c(320, 240);
+    Canvas c(150, 135);
     cairo_t* cr = c.cr();
-    Pt nozzle = spotInPicture(2, 320, 240);
+    // The grid's part from x 52 to 302 and y 12 to 237: a short nozzle, the fan and the handle.
+    toGrid(cr, 150, 135, 250, 225);
+    cairo_translate(cr, -52, -12);
+    const Pt nozzle{60, 120};
     // Handle down from the body.
     roundedRect(cr, 190, 120, 62, 112, 26);
     fillStroke(cr, rgb(0xff6fb5), 8);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/Log.h"
@@ -84,6 +88,54 @@ TEST_F(SdlAudioTest, AnEffectInAnotherFormatIsRefusedWithALogLine) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("not an MP3 sound"), std::string::npos) << log.lines()[0];
     std::filesystem::remove(wav);
+}
+
+// On a machine without a sound card ALSA wrote eight lines of its own to
+// standard error at every start. They go to the log now, and the game says once
+// that it plays silently. A device name that does not exist fails the same way
+// on any machine.
+TEST_F(SdlAudioTest, WithoutASoundDeviceItSaysSoOnceAndAlsasOwnLinesGoToTheLog) {
+    const std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("AUDIODEV", "pinwheel_no_such_device", 1);
+    auto stderrFile = std::filesystem::temp_directory_path() /
+                      ("pinwheel-audio-stderr-" + std::to_string(::getpid()));
+    engine::LogCapture log;
+    bool open = true;
+    {
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        FILE* capture = std::fopen(stderrFile.c_str(), "w");
+        ASSERT_NE(capture, nullptr);
+        ::dup2(::fileno(capture), 2);
+        {
+            engine::SdlAudio audio(PINWHEEL_TEST_DATA_DIR "/audio");
+            open = audio.deviceOpen();
+            EXPECT_EQ(audio.playEffect("tone.mp3"), 0u);
+            audio.playBackgroundMusic("tone.mp3", true);
+            EXPECT_FALSE(audio.musicPlaying());
+        }
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        std::fclose(capture);
+    }
+    unsetenv("AUDIODEV");
+    setenv("SDL_AUDIODRIVER", driver.empty() ? "dummy" : driver.c_str(), 1);
+
+    EXPECT_FALSE(open);
+    EXPECT_EQ(log.count("no sound device: playing silently"), 1);
+    std::ifstream in(stderrFile);
+    const std::string written(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(written.find("ALSA"), std::string::npos) << written;
+    std::filesystem::remove(stderrFile);
+#if defined(PINWHEEL_HAVE_ALSA)
+    bool alsaSaid = false;
+    for (const std::string& line : log.lines())
+        alsaSaid = alsaSaid || (line.rfind("audio: ALSA ", 0) == 0 &&
+                                line.find("pinwheel_no_such_device") != std::string::npos);
+    EXPECT_TRUE(alsaSaid) << testing::PrintToString(log.lines());
+#endif
 }
 
 }  // namespace
