@@ -52,9 +52,11 @@ struct Registry {
     std::unique_ptr<Device> device;
 };
 
+// Never destroyed: the platform ends the services itself (resetServices), and a
+// late exit() from a library must not join worker threads from a static destructor.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 template <class T, class Default>
