@@ -99,6 +99,9 @@ class DesktopLoop : public runtime::RuntimeHooks {
 
     // Headless there is no input but quitting; an advertisement takes it all.
     bool takeEvent(const SDL_Event& event) override {
+        // Said so that a script driving the window knows when its size took.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            engine::log("desktop: the window is %dx%d", event.window.data1, event.window.data2);
         return headless_ || host_.handleEvent(event);
     }
     bool coversGame() override { return host_.adShowing(); }

@@ -147,33 +147,29 @@ TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
         << "a headless run without a seed draws the same every time";
 }
 
-// A real window under Xvfb: found by its title, the mouse is the touch
-// (mapped through the stretched canvas, also after a resize), leaving the
-// window while pressed cancels, Escape is the back key. The recording shows
-// what the game received.
+// A real window under Xvfb, driven by drive-window.sh: found by its title,
+// the mouse is the touch (mapped through the stretched canvas, also after a
+// resize), leaving the window while pressed cancels, Escape is the back key
+// and brings up the exit question in the window. With the question up the
+// game ends when it is told to (SIGTERM), when its close button is pressed
+// and when its display goes, each time with no process left behind.
 TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
-    if (std::system("command -v xvfb-run > /dev/null && command -v xdotool > /dev/null") != 0)
-        FAIL() << "needs xvfb-run and xdotool (scripts/deps.sh installs them)";
-    std::ofstream(path("drive.sh"))
-        << "'" << binary_ << "' --store '" << path("store.db") << "' --record '"
-        << path("input.txt") << "' --frames 100000 > '" << path("game.txt") << "' &\n"
-        << "game=$!\n"
-        // Input sent before the window is mapped and the game loop runs is lost.
-        << "w=$(xdotool search --sync --onlyvisible --name '^Pinwheel$' | head -1)\n"
-        << "until grep -q renderer '" << path("game.txt") << "'; do sleep 0.05; done\n"
-        << "xdotool mousemove --window $w 128 298 mousedown 1 mousemove --window $w 150 310 "
-           "mouseup 1\n"
-        << "xdotool windowsize --sync $w 512 384\n"
-        << "xdotool mousemove --window $w 300 100 mousedown 1 mouseup 1\n"
-        << "xdotool mousemove --window $w 200 200 mousedown 1 mousemove 1279 1023 mouseup 1\n"
-        << "xdotool key --window $w Escape\n"
-        << "kill -TERM $game\n"  // SDL makes a quit of it
-        << "wait $game\n";
-    std::string command = kChildSanitizer + "XDG_DATA_HOME='" + (folder_ / "data").string() +
-                          "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
-                          path("drive.sh") + "' > '" + path("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << output();
-    std::ifstream in(path("input.txt"));
+    if (std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") != 0)
+        FAIL() << "needs Xvfb and xdotool (scripts/deps.sh installs them)";
+    const std::string script =
+        std::string(PINWHEEL_TEST_DATA_DIR) + "/../engine/render/drive-window.sh";
+    for (const char* mode : {"input", "close", "display"}) {
+        SCOPED_TRACE(mode);
+        const fs::path work = folder_ / mode;
+        fs::create_directories(work);
+        // The script bounds each of its own waits; this bound only catches the script itself.
+        std::string command = kChildSanitizer + "XDG_DATA_HOME='" + (work / "data").string() +
+                              "' timeout -k 5 150 bash '" + script + "' '" + binary_ + "' '" +
+                              work.string() + "' '" + PINWHEEL_BINARY_DIR + "/x11_close_window' " +
+                              mode + " > '" + path("out.txt") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << output();
+    }
+    std::ifstream in(folder_ / "input" / "input.txt");
     std::string recorded(std::istreambuf_iterator<char>(in), {});
     for (const char* line : {" down 128.00 470.00", " move 150.00 458.00", " up 150.00 458.00",
                              // 300, 100 of a 512x384 window is 600, 568 of the canvas.
