@@ -13,6 +13,7 @@
 
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
+#include "platform/desktop/FirstSceneFiles.h"
 
 namespace {
 
@@ -185,10 +186,11 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
 // car 2 unlocked by an advertisement and chosen; the player's own saved
 // progress in the data folder is not touched.
 TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProgressAlone) {
-    std::string command =
-        kChildSanitizer + "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
-        (folder_ / "data").string() + "' '" + binary_ + "' --headless --demo --screenshot-dir '" +
-        path("shots") + "' > '" + path("out.txt") + "' 2>&1";
+    std::string command = kChildSanitizer +
+                          "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
+                          (folder_ / "data").string() + "' '" + binary_ +
+                          "' --headless --demo --draw-only-screenshots --screenshot-dir '" +
+                          path("shots") + "' > '" + path("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << output();
     EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
     auto load = [&](const char* name) {
@@ -238,7 +240,8 @@ TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProg
 
 // Broken content never stops the game: with every fourth file missing, others
 // cut short or empty, the demo still plays through, and each bad file is
-// named in the log.
+// named in the log. The first scene's pictures are there (content without them
+// is not the game's and stops it at start), if perhaps cut short.
 TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     const fs::path assets = folder_ / "assets";
     fs::copy(fs::path(PINWHEEL_BINARY_DIR) / "assets", assets);
@@ -246,12 +249,15 @@ TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     for (const auto& entry : fs::directory_iterator(assets)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (i % 4 == 0) fs::remove(files[i]);
+        const std::vector<std::string>& first = firstSceneFiles();
+        const bool needed =
+            std::find(first.begin(), first.end(), files[i].filename().string()) != first.end();
+        if (i % 4 == 0 && !needed) fs::remove(files[i]);
         if (i % 4 == 1) fs::resize_file(files[i], 100);
         if (i % 4 == 2) fs::resize_file(files[i], 0);
     }
-    ASSERT_EQ(run("--headless --demo --assets '" + assets.string() + "' --screenshot-dir '" +
-                  path("shots") + "'"),
+    ASSERT_EQ(run("--headless --demo --draw-only-screenshots --assets '" + assets.string() +
+                  "' --screenshot-dir '" + path("shots") + "'"),
               0)
         << output();
     EXPECT_TRUE(fs::exists(folder_ / "shots" / "17-car-two-drives-in.png"));
