@@ -24,7 +24,6 @@ std::shared_ptr<engine::AssetSource> openContent(const std::string& path, std::s
         if (fs::is_empty(path, ec)) return fail("the folder is empty");
         source = engine::folderSource(path);
     } else if (isContentPack(path)) {
-        if (!fs::exists(path, ec)) return fail("no such file or folder");
         std::string why;
         source = ContentPack::open(path, &why);
         if (!source) {
