@@ -244,6 +244,7 @@ int fail(const std::string& why) {
 // game; the default one goes on in memory. Either way a damaged file kept
 // aside is named.
 std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, std::string* error) {
+    // The demo plays a child's whole wash; it must not touch the player's progress.
     if (options.demo && options.store.empty()) return std::make_unique<engine::MemoryStore>();
     const std::string path = desktopStorePath(options.store);
     std::error_code ec;
@@ -341,11 +342,6 @@ int main(int argc, char** argv) {
         seedLine.seed = *seed;
         std::fprintf(record.get(), "%s\n", formatInputEvent(seedLine).c_str());
     }
-    // Headless runs, replays and recordings step on the fixed clock, so a
-    // recording replays frame for frame.
-    const bool fixedClock = options.headless || !script.empty() || record;
-    // Its chance repeats too: a headless run draws the same every time.
-    if (!seed && fixedClock) seed = 1;
 
     bool headless = options.headless;
     if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
@@ -367,6 +363,11 @@ int main(int argc, char** argv) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
             return fail(std::string("SDL: ") + SDL_GetError());
     }
+    // Headless runs, replays and recordings step on the fixed clock, so a
+    // recording replays frame for frame.
+    const bool fixedClock = headless || !script.empty() || record;
+    // Its chance repeats too: a headless run draws the same every time.
+    if (!seed && fixedClock) seed = 1;
     // Headless without a limit: the script's length and a second, or 10 s.
     double runFor = options.seconds;
     if (headless && runFor < 0 && options.frames < 0) {

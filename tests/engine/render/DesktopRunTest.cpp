@@ -146,6 +146,9 @@ TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
     ASSERT_EQ(run("--headless --seconds 0.5"), 0) << output();
     EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
         << "a headless run without a seed draws the same every time";
+    ASSERT_EQ(run("--seconds 0.5"), 0) << output();
+    EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
+        << "without a display the game runs headless, as repeatable as --headless";
 }
 
 // A real window under Xvfb, driven by drive-window.sh: found by its title,
