@@ -168,7 +168,7 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
         fs::create_directories(work);
         // The script bounds each of its own waits; this bound only catches the script itself.
         std::string command = kChildSanitizer + "XDG_DATA_HOME='" + (work / "data").string() +
-                              "' timeout -k 5 150 bash '" + script + "' '" + binary_ + "' '" +
+                              "' timeout -k 5 300 bash '" + script + "' '" + binary_ + "' '" +
                               work.string() + "' '" + PINWHEEL_BINARY_DIR + "/x11_close_window' " +
                               mode + " > '" + path("out.txt") + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << output();

@@ -35,6 +35,10 @@ fail() {
   echo "window test ($mode): $*" >&2
   echo "--- the game's output:" >&2
   cat "$work/game.txt" >&2 2>/dev/null
+  if [[ -n ${DISPLAY:-} ]]; then
+    echo "--- the windows on $DISPLAY:" >&2
+    timeout 5 xwininfo -root -tree 2>&1 | grep -v 'has no name' | head -20 >&2
+  fi
   exit 1
 }
 # wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
@@ -66,9 +70,10 @@ export DISPLAY=":$(tr -dc 0-9 < "$work/display")"
   > "$work/game.txt" 2>&1 &
 game=$!
 # Input sent before the window is mapped and the game loop runs is lost.
+# Starting takes long under a sanitizer on a loaded machine: wide bounds.
+wait_for 90 "renderer line from the game" grep -q renderer "$work/game.txt"
 wait_for 30 "game window" xdotool search --onlyvisible --name '^Pinwheel$'
 w=$(xdotool search --onlyvisible --name '^Pinwheel$' | head -1)
-wait_for 30 "renderer line from the game" grep -q renderer "$work/game.txt"
 log=$(sed -n 's/.*; log in //p' "$work/game.txt" | head -1)
 
 if [[ $mode == input ]]; then
