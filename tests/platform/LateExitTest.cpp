@@ -18,7 +18,16 @@
 
 namespace {
 
+// A sanitizer's own work at exit (the leak check stops every thread it knows
+// of) is not safe in a forked child of a process with threads.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(LateExit, FindsNoWorkerThreadToJoin) {
+    if (kSanitized) GTEST_SKIP() << "a sanitizer's exit in a forked child can hang by itself";
     // The services of the desktop game that run threads of their own.
     engine::setImages(std::make_unique<engine::TextureCache>());
     engine::setHttp(std::make_unique<engine::CurlHttpClient>());
