@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -53,9 +53,11 @@ struct Registry {
     std::unique_ptr<Device> device;
 };
 
+// Never destroyed: the platform ends the services itself (resetServices), and a
+// late exit() from a library must not join worker threads from a static destructor.
 Registry& registry() {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;
+    return *r;
 }
 
 // What a lookup gets when it finds no service and may not make one: every

@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -10,7 +11,7 @@
 
 // What each host method would show on a phone, and the picture of its stand-in.
 struct DesktopHost::Page {
-    enum class Look { PICTURE_AD, VIDEO_AD, SHARE, RATE, MORE_GAMES, PROMOTED };
+    enum class Look { PICTURE_AD, VIDEO_AD, SHARE, RATE, MORE_GAMES, PROMOTED, QUESTION };
     const char* method;
     const char* shows;
     Look look;
@@ -35,6 +36,11 @@ const DesktopHost::Page kPages[] = {
     {"Game_3_clicked", "the store page of promoted game 3", Look::PROMOTED, 3},
     {"Game_4_clicked", "the store page of promoted game 4", Look::PROMOTED, 4},
 };
+
+// Not among kPages: it has no time limit and is answered, not closed.
+const DesktopHost::Page kExitQuestion = {"extiDialog", "the exit question", Look::QUESTION, 0};
+
+const SDL_Color kWhite{255, 255, 255, 255};
 
 void fill(SDL_Renderer* r, float x, float y, float w, float h, SDL_Color c) {
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
@@ -62,6 +68,40 @@ void polygon(SDL_Renderer* r, const SDL_FPoint* points, int count, SDL_Color c) 
         SDL_Vertex v[3] = {
             {points[0], c, {0, 0}}, {points[i], c, {0, 0}}, {points[i + 1], c, {0, 0}}};
         SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0);
+    }
+}
+
+// Capitals 5 dots wide and 7 high, a row a number (the highest bit on the left):
+// just the letters the exit question writes.
+struct Glyph {
+    char letter;
+    unsigned char rows[7];
+};
+const Glyph kGlyphs[] = {
+    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'E', {31, 16, 16, 30, 16, 16, 31}},
+    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
+    {'I', {14, 4, 4, 4, 4, 4, 14}},      {'K', {17, 18, 20, 24, 20, 18, 17}},
+    {'L', {16, 16, 16, 16, 16, 16, 31}}, {'M', {17, 27, 21, 21, 17, 17, 17}},
+    {'N', {17, 25, 21, 19, 17, 17, 17}}, {'P', {30, 17, 17, 30, 16, 16, 16}},
+    {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'T', {31, 4, 4, 4, 4, 4, 4}},
+    {'U', {17, 17, 17, 17, 17, 17, 14}}, {'Y', {17, 17, 10, 4, 4, 4, 4}},
+    {'?', {14, 17, 1, 2, 4, 0, 4}},
+};
+
+// `text` centred on (x, y), its letters `dot` pixels a dot.
+void write(SDL_Renderer* r, const char* text, float x, float y, float dot, SDL_Color c) {
+    const float advance = dot * 6;
+    float left = x - (advance * static_cast<float>(std::strlen(text)) - dot) / 2;
+    const float top = y - dot * 3.5f;
+    for (const char* p = text; *p; ++p, left += advance) {
+        for (const Glyph& g : kGlyphs) {
+            if (g.letter != *p) continue;
+            for (int row = 0; row < 7; ++row)
+                for (int column = 0; column < 5; ++column)
+                    if (g.rows[row] & (16 >> column))
+                        fill(r, left + static_cast<float>(column) * dot,
+                             top + static_cast<float>(row) * dot, dot, dot, c);
+        }
     }
 }
 
@@ -125,10 +165,23 @@ void drawLook(SDL_Renderer* r, const DesktopHost::Page& page, float x, float y, 
             // A tile with as many dots as the game's number.
             fill(r, x - s, y - s, s * 2, s * 2, SDL_Color{120, 90, 200, 255});
             for (int i = 0; i < page.number; ++i)
-                disc(r, x - s * 0.6f + static_cast<float>(i) * s * 0.4f, y, s * 0.15f,
-                     SDL_Color{255, 255, 255, 255});
+                disc(r, x - s * 0.6f + static_cast<float>(i) * s * 0.4f, y, s * 0.15f, kWhite);
+            break;
+        case Look::QUESTION:
+            write(r, "QUIT THE GAME?", x, y - s * 0.55f, s * 0.06f, SDL_Color{60, 60, 60, 255});
             break;
     }
+}
+
+bool inside(const SDL_FRect& box, float x, float y) {
+    return x >= box.x && y >= box.y && x < box.x + box.w && y < box.y + box.h;
+}
+
+bool isEnter(SDL_Keycode key) {
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_RETURN2;
+}
+bool isBack(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
 }  // namespace
@@ -167,34 +220,43 @@ std::string DesktopHost::showing() const {
     return page_ ? page_->method : "";
 }
 
+// Drawn in the game's own window, never as a message box: SDL's X11 message
+// box forks the game, and a child that meets an X error runs the game's exit
+// handlers and hangs with its parent waiting on it.
 void DesktopHost::exitDialog() {
     if (headless_) {
         engine::log("desktop host: extiDialog: no dialog without a window, the game goes on");
         return;
     }
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "Keep playing"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Quit"},
-    };
-    SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
-                           window_,
-                           "Pinwheel",
-                           "Do you want to quit the game?",
-                           2,
-                           buttons,
-                           nullptr};
-    int chosen = 0;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        engine::log("desktop host: extiDialog: no dialog (%s), the game goes on", SDL_GetError());
+    if (page_) {
+        engine::log("desktop host: extiDialog: %s is still showing, nothing more is shown",
+                    page_->shows);
         return;
     }
-    engine::log("desktop host: extiDialog: %s", chosen == 1 ? "quit" : "keep playing");
-    if (chosen == 1) {
-        quit_ = true;
-        SDL_Event quit{};
-        quit.type = SDL_QUIT;
-        SDL_PushEvent(&quit);
-    }
+    page_ = &kExitQuestion;
+    pressedOnPage_ = false;
+    engine::log(
+        "desktop host: extiDialog: asks whether to quit (Enter: quit, Escape: keep "
+        "playing)");
+    setTitle("Pinwheel - quit the game? (Enter: quit, Escape: keep playing)");
+}
+
+void DesktopHost::answer(bool quit) {
+    page_ = nullptr;
+    engine::log("desktop host: extiDialog: %s", quit ? "quit" : "keep playing");
+    setTitle("Pinwheel");
+    if (!quit) return;
+    quit_ = true;
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+SDL_FRect DesktopHost::answerButton(bool quit, float width, float height) {
+    const float pw = width * 0.6f, ph = height * 0.55f;
+    const float px = (width - pw) / 2, py = (height - ph) / 2;
+    return quit ? SDL_FRect{px + pw * 0.66f, py + ph * 0.62f, pw * 0.28f, ph * 0.22f}
+                : SDL_FRect{px + pw * 0.06f, py + ph * 0.62f, pw * 0.54f, ph * 0.22f};
 }
 
 void DesktopHost::showPage(const Page& page) {
@@ -205,6 +267,7 @@ void DesktopHost::showPage(const Page& page) {
     }
     page_ = &page;
     pageLeft_ = kPageSeconds;
+    pressedOnPage_ = false;
     if (headless_) {
         // A host answers later, never inside the call: close on the next frame.
         engine::log("desktop host: %s: stand-in for %s (headless: closed at once)", page.method,
@@ -233,15 +296,17 @@ void DesktopHost::setTitle(const std::string& title) {
 bool DesktopHost::handleEvent(const SDL_Event& event) {
     if (!page_) return false;
     switch (event.type) {
-        case SDL_MOUSEBUTTONUP:
-        case SDL_KEYUP:
-            closeAd();
-            return true;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEMOTION:
         case SDL_KEYDOWN:
         case SDL_FINGERDOWN:
+            pressedOnPage_ = true;
+            return true;
+        case SDL_MOUSEBUTTONUP:
+        case SDL_KEYUP:
         case SDL_FINGERUP:
+            if (pressedOnPage_) release(event);
+            return true;
+        case SDL_MOUSEMOTION:
         case SDL_FINGERMOTION:
             return true;
         default:
@@ -249,8 +314,37 @@ bool DesktopHost::handleEvent(const SDL_Event& event) {
     }
 }
 
+// The end of a press that began on the page: another page closes, the exit
+// question is answered by the key or the button it was released on.
+void DesktopHost::release(const SDL_Event& event) {
+    pressedOnPage_ = false;
+    if (page_->look != Look::QUESTION) {
+        closeAd();
+        return;
+    }
+    if (event.type == SDL_KEYUP) {
+        if (isEnter(event.key.keysym.sym)) answer(true);
+        if (isBack(event.key.keysym.sym)) answer(false);
+        return;
+    }
+    int w = 1024, h = 768;
+    if (window_) SDL_GetWindowSize(window_, &w, &h);
+    float x = 0, y = 0;
+    if (event.type == SDL_FINGERUP) {
+        x = event.tfinger.x * static_cast<float>(w);
+        y = event.tfinger.y * static_cast<float>(h);
+    } else {
+        x = static_cast<float>(event.button.x);
+        y = static_cast<float>(event.button.y);
+    }
+    for (bool quit : {true, false}) {
+        if (inside(answerButton(quit, static_cast<float>(w), static_cast<float>(h)), x, y))
+            answer(quit);
+    }
+}
+
 void DesktopHost::update(double dt) {
-    if (!page_ || headless_) return;
+    if (!page_ || headless_ || page_->look == Look::QUESTION) return;
     pageLeft_ -= dt;
     if (pageLeft_ <= 0) closeAd();
 }
@@ -268,12 +362,23 @@ void DesktopHost::drawOverlay(SDL_Renderer* r) const {
     const bool ad = page_->look == Look::PICTURE_AD || page_->look == Look::VIDEO_AD;
     fill(r, px, py, pw, ph * 0.12f,
          ad ? SDL_Color{240, 150, 40, 255} : SDL_Color{45, 155, 216, 255});
+    drawLook(r, *page_, fw / 2, py + ph * 0.52f, ph * 0.44f);
+    if (page_->look == Look::QUESTION) {
+        // One letter size for both, the longer label filling most of its button.
+        const SDL_FRect keep = answerButton(false, fw, fh);
+        const float dot = std::min(keep.h * 0.07f, keep.w * 0.85f / 72);
+        for (bool quit : {false, true}) {
+            SDL_FRect b = answerButton(quit, fw, fh);
+            fill(r, b.x, b.y, b.w, b.h,
+                 quit ? SDL_Color{210, 70, 60, 255} : SDL_Color{60, 170, 90, 255});
+            write(r, quit ? "QUIT" : "KEEP PLAYING", b.x + b.w / 2, b.y + b.h / 2, dot, kWhite);
+        }
+        return;
+    }
     // The close cross in the corner.
     float s = ph * 0.06f, cx = px + pw - ph * 0.06f, cy = py + ph * 0.06f;
-    SDL_Color white{255, 255, 255, 255};
-    bar(r, {cx - s / 2, cy - s / 2}, {cx + s / 2, cy + s / 2}, s * 0.25f, white);
-    bar(r, {cx - s / 2, cy + s / 2}, {cx + s / 2, cy - s / 2}, s * 0.25f, white);
-    drawLook(r, *page_, fw / 2, py + ph * 0.52f, ph * 0.44f);
+    bar(r, {cx - s / 2, cy - s / 2}, {cx + s / 2, cy + s / 2}, s * 0.25f, kWhite);
+    bar(r, {cx - s / 2, cy + s / 2}, {cx + s / 2, cy - s / 2}, s * 0.25f, kWhite);
     // Time left before it closes by itself.
     float left = static_cast<float>(pageLeft_ / kPageSeconds);
     fill(r, px + pw * 0.1f, py + ph * 0.88f, pw * 0.8f, ph * 0.04f, SDL_Color{210, 205, 190, 255});

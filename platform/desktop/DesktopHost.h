@@ -9,14 +9,19 @@
 // The host activity's methods on the desktop, so the whole game can be played
 // without Android and a player sees whenever the game asked the host for
 // something: every call is logged by its method name; advertisements, the
-// share sheet, the rating page, the more-games page and the promoted games
-// appear as small stand-in pages over the game; the exit dialog is a message
-// box; "getScaleLevel" answers the factor of the command line.
+// share sheet, the rating page, the more-games page, the promoted games and
+// the exit question appear as small stand-in pages drawn in the game's window;
+// "getScaleLevel" answers the factor of the command line.
 //
-// A stand-in page takes all input until it is closed (a click or a key, or by
-// itself after a few seconds). Closing the video page calls the game's reward
-// call back, as a real host does after a watched video. Headless, nothing is
-// shown: a page closes on the next frame and the exit dialog only logs.
+// A stand-in page takes all input until it is closed: by a click or a key that
+// begins while it is up (the release of a press from before it does not close
+// it), or by itself after a few seconds. The game's touch is cancelled while a
+// page covers it (see RuntimeHooks::coversGame). The exit question has no time
+// limit: Enter or its "Quit" button quits, Escape, Backspace or its "Keep
+// playing" button goes back to the game. Closing the video page calls the
+// game's reward call back, as a real host does after a watched video.
+// Headless, nothing is shown: a page closes on the next frame and the exit
+// question only logs.
 class DesktopHost : public HostLookup {
   public:
     DesktopHost(float scaleFactor, bool headless);
@@ -33,12 +38,12 @@ class DesktopHost : public HostLookup {
     // The window the dialogs belong to, whose title names the page shown (may stay null).
     void setWindow(SDL_Window* window) { window_ = window; }
 
-    // A stand-in page (an advertisement or a link) is up.
+    // A stand-in page (an advertisement, a link or the exit question) is up.
     bool adShowing() const { return page_ != nullptr; }
     // The host method whose page is up ("" when none).
     std::string showing() const;
     // Takes the event when a page is up (then the game must not see it); a
-    // click or key closes it.
+    // click or key that began on the page closes it.
     bool handleEvent(const SDL_Event& event);
     // Counts down the page's time; call once a frame.
     void update(double dt);
@@ -46,8 +51,12 @@ class DesktopHost : public HostLookup {
     void drawOverlay(SDL_Renderer* renderer) const;
     void closeAd();
 
-    // The player chose to quit in the exit dialog.
+    // The player chose to quit in the exit question.
     bool quitRequested() const { return quit_; }
+
+    // Where the exit question's buttons are in an output of that size ("Quit"
+    // or "Keep playing"), in its pixels.
+    static SDL_FRect answerButton(bool quit, float width, float height);
 
     struct Page;
 
@@ -55,6 +64,8 @@ class DesktopHost : public HostLookup {
     void showPage(const Page& page);
     void exitDialog();
     void setTitle(const std::string& title);
+    void release(const SDL_Event& event);
+    void answer(bool quit);
 
     float scaleFactor_;
     bool headless_;
@@ -63,4 +74,7 @@ class DesktopHost : public HostLookup {
     double pageLeft_ = 0;
     bool scaleLogged_ = false;
     bool quit_ = false;
+    // A mouse button, finger or key went down while the page was up: its
+    // release is the page's (the release of an earlier press is not).
+    bool pressedOnPage_ = false;
 };

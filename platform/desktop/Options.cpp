@@ -35,10 +35,11 @@ const char* usageText() {
            "\n"
            "  --assets DIR|ZIP       images, particles and sounds: a folder or a zip content pack\n"
            "                         (default: the built assets)\n"
-           "  --store FILE           the saved progress (default: store.db in the user's data "
-           "folder)\n"
-           "  --scale-factor F       the screen-fit factor the desktop host answers (default "
-           "1.0: none)\n"
+           "  --store FILE           the saved progress (default: the file PINWHEEL_STORE\n"
+           "                         names, else store.db in the user's data folder)\n"
+           "  --scale-factor F       the share of the screen height the host leaves the game,\n"
+           "                         above 0 and at most 1 (default 1.0): below 1 the scene is\n"
+           "                         squeezed towards the top, with a band below it\n"
            "  --grown-up-gate[=off]  the host switches the grown-ups' gate (before rating,\n"
            "                         sharing and the store's pages) on, or off; the game keeps\n"
            "                         it in its store until switched again\n"
@@ -64,8 +65,12 @@ const char* usageText() {
            "  --help                 this text\n"
            "\n"
            "The log always goes to pinwheel.log in the user's data folder. Headless runs and\n"
-           "replays step the game on a fixed 1/60 s clock. Escape or Backspace is the back "
-           "key.\n";
+           "replays step the game on a fixed 1/60 s clock. The mouse is the finger; Escape or\n"
+           "Backspace is the back key (on the loading and title screens it asks whether to\n"
+           "quit: Enter quits, Escape keeps playing).\n"
+           "\n"
+           "Environment: PINWHEEL_STORE the store file when --store is not given;\n"
+           "PINWHEEL_PROBE_URL the page probed for the internet connection.\n";
 }
 
 bool parseOptions(int argc, char** argv, Options& out, std::string* error) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -26,13 +27,13 @@
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StorePath.h"
-#include "platform/desktop/ContentPack.h"
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopStore.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/SeededDevice.h"
+#include "platform/desktop/StartupChecks.h"
 #include "platform/runtime/GameIdentity.h"
 #include "platform/runtime/Runtime.h"
 #include "screens/FirstScene.h"
@@ -78,8 +79,12 @@ class DesktopLoop : public runtime::RuntimeHooks {
 
     // Headless there is no input but quitting; an advertisement takes it all.
     bool takeEvent(const SDL_Event& event) override {
+        // Said so that a script driving the window knows when its size took.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            engine::log("desktop: the window is %dx%d", event.window.data1, event.window.data2);
         return headless_ || host_.handleEvent(event);
     }
+    bool coversGame() override { return host_.adShowing(); }
     void touchGiven(TouchPhase phase, Vec2 design, double seconds) override {
         static const InputEvent::Kind kinds[] = {InputEvent::Kind::DOWN, InputEvent::Kind::MOVE,
                                                  InputEvent::Kind::UP, InputEvent::Kind::CANCEL};
@@ -189,6 +194,82 @@ class DesktopLoop : public runtime::RuntimeHooks {
     bool tracing_ = false;
 };
 
+// The scenes go before the services they use, and the services with their
+// worker threads are ended here, on every way out of main, never by a static
+// destructor: a late exit() from a library then finds no thread to join.
+struct GameTeardown {
+    GameTeardown() = default;
+    GameTeardown(const GameTeardown&) = delete;
+    GameTeardown& operator=(const GameTeardown&) = delete;
+    ~GameTeardown() {
+        Director::getInstance()->reset();
+        setHost(nullptr);
+        engine::resetServices();
+        engine::setAssetSources({});
+    }
+};
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+int fail(const std::string& why) {
+    std::fprintf(stderr, "pinwheel: %s\n", why.c_str());
+    engine::log("desktop: %s", why.c_str());
+    return 1;
+}
+
+// The saved progress. A store named with --store that cannot be kept stops the
+// game; the default one goes on in memory. Either way a damaged file kept
+// aside is named.
+std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, std::string* error) {
+    // The demo plays a child's whole wash; it must not touch the player's progress.
+    if (options.demo && options.store.empty()) return std::make_unique<engine::MemoryStore>();
+    const std::string path = desktopStorePath(options.store);
+    std::error_code ec;
+    if (!options.store.empty() && std::filesystem::is_directory(path, ec)) {
+        *error = "--store " + path + ": is a folder, not a file";
+        return nullptr;
+    }
+    auto store = std::make_unique<engine::SqliteStore>(path);
+    if (!store->keptCorruptFile().empty())
+        std::fprintf(stderr,
+                     "pinwheel: the store %s is not a usable database: kept it as %s and "
+                     "started empty\n",
+                     path.c_str(), store->keptCorruptFile().c_str());
+    if (!store->isOnDisk()) {
+        if (!options.store.empty()) {
+            *error = "--store " + path + ": cannot be created or written";
+            return nullptr;
+        }
+        std::fprintf(stderr, "pinwheel: cannot write the store %s: progress will not be kept\n",
+                     path.c_str());
+    }
+    return store;
+}
+
+// What the command line names for writing, checked before the run: "" when all can be.
+std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script) {
+    std::string why;
+    if (!options.record.empty() && !(why = unwritable("--record", options.record)).empty())
+        return why;
+    if (!options.frameTimes.empty() &&
+        !(why = unwritable("--frame-times", options.frameTimes)).empty())
+        return why;
+    for (const Options::Screenshot& shot : options.screenshots) {
+        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file));
+        if (!why.empty()) return why;
+    }
+    for (const InputEvent& e : script) {
+        if (e.kind != InputEvent::Kind::SHOT) continue;
+        why = unwritable(options.screenshotDir.empty() ? "screenshot" : "--screenshot-dir",
+                         inFolder(options.screenshotDir, e.file));
+        if (!why.empty()) return why;
+    }
+    return "";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +290,39 @@ int main(int argc, char** argv) {
     if (!logFile.open())
         std::fprintf(stderr, "pinwheel: cannot write the log %s\n", logFile.path().c_str());
 
+    // Everything the command line names is checked before a window opens.
+    // What to play back, if anything.
+    std::vector<InputEvent> script;
+    if (options.demo && !parseInputScript(demoScript(options.scaleFactor), script, &error))
+        return fail("demo: " + error);
+    if (!options.replay.empty()) {
+        std::string why = unreadable("--replay", options.replay);
+        if (!why.empty()) return fail(why);
+        if (!loadInputScript(options.replay, script, &error)) return fail(error);
+    }
+    if (std::string why = unwritableOutput(options, script); !why.empty()) return fail(why);
+    std::shared_ptr<engine::AssetSource> content = openContent(options.assets, &error);
+    if (!content) return fail(error);
+    GameTeardown teardown;
+    std::unique_ptr<engine::KeyValueStore> store = openStore(options, &error);
+    if (!store) return fail(error);
+
+    // The random source: the command line's seed, else the replay's; a
+    // recording without one draws a seed and writes it down for its replays.
+    std::optional<std::uint32_t> seed = options.seed ? options.seed : seedOf(script);
+    if (!seed && !options.record.empty()) seed = DesktopDevice().random();
+    FilePtr record;
+    if (!options.record.empty()) {
+        record.reset(std::fopen(options.record.c_str(), "w"));
+        if (!record) return fail("--record " + options.record + ": cannot be written");
+        std::fprintf(record.get(),
+                     "# pinwheel input: seconds event [x y] on the 1024x768 canvas\n");
+        InputEvent seedLine;
+        seedLine.kind = InputEvent::Kind::SEED;
+        seedLine.seed = *seed;
+        std::fprintf(record.get(), "%s\n", formatInputEvent(seedLine).c_str());
+    }
+
     bool headless = options.headless;
     if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::printf("No display found: running headless.\n");
@@ -221,46 +335,13 @@ int main(int argc, char** argv) {
     // Leaving the window while pressed must cancel the touch, so no capture.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        if (headless) {
-            std::fprintf(stderr, "pinwheel: SDL: %s\n", SDL_GetError());
-            return 1;
-        }
+        if (headless) return fail(std::string("SDL: ") + SDL_GetError());
         std::printf("No window (%s): running headless.\n", SDL_GetError());
         headless = true;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            std::fprintf(stderr, "pinwheel: SDL: %s\n", SDL_GetError());
-            return 1;
-        }
-    }
-
-    // What to play back, if anything.
-    std::vector<InputEvent> script;
-    if (options.demo && !parseInputScript(demoScript(options.scaleFactor), script, &error)) {
-        std::fprintf(stderr, "pinwheel: demo: %s\n", error.c_str());
-        return 1;
-    }
-    if (!options.replay.empty() && !loadInputScript(options.replay, script, &error)) {
-        std::fprintf(stderr, "pinwheel: %s\n", error.c_str());
-        return 1;
-    }
-    // The random source: the command line's seed, else the replay's; a
-    // recording without one draws a seed and writes it down for its replays.
-    std::optional<std::uint32_t> seed = options.seed ? options.seed : seedOf(script);
-    if (!seed && !options.record.empty()) seed = DesktopDevice().random();
-    std::FILE* record = nullptr;
-    if (!options.record.empty()) {
-        record = std::fopen(options.record.c_str(), "w");
-        if (!record) {
-            std::fprintf(stderr, "pinwheel: cannot write %s\n", options.record.c_str());
-            return 1;
-        }
-        std::fprintf(record, "# pinwheel input: seconds event [x y] on the 1024x768 canvas\n");
-        InputEvent seedLine;
-        seedLine.kind = InputEvent::Kind::SEED;
-        seedLine.seed = *seed;
-        std::fprintf(record, "%s\n", formatInputEvent(seedLine).c_str());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+            return fail(std::string("SDL: ") + SDL_GetError());
     }
     // Headless runs, replays and recordings step on the fixed clock, so a
     // recording replays frame for frame.
@@ -269,40 +350,21 @@ int main(int argc, char** argv) {
     if (!seed && fixedClock) seed = 1;
     // Headless without a limit: the script's length and a second, or 10 s.
     double runFor = options.seconds;
-    long frameLimit = options.frames;
-    if (headless && runFor < 0 && frameLimit < 0) {
+    if (headless && runFor < 0 && options.frames < 0) {
         runFor = script.empty() ? 10.0 : script.back().seconds + 1.0;
         for (const auto& shot : options.screenshots)
             runFor = std::max(runFor, shot.seconds + kStep);
     }
 
     // Services. The content is a folder or a zip content pack.
-    if (isContentPack(options.assets)) {
-        std::string why;
-        std::shared_ptr<ContentPack> pack = ContentPack::open(options.assets, &why);
-        if (!pack) {
-            std::fprintf(stderr, "pinwheel: %s\n", why.c_str());
-            engine::log("desktop: %s", why.c_str());
-            if (record) std::fclose(record);
-            SDL_Quit();
-            return 1;
-        }
-        engine::setAssetSources({pack});
-    } else {
-        engine::setAssetSearchPath({options.assets});
-    }
+    engine::setAssetSources({content});
     engine::setImages(std::make_unique<engine::TextureCache>());
     auto audio = std::make_unique<engine::SdlAudio>();
     // ALSA's own complaints go to the log; the terminal gets one line for them.
     if (!audio->deviceOpen() && !options.verbose)
         std::fprintf(stderr, "pinwheel: no sound device: playing silently\n");
     engine::setAudio(std::move(audio));
-    // The demo plays a child's whole wash; it must not touch the player's progress.
-    if (options.demo && options.store.empty()) {
-        engine::setStore(std::make_unique<engine::MemoryStore>());
-    } else {
-        engine::setStore(std::make_unique<engine::SqliteStore>(desktopStorePath(options.store)));
-    }
+    engine::setStore(std::move(store));
     engine::setHttp(std::make_unique<engine::CurlHttpClient>());
     if (seed) {
         engine::log("desktop: random source seeded with %u", static_cast<unsigned>(*seed));
@@ -323,24 +385,21 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     {
         runtime::Runtime game(settings);
+        // Scenes and services go while the renderer their textures belong to is still there.
+        GameTeardown beforeTheWindow;
         if (!game.launch(app)) return 1;
         host.setWindow(game.window());
         std::printf("Pinwheel: %s renderer%s; log in %s\n", game.rendererName().c_str(),
                     headless ? ", headless" : "", logFile.path().c_str());
         std::fflush(stdout);  // a script driving the game waits for this line
 
-        DesktopLoop loop(options, app, host, headless, std::move(script), record, runFor);
+        DesktopLoop loop(options, app, host, headless, std::move(script), record.get(), runFor);
         if (!loop.openTrace(options.frameTimes)) exitCode = 1;
         game.run(app, loop);
         if (!loop.allShotsTaken()) exitCode = 1;
         loop.printTraceSummary();
-        // Scenes go before the services they use; the store is already
-        // durable at each flush, so there is nothing left to write.
-        Director::getInstance()->reset();
-        setHost(nullptr);
-        engine::resetServices();
     }
-    if (record) std::fclose(record);
+    record.reset();
     SDL_Quit();
     return exitCode;
 }

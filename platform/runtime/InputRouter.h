@@ -37,6 +37,8 @@ class InputRouter {
 
     bool inBackground() const { return background_; }
     bool touchDown() const { return owner_ != Owner::NONE; }
+    // Ends the touch that is down, if any, as cancelled.
+    void cancelTouch() { cancel(); }
 
   private:
     enum class Owner { NONE, MOUSE, FINGER };

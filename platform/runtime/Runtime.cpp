@@ -181,6 +181,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         last = now;
         sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed;
 
+        if (hooks.coversGame()) router.cancelTouch();
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             // A lost GPU context (Android puts one away in the background):

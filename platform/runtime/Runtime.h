@@ -39,6 +39,9 @@ class RuntimeHooks {
     virtual ~RuntimeHooks() = default;
     // True takes the event away from the game (an overlay in front of it).
     virtual bool takeEvent(const SDL_Event&) { return false; }
+    // An overlay covers the game: a touch the game has down is cancelled, so
+    // every touch that began gets its end even when the overlay takes the release.
+    virtual bool coversGame() { return false; }
     // The game was given a touch (in design points) or the back key.
     virtual void touchGiven(engine::TouchPhase, engine::Vec2, double /*seconds*/) {}
     virtual void backKeyGiven(bool /*pressed*/, double /*seconds*/) {}

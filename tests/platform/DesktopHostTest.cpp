@@ -117,21 +117,38 @@ TEST_F(DesktopHostTest, ClosingTheVideoGivesTheRewardAndOtherPagesDoNot) {
     EXPECT_FALSE(store_->hasKey(keys::carSelection(3)));
 }
 
-TEST_F(DesktopHostTest, APageTakesTheInputUntilAClickAKeyOrItsTimeIsUp) {
+SDL_Event inputEvent(Uint32 type, int x = 0, int y = 0, SDL_Keycode key = SDLK_SPACE) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_KEYDOWN || type == SDL_KEYUP) {
+        e.key.keysym.sym = key;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+// A page stays up until a press that began on it ends, or its time is up: the
+// release of the click that opened it (or of a key held from before) leaves
+// it up, so the player sees it.
+TEST_F(DesktopHostTest, APageTakesTheInputUntilAPressOnItEndsOrItsTimeIsUp) {
     DesktopHost& host = install(false);
-    SDL_Event down{}, up{}, key{}, quit{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    up.type = SDL_MOUSEBUTTONUP;
-    key.type = SDL_KEYUP;
+    const SDL_Event down = inputEvent(SDL_MOUSEBUTTONDOWN), up = inputEvent(SDL_MOUSEBUTTONUP),
+                    keyDown = inputEvent(SDL_KEYDOWN), keyUp = inputEvent(SDL_KEYUP);
+    SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_FALSE(host.handleEvent(up)) << "no page: the game gets the click";
 
     AdmobHelper::shareApp();
     engine::mainThread().drain();
     EXPECT_EQ(host.showing(), "shareApp") << "with a window a page stays up";
+    EXPECT_TRUE(host.handleEvent(up));
+    EXPECT_TRUE(host.handleEvent(keyUp));
+    EXPECT_EQ(host.showing(), "shareApp") << "the releases of presses from before the page";
     EXPECT_TRUE(host.handleEvent(down));
     EXPECT_FALSE(host.handleEvent(quit)) << "quitting still reaches the game";
-    EXPECT_EQ(host.showing(), "shareApp");
     AdmobHelper::rateUs();
     EXPECT_EQ(host.showing(), "shareApp") << "one page at a time";
     EXPECT_TRUE(logged("desktop host: rateUs: the share sheet is still showing"));
@@ -139,7 +156,9 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAClickAKeyOrItsTimeIsUp) {
     EXPECT_EQ(host.showing(), "");
 
     AdmobHelper::moreGames();
-    EXPECT_TRUE(host.handleEvent(key));
+    EXPECT_TRUE(host.handleEvent(keyDown));
+    EXPECT_EQ(host.showing(), "moreGames");
+    EXPECT_TRUE(host.handleEvent(keyUp));
     EXPECT_EQ(host.showing(), "");
 
     AdmobHelper::game3_link();
@@ -147,6 +166,61 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAClickAKeyOrItsTimeIsUp) {
     EXPECT_EQ(host.showing(), "Game_3_clicked");
     host.update(0.2);
     EXPECT_EQ(host.showing(), "");
+    EXPECT_FALSE(host.quitRequested());
+}
+
+// The exit question is a page in the game's window (never a second process)
+// with no time limit: Enter or its "Quit" button quits, the back keys or its
+// "Keep playing" button go back to the game, a click beside them does nothing.
+TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
+    const SDL_FRect quitBox = DesktopHost::answerButton(true, 1024, 768);
+    const SDL_FRect keepBox = DesktopHost::answerButton(false, 1024, 768);
+    auto centre = [](const SDL_FRect& b) {
+        return SDL_Point{static_cast<int>(b.x + b.w / 2), static_cast<int>(b.y + b.h / 2)};
+    };
+    struct Press {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool answered;
+        bool quits;
+    };
+    auto key = [](SDL_Keycode k) {
+        return std::vector<SDL_Event>{inputEvent(SDL_KEYDOWN, 0, 0, k),
+                                      inputEvent(SDL_KEYUP, 0, 0, k)};
+    };
+    auto click = [](SDL_Point at) {
+        return std::vector<SDL_Event>{inputEvent(SDL_MOUSEBUTTONDOWN, at.x, at.y),
+                                      inputEvent(SDL_MOUSEBUTTONUP, at.x, at.y)};
+    };
+    const Press presses[] = {
+        {"Enter", key(SDLK_RETURN), true, true},
+        {"keypad Enter", key(SDLK_KP_ENTER), true, true},
+        {"Escape", key(SDLK_ESCAPE), true, false},
+        {"Backspace", key(SDLK_BACKSPACE), true, false},
+        {"another key", key(SDLK_SPACE), false, false},
+        {"a click on Quit", click(centre(quitBox)), true, true},
+        {"a click on Keep playing", click(centre(keepBox)), true, false},
+        {"a click beside the buttons", click({512, 200}), false, false},
+        {"the release of the key that asked",
+         {inputEvent(SDL_KEYUP, 0, 0, SDLK_ESCAPE)},
+         false,
+         false},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.what);
+        DesktopHost& host = install(false);
+        AdmobHelper::exitDialog();
+        EXPECT_EQ(host.showing(), "extiDialog");
+        host.update(60);
+        EXPECT_EQ(host.showing(), "extiDialog") << "the question waits for its answer";
+        for (const SDL_Event& e : p.events) EXPECT_TRUE(host.handleEvent(e));
+        EXPECT_EQ(host.showing(), p.answered ? "" : "extiDialog");
+        EXPECT_EQ(host.quitRequested(), p.quits);
+        if (p.answered) {
+            EXPECT_TRUE(logged(std::string("desktop host: extiDialog: ") +
+                               (p.quits ? "quit" : "keep playing")));
+        }
+    }
 }
 
 // Each kind of page looks its own: a person can tell what the game asked for.
@@ -167,8 +241,8 @@ TEST_F(DesktopHostTest, EachPageHasItsOwnPicture) {
     };
     std::vector<engine::SurfacePtr> pictures;
     std::vector<const char*> methods;
+    // With a window the exit question is a page too.
     for (const Call& c : everyCall()) {
-        if (!c.page) continue;
         pictures.push_back(draw(c));
         methods.push_back(c.method);
     }

@@ -13,6 +13,7 @@
 
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
+#include "platform/desktop/FirstSceneFiles.h"
 
 namespace {
 
@@ -145,35 +146,34 @@ TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
     ASSERT_EQ(run("--headless --seconds 0.5"), 0) << output();
     EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
         << "a headless run without a seed draws the same every time";
+    ASSERT_EQ(run("--seconds 0.5"), 0) << output();
+    EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
+        << "without a display the game runs headless, as repeatable as --headless";
 }
 
-// A real window under Xvfb: found by its title, the mouse is the touch
-// (mapped through the stretched canvas, also after a resize), leaving the
-// window while pressed cancels, Escape is the back key. The recording shows
-// what the game received.
+// A real window under Xvfb, driven by drive-window.sh: found by its title,
+// the mouse is the touch (mapped through the stretched canvas, also after a
+// resize), leaving the window while pressed cancels, Escape is the back key
+// and brings up the exit question in the window. With the question up the
+// game ends when it is told to (SIGTERM), when its close button is pressed
+// and when its display goes, each time with no process left behind.
 TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
-    if (std::system("command -v xvfb-run > /dev/null && command -v xdotool > /dev/null") != 0)
-        FAIL() << "needs xvfb-run and xdotool (scripts/deps.sh installs them)";
-    std::ofstream(path("drive.sh"))
-        << "'" << binary_ << "' --store '" << path("store.db") << "' --record '"
-        << path("input.txt") << "' --frames 100000 > '" << path("game.txt") << "' &\n"
-        << "game=$!\n"
-        // Input sent before the window is mapped and the game loop runs is lost.
-        << "w=$(xdotool search --sync --onlyvisible --name '^Pinwheel$' | head -1)\n"
-        << "until grep -q renderer '" << path("game.txt") << "'; do sleep 0.05; done\n"
-        << "xdotool mousemove --window $w 128 298 mousedown 1 mousemove --window $w 150 310 "
-           "mouseup 1\n"
-        << "xdotool windowsize --sync $w 512 384\n"
-        << "xdotool mousemove --window $w 300 100 mousedown 1 mouseup 1\n"
-        << "xdotool mousemove --window $w 200 200 mousedown 1 mousemove 1279 1023 mouseup 1\n"
-        << "xdotool key --window $w Escape\n"
-        << "kill -TERM $game\n"  // SDL makes a quit of it
-        << "wait $game\n";
-    std::string command = kChildSanitizer + "XDG_DATA_HOME='" + (folder_ / "data").string() +
-                          "' timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh '" +
-                          path("drive.sh") + "' > '" + path("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << output();
-    std::ifstream in(path("input.txt"));
+    if (std::system("command -v Xvfb > /dev/null && command -v xdotool > /dev/null") != 0)
+        FAIL() << "needs Xvfb and xdotool (scripts/deps.sh installs them)";
+    const std::string script =
+        std::string(PINWHEEL_TEST_DATA_DIR) + "/../engine/render/drive-window.sh";
+    for (const char* mode : {"input", "close", "display"}) {
+        SCOPED_TRACE(mode);
+        const fs::path work = folder_ / mode;
+        fs::create_directories(work);
+        // The script bounds each of its own waits; this bound only catches the script itself.
+        std::string command = kChildSanitizer + "XDG_DATA_HOME='" + (work / "data").string() +
+                              "' timeout -k 5 300 bash '" + script + "' '" + binary_ + "' '" +
+                              work.string() + "' '" + PINWHEEL_BINARY_DIR + "/x11_close_window' " +
+                              mode + " > '" + path("out.txt") + "' 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << output();
+    }
+    std::ifstream in(folder_ / "input" / "input.txt");
     std::string recorded(std::istreambuf_iterator<char>(in), {});
     for (const char* line : {" down 128.00 470.00", " move 150.00 458.00", " up 150.00 458.00",
                              // 300, 100 of a 512x384 window is 600, 568 of the canvas.
@@ -189,10 +189,11 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
 // car 2 unlocked by an advertisement and chosen; the player's own saved
 // progress in the data folder is not touched.
 TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProgressAlone) {
-    std::string command =
-        kChildSanitizer + "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
-        (folder_ / "data").string() + "' '" + binary_ + "' --headless --demo --screenshot-dir '" +
-        path("shots") + "' > '" + path("out.txt") + "' 2>&1";
+    std::string command = kChildSanitizer +
+                          "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
+                          (folder_ / "data").string() + "' '" + binary_ +
+                          "' --headless --demo --draw-only-screenshots --screenshot-dir '" +
+                          path("shots") + "' > '" + path("out.txt") + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << output();
     EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
     auto load = [&](const char* name) {
@@ -242,7 +243,8 @@ TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProg
 
 // Broken content never stops the game: with every fourth file missing, others
 // cut short or empty, the demo still plays through, and each bad file is
-// named in the log.
+// named in the log. The first scene's pictures are there (content without them
+// is not the game's and stops it at start), if perhaps cut short.
 TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     const fs::path assets = folder_ / "assets";
     fs::copy(fs::path(PINWHEEL_BINARY_DIR) / "assets", assets);
@@ -250,12 +252,15 @@ TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     for (const auto& entry : fs::directory_iterator(assets)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (size_t i = 0; i < files.size(); ++i) {
-        if (i % 4 == 0) fs::remove(files[i]);
+        const std::vector<std::string>& first = firstSceneFiles();
+        const bool needed =
+            std::find(first.begin(), first.end(), files[i].filename().string()) != first.end();
+        if (i % 4 == 0 && !needed) fs::remove(files[i]);
         if (i % 4 == 1) fs::resize_file(files[i], 100);
         if (i % 4 == 2) fs::resize_file(files[i], 0);
     }
-    ASSERT_EQ(run("--headless --demo --assets '" + assets.string() + "' --screenshot-dir '" +
-                  path("shots") + "'"),
+    ASSERT_EQ(run("--headless --demo --draw-only-screenshots --assets '" + assets.string() +
+                  "' --screenshot-dir '" + path("shots") + "'"),
               0)
         << output();
     EXPECT_TRUE(fs::exists(folder_ / "shots" / "17-car-two-drives-in.png"));

@@ -1,0 +1,136 @@
+// An input the player named on the command line that cannot be used is one
+// clear line on standard error and a non-zero exit before any window opens;
+// a damaged store is kept aside and named; the default store that cannot be
+// written is said once and the game goes on.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/platform/DesktopGameRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupErrorsTest : public DesktopGameRun {
+  protected:
+    // The game with `arguments`, `environment` set for it; its exit code.
+    int start(const std::string& environment, const std::string& arguments) const {
+        std::string command =
+            kChildSanitizer +
+            "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" + path("data") +
+            "' " + environment + " '" + binary_ + "' --headless " + arguments + " > '" +
+            path("out.txt") + "' 2>&1";
+        int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void zipWith(const std::string& zip, const std::string& name) const {
+        int error = 0;
+        zip_t* archive = zip_open(path(zip).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_TRUE(archive);
+        static const char kBytes[] = "not a picture";
+        zip_source_t* source = zip_source_buffer(archive, kBytes, sizeof kBytes, 0);
+        ASSERT_GE(zip_file_add(archive, name.c_str(), source, 0), 0);
+        ASSERT_EQ(zip_close(archive), 0);
+    }
+};
+
+size_t occurrences(const std::string& text, const std::string& word) {
+    size_t n = 0;
+    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
+    fs::create_directories(path("empty"));
+    fs::create_directories(path("other"));
+    std::ofstream(path("other/picture.png")) << "x";
+    std::ofstream(path("plain.txt")) << "not a zip";
+    std::ofstream(path("junk.db")) << "not a database";
+    zipWith("other.zip", "Other.png");
+    fs::create_directories(path("locked"));
+    fs::permissions(path("locked"), fs::perms::owner_read | fs::perms::owner_exec);
+    std::ofstream(path("readonly.db")) << "";
+    fs::permissions(path("readonly.db"), fs::perms::owner_read);
+    const bool root = geteuid() == 0;  // root writes through file permissions
+
+    struct Case {
+        std::string environment;
+        std::string arguments;
+        int code;
+        std::vector<std::string> says;
+        bool needsPermissions;  // only a user who is not root is stopped
+    } cases[] = {
+        {"", "--assets " + path("missing"), 1, {"--assets", path("missing"), "no such"}, false},
+        {"", "--assets " + path("empty"), 1, {"--assets", "the folder is empty"}, false},
+        {"",
+         "--assets " + path("other"),
+         1,
+         {"not the game's content", "Loading_Background.png is missing"},
+         false},
+        {"",
+         "--assets " + path("other.zip"),
+         1,
+         {path("other.zip"), "Loading_Background.png is missing"},
+         false},
+        {"", "--assets " + path("plain.txt"), 1, {"content pack", path("plain.txt")}, false},
+        {"", "--store " + path("empty"), 1, {"--store", "is a folder"}, false},
+        {"",
+         "--store " + path("plain.txt") + "/store.db",
+         1,
+         {"--store", "cannot be created or written"},
+         false},
+        {"",
+         "--store /proc/pinwheel/store.db",
+         1,
+         {"--store", "cannot be created or written"},
+         false},
+        {"", "--store " + path("locked") + "/store.db", 1, {"--store", "cannot be"}, true},
+        {"", "--store " + path("readonly.db"), 1, {"--store", "cannot be"}, true},
+        {"",
+         "--store " + path("junk.db") + " --seconds 0.1",
+         0,
+         {"not a usable database", "kept it as " + path("junk.db") + ".corrupt-1"},
+         false},
+        {"PINWHEEL_STORE=/proc/pinwheel.db",
+         "--seconds 0.1",
+         0,
+         {"cannot write the store /proc/pinwheel.db", "progress will not be kept"},
+         false},
+        {"", "--replay " + path("empty"), 1, {"--replay", "is a folder"}, false},
+        {"", "--frame-times " + path("empty"), 1, {"--frame-times", "is a folder"}, false},
+        {"", "--frame-times /proc/pinwheel/frames.txt", 1, {"--frame-times", "cannot"}, false},
+        {"", "--record /proc/pinwheel.txt", 1, {"--record", "cannot be written"}, false},
+        {"",
+         "--record " + path("locked") + "/input.txt",
+         1,
+         {"--record", "cannot be written"},
+         true},
+        {"", "--screenshot /proc/shot.png@1", 1, {"--screenshot", "cannot be written"}, false},
+        {"",
+         "--screenshot " + path("plain.txt") + "/shot.png@1",
+         1,
+         {"--screenshot", "cannot make the folder"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        if (c.needsPermissions && root) continue;
+        EXPECT_EQ(start(c.environment, c.arguments), c.code);
+        const std::string out = output();
+        for (const std::string& word : c.says) EXPECT_NE(out.find(word), std::string::npos) << out;
+        EXPECT_EQ(occurrences(out, "pinwheel: "), 1u) << "one line:\n" << out;
+        EXPECT_EQ(out.find("renderer") == std::string::npos, c.code != 0)
+            << "a window only when the game goes on:\n"
+            << out;
+    }
+    EXPECT_TRUE(fs::exists(path("junk.db.corrupt-1")));
+    fs::permissions(path("locked"), fs::perms::owner_all);
+}
+
+}  // namespace
