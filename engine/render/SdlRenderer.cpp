@@ -180,6 +180,8 @@ void SdlRenderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
     dropReleasedTextures();
     batch_.resetCounters();
+    stats_.uploadBytes = 0;
+    stats_.pixelsDrawn = 0;
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -195,8 +197,43 @@ void SdlRenderer::drawFrame() {
     batch_.flush();
     stats_.drawCalls = batch_.drawCalls();
     stats_.quads = batch_.quads();
+    stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double SdlRenderer::Stats::overdraw() const {
+    return outputPixels > 0 ? pixelsDrawn / outputPixels : 0;
+}
+
+void SdlRenderer::countPixels(const SDL_FPoint c[4]) {
+    // The parallelogram's area, times the share of its bounding box that lies
+    // on the output: exact for unturned quads, near enough for turned ones.
+    float area =
+        std::fabs((c[1].x - c[0].x) * (c[3].y - c[0].y) - (c[1].y - c[0].y) * (c[3].x - c[0].x));
+    if (area <= 0) return;
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    float box = (x1 - x0) * (y1 - y0);
+    float w = std::min(x1, static_cast<float>(outW_)) - std::max(x0, 0.0f);
+    float h = std::min(y1, static_cast<float>(outH_)) - std::max(y0, 0.0f);
+    if (w <= 0 || h <= 0 || box <= 0) return;
+    stats_.pixelsDrawn += static_cast<double>(area) * (w * h) / box;
+}
+
+void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices) {
+    // The transitions' meshes stay on the output: their triangles' areas.
+    double area = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const SDL_FPoint& a = vertices[indices[i]].position;
+        const SDL_FPoint& b = vertices[indices[i + 1]].position;
+        const SDL_FPoint& c = vertices[indices[i + 2]].position;
+        area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+    }
+    stats_.pixelsDrawn += area;
 }
 
 void SdlRenderer::present() {
@@ -270,6 +307,7 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
     SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     Color3B c = sprite->getColor();
+    countPixels(corner);
     // SDL's software renderer mis-draws (and, for a picture as large as the
     // output, crashes in) big textured triangles; an unturned sprite is a
     // plain copy there, which is also faster.
@@ -306,6 +344,7 @@ void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
     SDL_FPoint corner[4];
     for (int i = 0; i < 4; ++i) corner[i] = {p[i].x, p[i].y};
     SDL_FPoint uv[4] = {};
+    countPixels(corner);
     Color3B c = layer->getColor();
     batch_.use(nullptr, SDL_BLENDMODE_BLEND);
     batch_.add(corner, uv, SDL_Color{c.r, c.g, c.b, layer->getOpacity()});
@@ -341,6 +380,7 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
                                 {centre.x + ax - bx, centre.y + ay - by},
                                 {centre.x + ax + bx, centre.y + ay + by},
                                 {centre.x - ax + bx, centre.y - ay + by}};
+        countPixels(corner);
         batch_.add(corner, uv, SDL_Color{q.r, q.g, q.b, unitToByte(q.alpha * opacity)});
     }
 }
@@ -372,6 +412,7 @@ SDL_Texture* SdlRenderer::textureFor(const TextureRef& texture) {
         entry.texture = upload(pixels, texture->file);
         if (entry.texture) {
             entry.bytes = texture->bytes();
+            stats_.uploadBytes += entry.bytes;
             images().uploaded(*texture);
         }
     }
@@ -383,6 +424,7 @@ void SdlRenderer::fillBlack(float alpha) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, unitToByte(alpha));
     SDL_RenderFillRect(renderer_, nullptr);
+    stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
 }
 
 }  // namespace engine

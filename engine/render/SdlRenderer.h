@@ -52,7 +52,12 @@ class SdlRenderer : public FrameRenderer {
     struct Stats {
         int drawCalls = 0;  // SDL_RenderGeometry calls
         int quads = 0;
-        double drawMs = 0;  // the CPU time of drawFrame
+        double drawMs = 0;        // the CPU time of drawFrame
+        size_t uploadBytes = 0;   // pictures uploaded during the frame
+        double pixelsDrawn = 0;   // covered by quads, clipped to the output (transitions'
+                                  // scene targets included)
+        double overdraw() const;  // pixelsDrawn over the output's pixels
+        int outputPixels = 0;
     };
     const Stats& lastFrameStats() const { return stats_; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -97,6 +102,9 @@ class SdlRenderer : public FrameRenderer {
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices, SDL_BlendMode blend);
     void fillBlack(float alpha);
+    // Counts the pixels of a quad given by its corners (a parallelogram), clipped to the output.
+    void countPixels(const SDL_FPoint corner[4]);
+    void countPixels(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
 
     SDL_Renderer* renderer_;
     QuadBatch batch_;

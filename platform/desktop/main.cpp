@@ -135,9 +135,12 @@ class DesktopLoop : public runtime::RuntimeHooks {
     }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        shotThisFrame_ = false;
         for (size_t i = 0; i < shots_.size(); ++i) {
             if (!due(i, elapsed)) continue;
             taken_[i] = true;
+            shotThisFrame_ = true;
             std::string path = inFolder(options_.screenshotDir, shots_[i].file);
             engine::SurfacePtr pixels = engine::readPixels(renderer);
             if (pixels && engine::savePng(pixels.get(), path)) {
@@ -147,10 +150,15 @@ class DesktopLoop : public runtime::RuntimeHooks {
                 failed_ = true;
             }
         }
+        shotMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
     }
     void framePresented(engine::FrameSample& sample, const engine::SdlRenderer& drawing) override {
         if (!tracing_) return;
         engine::noteTextures(sample, drawing);
+        // The trace keeps screenshot frames apart: a player never waits for one.
+        sample.shot = shotThisFrame_;
+        sample.shotMs = shotThisFrame_ ? shotMs_ : 0;
         trace_.add(sample);
     }
     bool keepRunning(long frames, double elapsed) override {
@@ -207,6 +215,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
     bool failed_ = false;
     engine::FrameTrace trace_;
     bool tracing_ = false;
+    bool shotThisFrame_ = false;
+    double shotMs_ = 0;
 };
 
 }  // namespace
