@@ -18,6 +18,13 @@ namespace {
 // The window opens at the design canvas's size, a pixel a point, until the player resizes it.
 constexpr int kWindowWidth = static_cast<int>(engine::kDesignSize.width);
 constexpr int kWindowHeight = static_cast<int>(engine::kDesignSize.height);
+
+// SDL shows a software renderer's window surface through a GL texture of its
+// own unless told not to: a hidden GL pass under the "software" renderer
+// (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
+void drawSoftwareWithoutGl() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 }  // namespace
 
 // The game's side of the router, for one run of the loop.
@@ -74,6 +81,8 @@ Runtime::~Runtime() {
 void Runtime::makeRenderer() {
     // Whenever a driver is forced SDL stops batching unless asked to.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && SDL_strcasecmp(forced, "software") == 0) drawSoftwareWithoutGl();
     if (settings_.offscreen) {
         // Offscreen with EGL gives the GLES2 renderer Android uses.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
@@ -87,6 +96,7 @@ void Runtime::makeRenderer() {
     if (!renderer_) {
         engine::log("runtime: no accelerated renderer (%s), drawing in software", SDL_GetError());
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        drawSoftwareWithoutGl();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         vsync_ = false;
     }
