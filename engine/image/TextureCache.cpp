@@ -57,6 +57,7 @@ TextureRef TextureCache::keep(const std::string& name, const std::string& path, 
         Texture{name, path, decoded->w, decoded->h, newTextureId()});
     entry.surface = std::move(decoded);
     entry.encoded = std::move(encoded);
+    noteLoad();
     return entry.texture;
 }
 
@@ -87,6 +88,7 @@ TextureRef TextureCache::find(const std::string& file) {
     entry.texture = std::make_shared<const Texture>(Texture{file, path, w, h, newTextureId()});
     // The worker reads the file through the same seam (open is safe on any thread).
     entry.job = decoder_->submit([this, file] { return open(file, nullptr); });
+    noteLoad();
     return entry.texture;
 }
 
@@ -102,12 +104,6 @@ void TextureCache::settle(Entry& entry) {
         // Stretched to the size the header gave, as every user already has it.
         log("image: \"%s\" is %dx%d, its header said %dx%d", entry.texture->file.c_str(),
             entry.surface->w, entry.surface->h, entry.texture->width, entry.texture->height);
-    }
-}
-
-void TextureCache::prefetch(const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        if (TextureRef texture = find(file)) prefetched_.push_back(std::move(texture));
     }
 }
 
@@ -142,13 +138,18 @@ SDL_Surface* TextureCache::pixels(const Texture& texture) {
     return entry->surface.get();
 }
 
+bool TextureCache::pixelsReady(const Texture& texture) {
+    Entry* entry = entryOf(texture);
+    if (!entry) return false;
+    if (entry->job) return decoder_->done(entry->job, nullptr);
+    return entry->surface != nullptr;
+}
+
 void TextureCache::uploaded(const Texture& texture) {
     if (Entry* entry = entryOf(texture)) entry->surface.reset();
 }
 
 void TextureCache::releaseUnused() {
-    prefetchedBefore_ = std::move(prefetched_);
-    prefetched_.clear();
     bool released = false;
     for (auto it = entries_.begin(); it != entries_.end();) {
         // The cache's own reference is the only one left.
@@ -167,6 +168,17 @@ std::vector<TextureRef> TextureCache::live() const {
     std::vector<TextureRef> out;
     out.reserve(entries_.size());
     for (const auto& entry : entries_) out.push_back(entry.second.texture);
+    return out;
+}
+
+std::vector<TextureRef> TextureCache::held() const {
+    std::vector<TextureRef> out;
+    for (const auto& entry : entries_) {
+        // Beyond the cache's own reference.
+        if (entry.second.texture.use_count() > 1) out.push_back(entry.second.texture);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const TextureRef& a, const TextureRef& b) { return a->id < b->id; });
     return out;
 }
 

@@ -11,7 +11,14 @@
 #include "engine/core/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 
+#ifndef PINWHEEL_UPLOAD_BUDGET
+#define PINWHEEL_UPLOAD_BUDGET (4u << 20)
+#endif
+
 namespace engine {
+
+const size_t SdlRenderer::kDefaultUploadBudget = PINWHEEL_UPLOAD_BUDGET;
+
 namespace {
 
 enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
@@ -164,6 +171,34 @@ void SdlRenderer::dropReleasedTextures() {
     }
 }
 
+void SdlRenderer::uploadAhead() {
+    ImageSource& source = images();
+    if (&source != aheadSource_ || source.loads() != seenLoads_) {
+        aheadSource_ = &source;
+        seenLoads_ = source.loads();
+        ahead_.clear();
+        for (const TextureRef& texture : source.held()) {
+            if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
+        }
+    }
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        TextureRef texture = it->lock();
+        if (!texture || uploaded_.count(texture->id)) {
+            it = ahead_.erase(it);
+            continue;
+        }
+        const bool fits =
+            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= uploadBudget_;
+        // Still decoding: the next frame looks again, and never waits for it.
+        if (!fits || !source.pixelsReady(*texture)) {
+            ++it;
+            continue;
+        }
+        textureFor(texture);
+        it = ahead_.erase(it);
+    }
+}
+
 void SdlRenderer::beginOutput() {
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target) {
@@ -195,6 +230,7 @@ void SdlRenderer::drawFrame() {
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
+    uploadAhead();
     stats_.drawCalls = batch_.drawCalls();
     stats_.quads = batch_.quads();
     stats_.outputPixels = outW_ * outH_;

@@ -42,8 +42,18 @@ class SdlRenderer : public FrameRenderer {
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Clears the current render target and draws what the director shows
-    // now. Does not present: the caller may read the pixels first.
+    // now, then uploads pictures ahead (below). Does not present: the caller
+    // may read the pixels first.
     void drawFrame() override;
+    // Pictures that users hold but nothing drew yet (a scene being built, the
+    // incoming scene of a transition) are uploaded after each
+    // frame's drawing, once decoded, oldest first, while the frame's uploads
+    // stay within this many bytes; a picture larger than that goes alone in a
+    // frame of its own. A picture drawn before its turn is uploaded when drawn.
+    // The build's PINWHEEL_UPLOAD_BUDGET, 4 MiB unless set.
+    static const size_t kDefaultUploadBudget;
+    void setUploadBudget(size_t bytes) { uploadBudget_ = bytes; }
+    size_t uploadBudget() const { return uploadBudget_; }
     // Shows the frame (SDL_RenderPresent) and ends it on the driver.
     void present();
     // One scene, over whatever is in the current target.
@@ -92,6 +102,7 @@ class SdlRenderer : public FrameRenderer {
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
     SDL_Texture* textureFor(const TextureRef& texture);
     void dropReleasedTextures();
+    void uploadAhead();
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions.
@@ -123,6 +134,10 @@ class SdlRenderer : public FrameRenderer {
     SDL_Texture* lastTexture_ = nullptr;
     SDL_Texture* sceneTargets_[2] = {nullptr, nullptr};
     int targetW_ = 0, targetH_ = 0;
+    size_t uploadBudget_ = kDefaultUploadBudget;
+    std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
+    const ImageSource* aheadSource_ = nullptr;
+    std::uint64_t seenLoads_ = 0;
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };
