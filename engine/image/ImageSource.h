@@ -26,6 +26,17 @@ struct Texture {
     }
 };
 
+// What of a picture shows, as its loader found it: the smallest rectangle
+// holding every pixel that is not wholly transparent (in the decoded
+// picture's pixels, top-left origin; empty when there is none), and whether
+// every pixel is opaque. Unknown (the whole picture, blended) until decoded.
+struct PictureCover {
+    bool known = false;
+    int imageW = 0, imageH = 0;  // the decoded picture's size
+    int x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;
+};
+
 // A counted hold on a texture: while one is held the texture is not released.
 using TextureRef = std::shared_ptr<const Texture>;
 
@@ -58,6 +69,11 @@ class ImageSource {
     virtual bool pixelsReady(const Texture& texture) {
         (void)texture;
         return true;
+    }
+    // What the texture's picture covers, known once its pixels were had.
+    virtual PictureCover cover(const Texture& texture) {
+        (void)texture;
+        return {};
     }
     // A renderer has its own copy now: the decoded pixels may go.
     virtual void uploaded(const Texture& texture) { (void)texture; }

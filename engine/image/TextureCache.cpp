@@ -55,6 +55,7 @@ TextureRef TextureCache::keep(const std::string& name, const std::string& path, 
     Entry& entry = entries_[name];
     entry.texture = std::make_shared<const Texture>(
         Texture{name, path, decoded->w, decoded->h, newTextureId()});
+    entry.cover = coverOf(decoded.get());
     entry.surface = std::move(decoded);
     entry.encoded = std::move(encoded);
     noteLoad();
@@ -95,7 +96,7 @@ TextureRef TextureCache::find(const std::string& file) {
 void TextureCache::settle(Entry& entry) {
     if (!entry.job) return;
     std::string error;
-    entry.surface.reset(decoder_->take(entry.job, &error));
+    entry.surface.reset(decoder_->take(entry.job, &error, &entry.cover));
     entry.job.reset();
     if (!entry.surface) {
         fail(entry.texture->file, error);
@@ -132,6 +133,7 @@ SDL_Surface* TextureCache::pixels(const Texture& texture) {
         settle(*entry);
     } else if (!entry->surface && !failed_.count(texture.file)) {
         entry->surface = decode(*entry);
+        if (!entry->cover.known) entry->cover = coverOf(entry->surface.get());
         if (!entry->surface)
             log("image: cannot decode \"%s\" again: %s", texture.file.c_str(), IMG_GetError());
     }
@@ -143,6 +145,11 @@ bool TextureCache::pixelsReady(const Texture& texture) {
     if (!entry) return false;
     if (entry->job) return decoder_->done(entry->job, nullptr);
     return entry->surface != nullptr;
+}
+
+PictureCover TextureCache::cover(const Texture& texture) {
+    Entry* entry = entryOf(texture);
+    return entry ? entry->cover : PictureCover{};
 }
 
 void TextureCache::uploaded(const Texture& texture) {

@@ -39,6 +39,7 @@ class TextureCache : public ImageSource {
 
     SDL_Surface* pixels(const Texture& texture) override;
     bool pixelsReady(const Texture& texture) override;
+    PictureCover cover(const Texture& texture) override;
     void uploaded(const Texture& texture) override;
     void releaseUnused() override;
     std::vector<TextureRef> live() const override;
@@ -55,6 +56,7 @@ class TextureCache : public ImageSource {
         Surface surface;                     // null while decoding and once uploaded
         std::shared_ptr<Decoder::Job> job;   // the decoding under way, if any
         std::vector<unsigned char> encoded;  // the source of an image held in memory
+        PictureCover cover;
     };
 
     // A stream over the file's bytes from the search path or the asset seam.

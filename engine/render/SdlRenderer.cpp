@@ -326,11 +326,38 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
     walkInDrawOrder(root, rootToPixels, enter, at);
 }
 
+namespace {
+
+// The visible part of a picture copied a pixel a texel, unturned and
+// unmirrored: its rectangle in the picture with a texel round it (linear
+// filtering reaches that far) and where that lands on the output. False when
+// the whole picture must go: the copy is scaled or mirrored (SDL rounds a
+// part of those otherwise than the whole), lies partly left of or above the
+// output (SDL truncates a copy's place towards zero), or nothing is left out.
+bool visiblePart(const PictureCover& cover, const SDL_FRect& whole, SDL_Rect& src, SDL_FRect& dst) {
+    if (!cover.known || whole.x < 0 || whole.y < 0) return false;
+    if (whole.w != static_cast<float>(cover.imageW) || whole.h != static_cast<float>(cover.imageH))
+        return false;
+    int x0 = std::max(0, cover.x - 1), y0 = std::max(0, cover.y - 1);
+    int x1 = std::min(cover.imageW, cover.x + cover.w + 1);
+    int y1 = std::min(cover.imageH, cover.y + cover.h + 1);
+    if (x0 == 0 && y0 == 0 && x1 == cover.imageW && y1 == cover.imageH) return false;
+    src = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    dst = SDL_FRect{whole.x + static_cast<float>(x0), whole.y + static_cast<float>(y0),
+                    static_cast<float>(src.w), static_cast<float>(src.h)};
+    return true;
+}
+
+}  // namespace
+
 void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     const TextureRef& texture = sprite->textureRef();
     if (!texture || sprite->getOpacity() == 0) return;
-    SDL_Texture* uploaded = textureFor(texture);
+    const Uploaded& up = uploadedFor(texture);
+    SDL_Texture* uploaded = up.texture;
     if (!uploaded) return;
+    const PictureCover& cover = up.cover;
+    if (cover.known && (cover.w <= 0 || cover.h <= 0)) return;  // wholly transparent
     float w = static_cast<float>(texture->width);
     float h = static_cast<float>(texture->height);
     // Corners from the transform's columns: cheaper than four full products.
@@ -343,7 +370,11 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
     SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     Color3B c = sprite->getColor();
-    countPixels(corner);
+    // An opaque picture at full opacity replaces what is under it: blending
+    // would only cost fill rate, for the same pixels.
+    const SDL_BlendMode blend = cover.known && cover.opaque && sprite->getOpacity() == 255
+                                    ? SDL_BLENDMODE_NONE
+                                    : SDL_BLENDMODE_BLEND;
     // SDL's software renderer mis-draws (and, for a picture as large as the
     // output, crashes in) big textured triangles; an unturned sprite is a
     // plain copy there, which is also faster.
@@ -354,14 +385,27 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
         int flip = SDL_FLIP_NONE;
         if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
         if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
+        SDL_Rect partSrc;
+        SDL_FRect partDst;
+        const bool part = flip == SDL_FLIP_NONE && visiblePart(cover, dst, partSrc, partDst);
+        if (part) dst = partDst;
+        const SDL_FPoint box[4] = {{dst.x, dst.y},
+                                   {dst.x + dst.w, dst.y},
+                                   {dst.x + dst.w, dst.y + dst.h},
+                                   {dst.x, dst.y + dst.h}};
+        countPixels(box);
         SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
-        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
+        SDL_SetTextureBlendMode(uploaded, blend);
+        SDL_RenderCopyExF(renderer_, uploaded, part ? &partSrc : nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         return;
     }
-    batch_.use(uploaded, SDL_BLENDMODE_BLEND);
+    // Triangles over a part of the picture would interpolate its texture
+    // points otherwise than over the whole, a level off here and there: they
+    // cover the whole.
+    countPixels(corner);
+    batch_.use(uploaded, blend);
     SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.
     bool quarterTurn = std::fabs(ax) < 1e-3f && std::fabs(cy) < 1e-3f;
@@ -432,27 +476,30 @@ SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) 
     return texture;
 }
 
-SDL_Texture* SdlRenderer::textureFor(const TextureRef& texture) {
+const SdlRenderer::Uploaded& SdlRenderer::uploadedFor(const TextureRef& texture) {
     // Pictures come in runs (a row of buttons, a screen's decorations).
-    if (texture->id == lastId_) return lastTexture_;
+    if (texture->id == lastId_) return *lastUploaded_;
     auto it = uploaded_.find(texture->id);
-    if (it != uploaded_.end()) {
-        lastId_ = texture->id;
-        lastTexture_ = it->second.texture;
-        return lastTexture_;
-    }
-    // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
-    Uploaded& entry = uploaded_[texture->id];
-    entry.source = texture;
-    if (SDL_Surface* pixels = images().pixels(*texture)) {
-        entry.texture = upload(pixels, texture->file);
-        if (entry.texture) {
-            entry.bytes = texture->bytes();
-            stats_.uploadBytes += entry.bytes;
-            images().uploaded(*texture);
+    if (it == uploaded_.end()) {
+        // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
+        Uploaded& entry = uploaded_[texture->id];
+        entry.source = texture;
+        if (SDL_Surface* pixels = images().pixels(*texture)) {
+            entry.cover = images().cover(*texture);
+            entry.texture = upload(pixels, texture->file);
+            if (entry.texture) {
+                entry.bytes = texture->bytes();
+                stats_.uploadBytes += entry.bytes;
+                images().uploaded(*texture);
+            }
         }
+        it = uploaded_.find(texture->id);
     }
-    return entry.texture;
+    // Entries of an unordered map stay where they are until erased, and an
+    // erase forgets this one (lastId_ = 0).
+    lastId_ = texture->id;
+    lastUploaded_ = &it->second;
+    return it->second;
 }
 
 void SdlRenderer::fillBlack(float alpha) {

@@ -91,6 +91,7 @@ class SdlRenderer : public FrameRenderer {
         std::weak_ptr<const Texture> source;
         SDL_Texture* texture = nullptr;  // null when it could not be had
         size_t bytes = 0;
+        PictureCover cover;  // what of the picture shows
     };
 
     void beginOutput();
@@ -100,7 +101,8 @@ class SdlRenderer : public FrameRenderer {
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
-    SDL_Texture* textureFor(const TextureRef& texture);
+    const Uploaded& uploadedFor(const TextureRef& texture);
+    SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
     void dropReleasedTextures();
     void uploadAhead();
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
@@ -131,7 +133,7 @@ class SdlRenderer : public FrameRenderer {
     const ImageSource* seenSource_ = nullptr;
     std::uint64_t seenReleases_ = 0;
     std::uint64_t lastId_ = 0;  // the last texture looked up (ids start at 1)
-    SDL_Texture* lastTexture_ = nullptr;
+    const Uploaded* lastUploaded_ = nullptr;
     SDL_Texture* sceneTargets_[2] = {nullptr, nullptr};
     int targetW_ = 0, targetH_ = 0;
     size_t uploadBudget_ = kDefaultUploadBudget;

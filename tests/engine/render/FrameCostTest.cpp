@@ -1,8 +1,10 @@
 // What a frame costs as the renderer counts it: the pixels its quads cover
-// (overdraw) and the bytes it uploads, and uploads spread over frames within
-// a budget.
+// (overdraw) and the bytes it uploads; uploads spread over frames within a
+// budget; pictures drawn only where they show, opaque ones without blending,
+// for the very same pixels.
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
+#include "engine/image/Decoder.h"
 #include "engine/render/RenderFixture.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -56,6 +58,117 @@ class FrameCostTest : public RenderTest {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> drawing_;
 };
+
+// The pictures of a cache, with nothing known of what they cover: the
+// renderer then draws each whole, and blended.
+class CoverUnknown : public engine::ImageSource {
+  public:
+    explicit CoverUnknown(std::unique_ptr<engine::ImageSource> inner) : inner_(std::move(inner)) {}
+    engine::TextureRef find(const std::string& file) override { return inner_->find(file); }
+    engine::TextureRef addEncoded(const std::string& name,
+                                  const std::vector<unsigned char>& bytes) override {
+        return inner_->addEncoded(name, bytes);
+    }
+    SDL_Surface* pixels(const engine::Texture& t) override { return inner_->pixels(t); }
+    bool pixelsReady(const engine::Texture& t) override { return inner_->pixelsReady(t); }
+    void uploaded(const engine::Texture& t) override { inner_->uploaded(t); }
+    std::vector<engine::TextureRef> held() const override { return inner_->held(); }
+
+  private:
+    std::unique_ptr<engine::ImageSource> inner_;
+};
+
+TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
+    struct Case {
+        const char* what;
+        int alphaInside, alphaOutside;  // inside x 3..8, y 2..4 of 12x7
+        bool opaque;
+        int x, y, w, h;
+    };
+    for (const Case& c :
+         {Case{"margins", 255, 0, false, 3, 2, 6, 3}, Case{"soft inside", 40, 0, false, 3, 2, 6, 3},
+          Case{"opaque", 255, 255, true, 0, 0, 12, 7},
+          Case{"all clear", 0, 0, false, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        engine::SurfacePtr s(
+            SDL_CreateRGBSurfaceWithFormat(0, 12, 7, 32, SDL_PIXELFORMAT_ABGR8888));
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                bool inside = x >= 3 && x <= 8 && y >= 2 && y <= 4;
+                Uint8 a = static_cast<Uint8>(inside ? c.alphaInside : c.alphaOutside);
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                    SDL_MapRGBA(s->format, 10, 20, 30, a);
+            }
+        }
+        engine::PictureCover cover = engine::coverOf(s.get());
+        EXPECT_TRUE(cover.known);
+        EXPECT_EQ(cover.opaque, c.opaque);
+        EXPECT_EQ(cover.w, c.w);
+        EXPECT_EQ(cover.h, c.h);
+        if (c.w > 0) {
+            EXPECT_EQ(cover.x, c.x);
+            EXPECT_EQ(cover.y, c.y);
+        }
+    }
+    engine::SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24));
+    EXPECT_TRUE(engine::coverOf(rgb.get()).opaque) << "no alpha channel";
+    EXPECT_FALSE(engine::coverOf(nullptr).known);
+}
+
+TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewer) {
+    // A picture with wide transparent margins and soft edges, and an opaque
+    // one, unturned at a pixel a texel (plain copies), mirrored every way,
+    // scaled, partly off the output, over a layer and over each other; then
+    // the same scene drawn with nothing known of what the pictures cover.
+    writeImage("margins.png", 90, 60, [](int x, int y) {
+        bool inside = x >= 20 && x < 70 && y >= 15 && y < 45;
+        bool edge = inside && (x == 20 || x == 69 || y == 15 || y == 44);
+        return inside
+                   ? rgb(static_cast<Uint8>(x * 3), 90, static_cast<Uint8>(y * 4), edge ? 120 : 255)
+                   : rgb(0, 0, 0, 0);
+    });
+    auto play = [this] {
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+        struct Place {
+            float x, y;
+            bool flipX, flipY;
+            float scaleX, scaleY;
+            const char* file;
+        };
+        for (const Place& p : {Place{200, 300, false, false, 1, 1, "margins.png"},
+                               Place{330.5f, 300, true, false, 1, 1, "margins.png"},
+                               Place{460, 300, false, true, 1, 1, "margins.png"},
+                               Place{590, 300, false, false, -1, -1, "margins.png"},
+                               Place{620, 320, false, false, 1, 1, "quadrants.png"},
+                               Place{20, 300, false, false, 1, 1, "margins.png"},
+                               Place{300, 500, false, false, 1.5f, 1, "margins.png"}}) {
+            Sprite* sprite = Sprite::create(p.file);
+            sprite->setPosition(p.x, p.y);
+            sprite->setFlippedX(p.flipX);
+            sprite->setFlippedY(p.flipY);
+            sprite->setScaleX(p.scaleX);
+            sprite->setScaleY(p.scaleY);
+            s->addChild(sprite);
+        }
+        harness_.director()->runWithScene(s);
+        double pixels = draw().pixelsDrawn;
+        harness_.director()->reset();
+        drawing_->forgetTextures();
+        return std::make_pair(engine::readPixels(renderer_), pixels);
+    };
+    auto known = play();
+    engine::setImages(std::make_unique<CoverUnknown>(
+        std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()})));
+    auto unknown = play();
+    ASSERT_TRUE(known.first && unknown.first);
+    engine::ImageComparison same =
+        engine::compareImages(known.first.get(), unknown.first.get(), 0, 0.0);
+    EXPECT_TRUE(same) << same.message;
+    // The unmirrored one is drawn as its 52x32 middle (the visible 50x30 and
+    // a texel round it) instead of 90x60.
+    EXPECT_NEAR(unknown.second - known.second, 90 * 60 - 52 * 32, 1);
+}
 
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
     // A full-screen layer, a 64x48 picture wholly on screen, one half off the
