@@ -217,6 +217,7 @@ void SdlRenderer::drawFrame() {
     batch_.resetCounters();
     stats_.uploadBytes = 0;
     stats_.pixelsDrawn = 0;
+    stats_.copies = 0;
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -231,8 +232,8 @@ void SdlRenderer::drawFrame() {
     }
     batch_.flush();
     uploadAhead();
-    stats_.drawCalls = batch_.drawCalls();
-    stats_.quads = batch_.quads();
+    stats_.drawCalls = batch_.drawCalls() + stats_.copies;
+    stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
@@ -243,6 +244,7 @@ double SdlRenderer::Stats::overdraw() const {
 }
 
 void SdlRenderer::countPixels(const SDL_FPoint c[4]) {
+    if (!countingPixels_) return;
     // The parallelogram's area, times the share of its bounding box that lies
     // on the output: exact for unturned quads, near enough for turned ones.
     float area =
@@ -261,6 +263,7 @@ void SdlRenderer::countPixels(const SDL_FPoint c[4]) {
 
 void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
                               const std::vector<int>& indices) {
+    if (!countingPixels_) return;
     // The transitions' meshes stay on the output: their triangles' areas.
     double area = 0;
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
@@ -399,6 +402,7 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
         SDL_SetTextureBlendMode(uploaded, blend);
         SDL_RenderCopyExF(renderer_, uploaded, part ? &partSrc : nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+        ++stats_.copies;
         return;
     }
     // Triangles over a part of the picture would interpolate its texture
@@ -507,7 +511,7 @@ void SdlRenderer::fillBlack(float alpha) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, unitToByte(alpha));
     SDL_RenderFillRect(renderer_, nullptr);
-    stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
+    if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
 }
 
 }  // namespace engine

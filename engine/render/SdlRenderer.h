@@ -60,16 +60,20 @@ class SdlRenderer : public FrameRenderer {
     void drawScene(Node* scene);
 
     struct Stats {
-        int drawCalls = 0;  // SDL_RenderGeometry calls
-        int quads = 0;
+        int drawCalls = 0;        // SDL_RenderGeometry and SDL_RenderCopyExF calls
+        int copies = 0;           // of which copies
+        int quads = 0;            // copies included
         double drawMs = 0;        // the CPU time of drawFrame
         size_t uploadBytes = 0;   // pictures uploaded during the frame
         double pixelsDrawn = 0;   // covered by quads, clipped to the output (transitions'
-                                  // scene targets included)
+                                  // scene targets included), when counted
         double overdraw() const;  // pixelsDrawn over the output's pixels
         int outputPixels = 0;
     };
     const Stats& lastFrameStats() const { return stats_; }
+    // Counting the pixels each quad covers costs a little for every quad:
+    // only a frame trace asks for it.
+    void setCountingPixels(bool on) { countingPixels_ = on; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // Whether the renderer draws into textures; transitions need it (without
     // it they show the incoming scene alone).
@@ -122,6 +126,7 @@ class SdlRenderer : public FrameRenderer {
     SDL_Renderer* renderer_;
     QuadBatch batch_;
     Stats stats_;
+    bool countingPixels_ = false;
     bool targets_ = false;
     SDL_BlendMode premultiplied_;
     bool premultipliedWorks_ = true;

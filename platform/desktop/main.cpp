@@ -171,6 +171,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
     bool openTrace(const std::string& path) {
         if (path.empty()) return true;
         tracing_ = true;
+        auto* drawing = dynamic_cast<engine::SdlRenderer*>(Director::getInstance()->getRenderer());
+        if (drawing) drawing->setCountingPixels(true);
         if (trace_.open(path)) return true;
         std::fprintf(stderr, "pinwheel: cannot write %s\n", path.c_str());
         return false;

@@ -28,6 +28,7 @@ class FrameCostTest : public RenderTest {
         renderer_ = SDL_CreateSoftwareRenderer(image_.get());
         ASSERT_NE(renderer_, nullptr);
         drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+        drawing_->setCountingPixels(true);
     }
     void TearDown() override {
         drawing_.reset();
