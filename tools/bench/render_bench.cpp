@@ -150,6 +150,15 @@ struct Setup {
         harness->director()->pause();
     }
 
+    // Another scene of the same make, coming in by `transition`, shown at
+    // half way with both scenes' emitters full.
+    void startTransition(Transition transition) {
+        harness->director()->resume();
+        harness->director()->replaceScene(makeScene(), transition);
+        for (int i = 0; i < 31; ++i) harness->step();
+        harness->director()->pause();
+    }
+
     Scene* makeScene() {
         Scene* scene = Scene::create();
         Sprite* background = Sprite::create("background.png");
@@ -365,7 +374,78 @@ void Submit(benchmark::State& state, const char* driver) {
     Measure(state, driver, false);
 }
 
+// A transition's frame at half way against a frame of one scene, both whole
+// frames (drawn and waited for): what the second scene, the render target
+// and the transition's own mesh add.
+void TransitionFrame(benchmark::State& state, const char* driver, Transition transition) {
+    Setup s(driver);
+    if (!s.ok) {
+        state.SkipWithError((std::string("no ") + driver + " renderer here").c_str());
+        return;
+    }
+    auto frame = [&s] {
+        auto t0 = Clock::now();
+        s.ours->drawFrame();
+        s.finish();
+        return since(t0);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    double plain = 0;
+    for (int i = 0; i < 20; ++i) plain += frame();
+    s.startTransition(transition);
+    for (int i = 0; i < 5; ++i) frame();
+    double ours = 0;
+    long n = 0;
+    for (auto _ : state) {
+        ours += frame();
+        ++n;
+    }
+    state.counters["transition_us"] = ours / n;
+    state.counters["one_scene_us"] = plain / 20;
+    state.counters["ratio"] = (ours / n) / (plain / 20);
+    const SdlRenderer::Stats& stats = s.ours->lastFrameStats();
+    state.SetLabel(s.name + ", " + std::to_string(stats.quads) + " quads in " +
+                   std::to_string(stats.drawCalls) + " calls");
+}
+
 }  // namespace
+
+BENCHMARK_CAPTURE(TransitionFrame, fade_gles2, "opengles2", Transition::fade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, fade_software, "software", Transition::fade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, cross_fade_gles2, "opengles2", Transition::crossFade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, cross_fade_software, "software", Transition::crossFade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_x_gles2, "opengles2", Transition::flipX(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_x_software, "software", Transition::flipX(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_angular_gles2, "opengles2", Transition::flipAngular(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_angular_software, "software", Transition::flipAngular(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, fade_down_gles2, "opengles2", Transition::fadeDown(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, fade_down_software, "software", Transition::fadeDown(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, radial_gles2, "opengles2", Transition::radialCW(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, radial_software, "software", Transition::radialCW(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 BENCHMARK_CAPTURE(Frame, gles2, "opengles2")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(Frame, software, "software")->Unit(benchmark::kMillisecond)->MinTime(2.0);
