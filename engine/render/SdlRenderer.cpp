@@ -243,8 +243,10 @@ double SdlRenderer::Stats::overdraw() const {
     return outputPixels > 0 ? pixelsDrawn / outputPixels : 0;
 }
 
-void SdlRenderer::countPixels(const SDL_FPoint c[4]) {
+void SdlRenderer::countPixels(const SDL_FPoint c[4], const SDL_Rect* within) {
     if (!countingPixels_) return;
+    const SDL_Rect output{0, 0, outW_, outH_};
+    const SDL_Rect& b = within ? *within : output;
     // The parallelogram's area, times the share of its bounding box that lies
     // on the output: exact for unturned quads, near enough for turned ones.
     float area =
@@ -255,8 +257,8 @@ void SdlRenderer::countPixels(const SDL_FPoint c[4]) {
     float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
     float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
     float box = (x1 - x0) * (y1 - y0);
-    float w = std::min(x1, static_cast<float>(outW_)) - std::max(x0, 0.0f);
-    float h = std::min(y1, static_cast<float>(outH_)) - std::max(y0, 0.0f);
+    float w = std::min(x1, static_cast<float>(b.x + b.w)) - std::max(x0, static_cast<float>(b.x));
+    float h = std::min(y1, static_cast<float>(b.y + b.h)) - std::max(y0, static_cast<float>(b.y));
     if (w <= 0 || h <= 0 || box <= 0) return;
     stats_.pixelsDrawn += static_cast<double>(area) * (w * h) / box;
 }
@@ -408,7 +410,15 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     // Triangles over a part of the picture would interpolate its texture
     // points otherwise than over the whole, a level off here and there: they
     // cover the whole.
-    countPixels(corner);
+    // Elsewhere the GPU is kept off the picture's transparent margins by
+    // clipping: the same triangles, so the very same pixels where it draws.
+    SDL_Rect clip;
+    const bool clipped = !software_ && clipToVisible(cover, m, w, h, clip);
+    if (clipped) {
+        batch_.flush();
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    countPixels(corner, clipped ? &clip : nullptr);
     batch_.use(uploaded, blend);
     SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.
@@ -418,6 +428,41 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     } else {
         batch_.add(corner, uv, color);
     }
+    if (clipped) {
+        batch_.flush();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+bool SdlRenderer::clipToVisible(const PictureCover& cover, const AffineTransform& m, float w,
+                                float h, SDL_Rect& clip) const {
+    if (!cover.known) return false;
+    int x0 = std::max(0, cover.x - 1), y0 = std::max(0, cover.y - 1);
+    int x1 = std::min(cover.imageW, cover.x + cover.w + 1);
+    int y1 = std::min(cover.imageH, cover.y + cover.h + 1);
+    // Fractions of the picture, from its bottom left.
+    float fx0 = static_cast<float>(x0) / cover.imageW, fx1 = static_cast<float>(x1) / cover.imageW;
+    float fy0 = 1 - static_cast<float>(y1) / cover.imageH;
+    float fy1 = 1 - static_cast<float>(y0) / cover.imageH;
+    if ((fx1 - fx0) * (fy1 - fy0) > 0.9f) return false;
+    float xs[4], ys[4];
+    const float fx[4] = {fx0, fx1, fx1, fx0}, fy[4] = {fy0, fy0, fy1, fy1};
+    for (int i = 0; i < 4; ++i) {
+        // Mirrored either way, the rectangle covers the same fractions.
+        xs[i] = m.tx + m.a * w * fx[i] + m.c * h * fy[i];
+        ys[i] = m.ty + m.b * w * fx[i] + m.d * h * fy[i];
+    }
+    int left = static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1;
+    int top = static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1;
+    int right = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1;
+    int bottom = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, outW_);
+    bottom = std::min(bottom, outH_);
+    if (right <= left || bottom <= top) return false;
+    clip = SDL_Rect{left, top, right - left, bottom - top};
+    return true;
 }
 
 void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {

@@ -104,6 +104,11 @@ class SdlRenderer : public FrameRenderer {
     void visit(Node* root, const AffineTransform& rootToPixels);
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
+    // The output pixels a picture's visible rectangle (and a texel round it)
+    // can reach; false when clipping to them would not pay (nine tenths
+    // of the picture or more show) or nothing is known of it.
+    bool clipToVisible(const PictureCover& cover, const AffineTransform& m, float w, float h,
+                       SDL_Rect& clip) const;
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
     const Uploaded& uploadedFor(const TextureRef& texture);
     SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
@@ -119,8 +124,9 @@ class SdlRenderer : public FrameRenderer {
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices, SDL_BlendMode blend);
     void fillBlack(float alpha);
-    // Counts the pixels of a quad given by its corners (a parallelogram), clipped to the output.
-    void countPixels(const SDL_FPoint corner[4]);
+    // Counts the pixels of a quad given by its corners (a parallelogram),
+    // clipped to the output or to `within`.
+    void countPixels(const SDL_FPoint corner[4], const SDL_Rect* within = nullptr);
     void countPixels(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
 
     SDL_Renderer* renderer_;

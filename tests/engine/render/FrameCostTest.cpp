@@ -33,8 +33,33 @@ class FrameCostTest : public RenderTest {
     void TearDown() override {
         drawing_.reset();
         SDL_DestroyRenderer(renderer_);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         RenderTest::TearDown();
     }
+    // Draws with GLES2 in an offscreen window instead; false where there is none.
+    bool useGles2() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        window_ = SDL_CreateWindow("frame cost", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_Renderer* gl = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_RendererInfo info;
+        if (!gl || SDL_GetRendererInfo(gl, &info) != 0 || std::string(info.name) != "opengles2") {
+            if (gl) SDL_DestroyRenderer(gl);
+            return false;
+        }
+        drawing_.reset();
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = gl;
+        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+        drawing_->setCountingPixels(true);
+        return true;
+    }
+    double samePixelsForFewer();
     // Hidden sprites: held, never drawn, so only uploading ahead uploads them.
     Scene* heldScene(std::initializer_list<const char*> files) {
         Scene* s = Scene::create();
@@ -56,6 +81,7 @@ class FrameCostTest : public RenderTest {
     }
 
     engine::SurfacePtr image_;
+    SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> drawing_;
 };
@@ -116,11 +142,12 @@ TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
     EXPECT_FALSE(engine::coverOf(nullptr).known);
 }
 
-TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewer) {
-    // A picture with wide transparent margins and soft edges, and an opaque
-    // one, unturned at a pixel a texel (plain copies), mirrored every way,
-    // scaled, partly off the output, over a layer and over each other; then
-    // the same scene drawn with nothing known of what the pictures cover.
+// A picture with wide transparent margins and soft edges, and an opaque
+// one, unturned at a pixel a texel, mirrored every way, scaled, partly off
+// the output, over a layer and over each other; then the same scene drawn
+// with nothing known of what the pictures cover: the very same pixels. Gives
+// how many fewer were drawn.
+double FrameCostTest::samePixelsForFewer() {
     writeImage("margins.png", 90, 60, [](int x, int y) {
         bool inside = x >= 20 && x < 70 && y >= 15 && y < 45;
         bool edge = inside && (x == 20 || x == 69 || y == 15 || y == 44);
@@ -154,21 +181,34 @@ TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewer) {
         }
         harness_.director()->runWithScene(s);
         double pixels = draw().pixelsDrawn;
+        engine::SurfacePtr frame = engine::readPixels(renderer_);
         harness_.director()->reset();
         drawing_->forgetTextures();
-        return std::make_pair(engine::readPixels(renderer_), pixels);
+        return std::make_pair(std::move(frame), pixels);
     };
     auto known = play();
     engine::setImages(std::make_unique<CoverUnknown>(
         std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()})));
     auto unknown = play();
-    ASSERT_TRUE(known.first && unknown.first);
+    EXPECT_TRUE(known.first && unknown.first);
+    if (!known.first || !unknown.first) return 0;
     engine::ImageComparison same =
         engine::compareImages(known.first.get(), unknown.first.get(), 0, 0.0);
     EXPECT_TRUE(same) << same.message;
-    // The unmirrored one is drawn as its 52x32 middle (the visible 50x30 and
-    // a texel round it) instead of 90x60.
-    EXPECT_NEAR(unknown.second - known.second, 90 * 60 - 52 * 32, 1);
+    return unknown.second - known.second;
+}
+
+TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerInSoftware) {
+    // Only the unmirrored copy a pixel a texel is drawn as its 52x32 middle
+    // (the visible 50x30 and a texel round it) instead of 90x60.
+    EXPECT_NEAR(samePixelsForFewer(), 90 * 60 - 52 * 32, 1);
+}
+
+TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerOnGles2) {
+    if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
+    // Every margins picture is clipped to its visible part and a pixel or
+    // two round it (whole pixels): each of the six saves well over 3000.
+    EXPECT_GT(samePixelsForFewer(), 6 * 3000);
 }
 
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
