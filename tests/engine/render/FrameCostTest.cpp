@@ -39,8 +39,17 @@ class FrameCostTest : public RenderTest {
         }
         RenderTest::TearDown();
     }
-    // Draws with GLES2 in an offscreen window instead; false where there is none.
+    // Draws with GLES2 in an offscreen window instead; false where there is
+    // none, and under the address sanitizer: Mesa's GL driver leaks a few
+    // kilobytes of its own, which the leak check would take for ours.
     bool useGles2() {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        return false;
+#endif
+#endif
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
         window_ = SDL_CreateWindow("frame cost", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN);
