@@ -125,6 +125,9 @@ bool Runtime::openWindow(const std::string& title) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer_, &info);
     rendererName_ = info.name;
+    // SDL's software renderer says it waits for vsync when asked to, and
+    // does not: the loop keeps the pace itself there.
+    if (info.flags & SDL_RENDERER_SOFTWARE) vsync_ = false;
     engine::log("runtime: drawing with the %s renderer%s", info.name, vsync_ ? " (vsync)" : "");
     return true;
 }
