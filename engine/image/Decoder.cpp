@@ -28,11 +28,60 @@ SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes) {
     return decodePicture(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
 }
 
+PictureCover coverOf(SDL_Surface* surface) {
+    PictureCover c;
+    if (!surface) return c;
+    c.known = true;
+    c.imageW = c.w = surface->w;
+    c.imageH = c.h = surface->h;
+    const SDL_PixelFormat* f = surface->format;
+    if (f->Amask == 0) {
+        // No alpha channel: opaque unless a colour key or the palette says otherwise.
+        c.opaque = !SDL_HasColorKey(surface);
+        if (f->palette) {
+            for (int i = 0; i < f->palette->ncolors; ++i)
+                c.opaque = c.opaque && f->palette->colors[i].a == 255;
+        }
+        return c;
+    }
+    if (f->BytesPerPixel != 4 || SDL_MUSTLOCK(surface)) return c;
+    int left = surface->w, right = -1, top = surface->h, bottom = -1;
+    bool opaque = true;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < surface->w; ++x) {
+            Uint32 a = row[x] & f->Amask;
+            if (a != f->Amask) opaque = false;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    c.opaque = opaque;
+    if (right < 0) {
+        c.w = c.h = 0;
+    } else {
+        c.x = left;
+        c.y = top;
+        c.w = right - left + 1;
+        c.h = bottom - top + 1;
+    }
+    return c;
+}
+
 struct Decoder::Job {
     enum class State { QUEUED, RUNNING, DONE };
     Opener open;
     State state = State::QUEUED;
     SDL_Surface* surface = nullptr;
+    PictureCover cover;
     std::string error;
     bool abandoned = false;  // freed by the worker when it is done
 };
@@ -71,6 +120,7 @@ Decoder::JobRef Decoder::submit(Opener open) {
 void Decoder::run(Job& job) {
     job.surface = decodePicture(job.open());
     if (!job.surface) job.error = IMG_GetError();
+    job.cover = coverOf(job.surface);
 }
 
 void Decoder::work() {
@@ -93,7 +143,7 @@ void Decoder::work() {
     }
 }
 
-SDL_Surface* Decoder::take(const JobRef& job, std::string* error) {
+SDL_Surface* Decoder::take(const JobRef& job, std::string* error, PictureCover* cover) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (job->state == Job::State::QUEUED) {
         // Nobody is on it: quicker here than waiting for a worker.
@@ -108,6 +158,7 @@ SDL_Surface* Decoder::take(const JobRef& job, std::string* error) {
     SDL_Surface* surface = job->surface;
     job->surface = nullptr;
     if (!surface && error) *error = job->error;
+    if (cover) *cover = job->cover;
     return surface;
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "engine/image/ImageSource.h"
+
 struct SDL_Surface;
 struct SDL_RWops;
 
@@ -18,6 +20,9 @@ namespace engine {
 // anything else. The stream is closed.
 SDL_Surface* decodePicture(SDL_RWops* rw);
 SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes);
+
+// What the decoded picture covers (its visible rectangle, whether it is opaque).
+PictureCover coverOf(SDL_Surface* surface);
 
 // Decodes image files with SDL2_image on worker threads. A job is handed
 // back to the main thread by take(), which decodes it right there when no
@@ -35,9 +40,9 @@ class Decoder {
     // The job decodes what `open` hands it (called on a worker thread).
     using Opener = std::function<SDL_RWops*()>;
     JobRef submit(Opener open);
-    // The decoded surface (the caller owns it), or null with the reason in
-    // *error. Waits for a job a worker is on.
-    SDL_Surface* take(const JobRef& job, std::string* error);
+    // The decoded surface (the caller owns it) and what it covers, or null
+    // with the reason in *error. Waits for a job a worker is on.
+    SDL_Surface* take(const JobRef& job, std::string* error, PictureCover* cover = nullptr);
     // Whether the job's result is there, and its size in bytes if so.
     bool done(const JobRef& job, size_t* bytes) const;
     // The job's result is not wanted any more (its texture was released).

@@ -26,6 +26,17 @@ struct Texture {
     }
 };
 
+// What of a picture shows, as its loader found it: the smallest rectangle
+// holding every pixel that is not wholly transparent (in the decoded
+// picture's pixels, top-left origin; empty when there is none), and whether
+// every pixel is opaque. Unknown (the whole picture, blended) until decoded.
+struct PictureCover {
+    bool known = false;
+    int imageW = 0, imageH = 0;  // the decoded picture's size
+    int x = 0, y = 0, w = 0, h = 0;
+    bool opaque = false;
+};
+
 // A counted hold on a texture: while one is held the texture is not released.
 using TextureRef = std::shared_ptr<const Texture>;
 
@@ -53,6 +64,17 @@ class ImageSource {
         (void)texture;
         return nullptr;
     }
+    // Whether pixels() would hand them over at once: decoded, not waiting
+    // for a worker. Sources without a decoding of their own always are.
+    virtual bool pixelsReady(const Texture& texture) {
+        (void)texture;
+        return true;
+    }
+    // What the texture's picture covers, known once its pixels were had.
+    virtual PictureCover cover(const Texture& texture) {
+        (void)texture;
+        return {};
+    }
     // A renderer has its own copy now: the decoded pixels may go.
     virtual void uploaded(const Texture& texture) { (void)texture; }
     // Releases every texture no TextureRef holds any more.
@@ -62,18 +84,22 @@ class ImageSource {
     std::uint64_t releases() const { return releases_; }
     // Every texture that is loaded now.
     virtual std::vector<TextureRef> live() const { return {}; }
+    // The loaded textures that a user holds (a node, an action), in the
+    // order they were loaded: what a renderer may upload ahead of drawing.
+    virtual std::vector<TextureRef> held() const { return live(); }
+    // How many textures were loaded so far: renderers look for new ones to
+    // upload ahead only when it moved.
+    std::uint64_t loads() const { return loads_; }
     // Bytes of decoded pixels held now.
     virtual std::size_t pixelBytes() const { return 0; }
-    // Starts decoding these files off the main thread, so that a scene
-    // built later finds them ready. Unknown names are ignored here and
-    // logged when they are asked for.
-    virtual void prefetch(const std::vector<std::string>& files) { (void)files; }
 
   protected:
     void noteRelease() { ++releases_; }
+    void noteLoad() { ++loads_; }
 
   private:
     std::uint64_t releases_ = 0;
+    std::uint64_t loads_ = 0;
 };
 
 // Sizes given directly, no pixels; used by tests of the scene graph.

@@ -14,6 +14,7 @@ std::uint64_t newTextureId() {
 void StaticImageSource::add(const std::string& file, int width, int height) {
     textures_[file] =
         std::make_shared<const Texture>(Texture{file, file, width, height, newTextureId()});
+    noteLoad();
 }
 
 TextureRef StaticImageSource::find(const std::string& file) {

@@ -55,8 +55,10 @@ TextureRef TextureCache::keep(const std::string& name, const std::string& path, 
     Entry& entry = entries_[name];
     entry.texture = std::make_shared<const Texture>(
         Texture{name, path, decoded->w, decoded->h, newTextureId()});
+    entry.cover = coverOf(decoded.get());
     entry.surface = std::move(decoded);
     entry.encoded = std::move(encoded);
+    noteLoad();
     return entry.texture;
 }
 
@@ -87,13 +89,14 @@ TextureRef TextureCache::find(const std::string& file) {
     entry.texture = std::make_shared<const Texture>(Texture{file, path, w, h, newTextureId()});
     // The worker reads the file through the same seam (open is safe on any thread).
     entry.job = decoder_->submit([this, file] { return open(file, nullptr); });
+    noteLoad();
     return entry.texture;
 }
 
 void TextureCache::settle(Entry& entry) {
     if (!entry.job) return;
     std::string error;
-    entry.surface.reset(decoder_->take(entry.job, &error));
+    entry.surface.reset(decoder_->take(entry.job, &error, &entry.cover));
     entry.job.reset();
     if (!entry.surface) {
         fail(entry.texture->file, error);
@@ -102,12 +105,6 @@ void TextureCache::settle(Entry& entry) {
         // Stretched to the size the header gave, as every user already has it.
         log("image: \"%s\" is %dx%d, its header said %dx%d", entry.texture->file.c_str(),
             entry.surface->w, entry.surface->h, entry.texture->width, entry.texture->height);
-    }
-}
-
-void TextureCache::prefetch(const std::vector<std::string>& files) {
-    for (const std::string& file : files) {
-        if (TextureRef texture = find(file)) prefetched_.push_back(std::move(texture));
     }
 }
 
@@ -136,10 +133,23 @@ SDL_Surface* TextureCache::pixels(const Texture& texture) {
         settle(*entry);
     } else if (!entry->surface && !failed_.count(texture.file)) {
         entry->surface = decode(*entry);
+        if (!entry->cover.known) entry->cover = coverOf(entry->surface.get());
         if (!entry->surface)
             log("image: cannot decode \"%s\" again: %s", texture.file.c_str(), IMG_GetError());
     }
     return entry->surface.get();
+}
+
+bool TextureCache::pixelsReady(const Texture& texture) {
+    Entry* entry = entryOf(texture);
+    if (!entry) return false;
+    if (entry->job) return decoder_->done(entry->job, nullptr);
+    return entry->surface != nullptr;
+}
+
+PictureCover TextureCache::cover(const Texture& texture) {
+    Entry* entry = entryOf(texture);
+    return entry ? entry->cover : PictureCover{};
 }
 
 void TextureCache::uploaded(const Texture& texture) {
@@ -147,8 +157,6 @@ void TextureCache::uploaded(const Texture& texture) {
 }
 
 void TextureCache::releaseUnused() {
-    prefetchedBefore_ = std::move(prefetched_);
-    prefetched_.clear();
     bool released = false;
     for (auto it = entries_.begin(); it != entries_.end();) {
         // The cache's own reference is the only one left.
@@ -167,6 +175,17 @@ std::vector<TextureRef> TextureCache::live() const {
     std::vector<TextureRef> out;
     out.reserve(entries_.size());
     for (const auto& entry : entries_) out.push_back(entry.second.texture);
+    return out;
+}
+
+std::vector<TextureRef> TextureCache::held() const {
+    std::vector<TextureRef> out;
+    for (const auto& entry : entries_) {
+        // Beyond the cache's own reference.
+        if (entry.second.texture.use_count() > 1) out.push_back(entry.second.texture);
+    }
+    std::sort(out.begin(), out.end(),
+              [](const TextureRef& a, const TextureRef& b) { return a->id < b->id; });
     return out;
 }
 

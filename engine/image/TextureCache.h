@@ -38,12 +38,13 @@ class TextureCache : public ImageSource {
                           const std::vector<unsigned char>& bytes) override;
 
     SDL_Surface* pixels(const Texture& texture) override;
+    bool pixelsReady(const Texture& texture) override;
+    PictureCover cover(const Texture& texture) override;
     void uploaded(const Texture& texture) override;
     void releaseUnused() override;
     std::vector<TextureRef> live() const override;
+    std::vector<TextureRef> held() const override;
     std::size_t pixelBytes() const override;
-    // Files prefetched stay loaded over the next scene change, for the one after it.
-    void prefetch(const std::vector<std::string>& files) override;
 
   private:
     struct SurfaceDeleter {
@@ -55,6 +56,7 @@ class TextureCache : public ImageSource {
         Surface surface;                     // null while decoding and once uploaded
         std::shared_ptr<Decoder::Job> job;   // the decoding under way, if any
         std::vector<unsigned char> encoded;  // the source of an image held in memory
+        PictureCover cover;
     };
 
     // A stream over the file's bytes from the search path or the asset seam.
@@ -69,7 +71,6 @@ class TextureCache : public ImageSource {
     std::vector<std::string> searchPath_;
     std::map<std::string, Entry> entries_;
     std::set<std::string> failed_;
-    std::vector<TextureRef> prefetched_, prefetchedBefore_;
     std::unique_ptr<Decoder> decoder_;
 };
 

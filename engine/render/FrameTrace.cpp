@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kHeader =
     "# frame seconds update_ms draw_ms present_ms texture_cpu_bytes texture_gpu_bytes scene "
-    "scene_texture_bytes scene_name";
+    "scene_texture_bytes scene_name overdraw upload_bytes shot shot_ms";
 
 double percentile(std::vector<double> sorted, double p) {
     if (sorted.empty()) return 0;
@@ -63,10 +63,12 @@ void FrameTrace::add(const FrameSample& sample) {
 }
 
 std::string FrameTrace::format(const FrameSample& s) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu %.64s", s.frame,
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu %.64s %.3f %zu %d %.3f", s.frame,
                   s.seconds, s.updateMs, s.drawMs, s.presentMs, s.cpuBytes, s.gpuBytes, s.scene,
-                  s.sceneBytes, s.sceneName.empty() ? "-" : s.sceneName.c_str());
+                  s.sceneBytes, s.sceneName.empty() ? "-" : s.sceneName.c_str(), s.overdraw,
+                  s.uploadBytes, s.shot ? 1 : 0, s.shotMs);
     return line;
 }
 
@@ -74,31 +76,46 @@ bool FrameTrace::parse(const std::string& line, FrameSample& out) {
     if (line.empty() || line[0] == '#') return false;
     FrameSample s;
     char name[65] = "";
-    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu %64s", &s.frame,
-                        &s.seconds, &s.updateMs, &s.drawMs, &s.presentMs, &s.cpuBytes, &s.gpuBytes,
-                        &s.scene, &s.sceneBytes, name);
-    if (n != 10) return false;
+    int shot = 0;
+    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu %64s %lf %zu %d %lf",
+                        &s.frame, &s.seconds, &s.updateMs, &s.drawMs, &s.presentMs, &s.cpuBytes,
+                        &s.gpuBytes, &s.scene, &s.sceneBytes, name, &s.overdraw, &s.uploadBytes,
+                        &shot, &s.shotMs);
+    // Traces written before the last four columns read back without them.
+    if (n != 10 && n != 14) return false;
     s.sceneName = name;
+    s.shot = shot != 0;
     out = s;
     return true;
 }
 
 FrameSummary summarize(const std::vector<FrameSample>& samples) {
     FrameSummary out;
-    out.frames = static_cast<long>(samples.size());
     std::vector<double> totals;
     totals.reserve(samples.size());
     for (const FrameSample& s : samples) {
         double ms = s.totalMs();
+        if (s.uploadBytes > out.largestUploadBytes) {
+            out.largestUploadBytes = s.uploadBytes;
+            out.largestUploadFrame = s.frame;
+        }
+        out.peakOverdraw = std::max(out.peakOverdraw, s.overdraw);
+        out.peakTextureBytes = std::max(out.peakTextureBytes, s.cpuBytes + s.gpuBytes);
+        out.peakCpuBytes = std::max(out.peakCpuBytes, s.cpuBytes);
+        out.peakGpuBytes = std::max(out.peakGpuBytes, s.gpuBytes);
+        if (s.shot) {
+            ++out.shotFrames;
+            out.longestShotFrameMs = std::max(out.longestShotFrameMs, ms);
+            continue;
+        }
+        ++out.frames;
+        out.longestDrawMs = std::max(out.longestDrawMs, s.drawMs);
         totals.push_back(ms);
         if (ms > out.longestMs) {
             out.longestMs = ms;
             out.longestFrame = s.frame;
             out.longestSeconds = s.seconds;
         }
-        out.peakTextureBytes = std::max(out.peakTextureBytes, s.cpuBytes + s.gpuBytes);
-        out.peakCpuBytes = std::max(out.peakCpuBytes, s.cpuBytes);
-        out.peakGpuBytes = std::max(out.peakGpuBytes, s.gpuBytes);
     }
     out.p50Ms = percentile(totals, 0.50);
     out.p99Ms = percentile(std::move(totals), 0.99);
@@ -111,14 +128,18 @@ FrameSummary FrameTrace::summary() const {
 
 std::string FrameTrace::summaryText() const {
     FrameSummary s = summary();
-    char text[512];
+    char text[768];
     std::snprintf(text, sizeof text,
                   "frame times over %ld frames: p50 %.2f ms, p99 %.2f ms, longest %.2f ms "
-                  "(frame %ld at %.2f s)\n"
+                  "(frame %ld at %.2f s), longest draw %.2f ms\n"
+                  "screenshot frames apart: %ld, longest %.2f ms\n"
+                  "largest upload in a frame: %.1f MB (frame %ld); peak overdraw %.2f\n"
                   "peak texture bytes: %.1f MB (decoded %.1f MB, uploaded %.1f MB at their "
                   "peaks)\n",
                   s.frames, s.p50Ms, s.p99Ms, s.longestMs, s.longestFrame, s.longestSeconds,
-                  s.peakTextureBytes / 1e6, s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
+                  s.longestDrawMs, s.shotFrames, s.longestShotFrameMs, s.largestUploadBytes / 1e6,
+                  s.largestUploadFrame, s.peakOverdraw, s.peakTextureBytes / 1e6,
+                  s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
     return text;
 }
 
@@ -144,6 +165,8 @@ void noteTextures(FrameSample& sample, const SdlRenderer& renderer) {
     sample.gpuBytes = renderer.textureBytes() + renderer.targetBytes();
     sample.scene = director->getScenesReplaced();
     sample.sceneBytes = textureBytesUsedBy(current);
+    sample.overdraw = renderer.lastFrameStats().overdraw();
+    sample.uploadBytes = renderer.lastFrameStats().uploadBytes;
     sample.sceneName = "-";
     if (current && !current->getChildren().empty()) {
         Node* screen = current->getChildren().front();

@@ -15,21 +15,32 @@ struct FrameSample {
     long frame = 0;
     double seconds = 0;  // game time at the frame's start
     double updateMs = 0, drawMs = 0, presentMs = 0;
-    size_t cpuBytes = 0;    // decoded pixels the image service holds
-    size_t gpuBytes = 0;    // textures the renderer holds
-    int scene = 0;          // scene changes so far: which scene is the running (or incoming) one
-    size_t sceneBytes = 0;  // texture bytes the nodes of that scene use
-    std::string sceneName;  // the class of its first child (the screen), "-" for none
-    double totalMs() const { return updateMs + drawMs + presentMs; }
+    size_t cpuBytes = 0;     // decoded pixels the image service holds
+    size_t gpuBytes = 0;     // textures the renderer holds
+    int scene = 0;           // scene changes so far: which scene is the running (or incoming) one
+    size_t sceneBytes = 0;   // texture bytes the nodes of that scene use
+    std::string sceneName;   // the class of its first child (the screen), "-" for none
+    double overdraw = 0;     // pixels drawn over the screen's pixels (1: each pixel once)
+    size_t uploadBytes = 0;  // pictures uploaded in this frame
+    bool shot = false;       // a screenshot was taken of this frame
+    double shotMs = 0;       // reading its pixels back and writing the file
+    double totalMs() const { return updateMs + drawMs + presentMs + shotMs; }
 };
 
-// What a run's frames add up to.
+// What a run's frames add up to. Screenshot frames are counted apart: a run
+// takes them to look, a player never pays for them.
 struct FrameSummary {
-    long frames = 0;
+    long frames = 0;  // screenshot frames left out
     double p50Ms = 0, p99Ms = 0;
     double longestMs = 0;
     long longestFrame = 0;
     double longestSeconds = 0;
+    double longestDrawMs = 0;
+    size_t largestUploadBytes = 0;
+    long largestUploadFrame = 0;
+    double peakOverdraw = 0;
+    long shotFrames = 0;
+    double longestShotFrameMs = 0;
     size_t peakTextureBytes = 0;  // CPU and GPU together, in one frame
     size_t peakCpuBytes = 0, peakGpuBytes = 0;
 };

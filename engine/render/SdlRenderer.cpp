@@ -11,7 +11,14 @@
 #include "engine/core/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 
+#ifndef PINWHEEL_UPLOAD_BUDGET
+#define PINWHEEL_UPLOAD_BUDGET (4u << 20)
+#endif
+
 namespace engine {
+
+const size_t SdlRenderer::kDefaultUploadBudget = PINWHEEL_UPLOAD_BUDGET;
+
 namespace {
 
 enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
@@ -164,6 +171,34 @@ void SdlRenderer::dropReleasedTextures() {
     }
 }
 
+void SdlRenderer::uploadAhead() {
+    ImageSource& source = images();
+    if (&source != aheadSource_ || source.loads() != seenLoads_) {
+        aheadSource_ = &source;
+        seenLoads_ = source.loads();
+        ahead_.clear();
+        for (const TextureRef& texture : source.held()) {
+            if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
+        }
+    }
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        TextureRef texture = it->lock();
+        if (!texture || uploaded_.count(texture->id)) {
+            it = ahead_.erase(it);
+            continue;
+        }
+        const bool fits =
+            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= uploadBudget_;
+        // Still decoding: the next frame looks again, and never waits for it.
+        if (!fits || !source.pixelsReady(*texture)) {
+            ++it;
+            continue;
+        }
+        textureFor(texture);
+        it = ahead_.erase(it);
+    }
+}
+
 void SdlRenderer::beginOutput() {
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target) {
@@ -180,6 +215,9 @@ void SdlRenderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
     dropReleasedTextures();
     batch_.resetCounters();
+    stats_.uploadBytes = 0;
+    stats_.pixelsDrawn = 0;
+    stats_.copies = 0;
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -193,10 +231,50 @@ void SdlRenderer::drawFrame() {
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    stats_.drawCalls = batch_.drawCalls();
-    stats_.quads = batch_.quads();
+    uploadAhead();
+    stats_.drawCalls = batch_.drawCalls() + stats_.copies;
+    stats_.quads = batch_.quads() + stats_.copies;
+    stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+double SdlRenderer::Stats::overdraw() const {
+    return outputPixels > 0 ? pixelsDrawn / outputPixels : 0;
+}
+
+void SdlRenderer::countPixels(const SDL_FPoint c[4], const SDL_Rect* within) {
+    if (!countingPixels_) return;
+    const SDL_Rect output{0, 0, outW_, outH_};
+    const SDL_Rect& b = within ? *within : output;
+    // The parallelogram's area, times the share of its bounding box that lies
+    // on the output: exact for unturned quads, near enough for turned ones.
+    float area =
+        std::fabs((c[1].x - c[0].x) * (c[3].y - c[0].y) - (c[1].y - c[0].y) * (c[3].x - c[0].x));
+    if (area <= 0) return;
+    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
+    float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
+    float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+    float box = (x1 - x0) * (y1 - y0);
+    float w = std::min(x1, static_cast<float>(b.x + b.w)) - std::max(x0, static_cast<float>(b.x));
+    float h = std::min(y1, static_cast<float>(b.y + b.h)) - std::max(y0, static_cast<float>(b.y));
+    if (w <= 0 || h <= 0 || box <= 0) return;
+    stats_.pixelsDrawn += static_cast<double>(area) * (w * h) / box;
+}
+
+void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
+                              const std::vector<int>& indices) {
+    if (!countingPixels_) return;
+    // The transitions' meshes stay on the output: their triangles' areas.
+    double area = 0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const SDL_FPoint& a = vertices[indices[i]].position;
+        const SDL_FPoint& b = vertices[indices[i + 1]].position;
+        const SDL_FPoint& c = vertices[indices[i + 2]].position;
+        area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+    }
+    stats_.pixelsDrawn += area;
 }
 
 void SdlRenderer::present() {
@@ -253,11 +331,38 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
     walkInDrawOrder(root, rootToPixels, enter, at);
 }
 
+namespace {
+
+// The visible part of a picture copied a pixel a texel, unturned and
+// unmirrored: its rectangle in the picture with a texel round it (linear
+// filtering reaches that far) and where that lands on the output. False when
+// the whole picture must go: the copy is scaled or mirrored (SDL rounds a
+// part of those otherwise than the whole), lies partly left of or above the
+// output (SDL truncates a copy's place towards zero), or nothing is left out.
+bool visiblePart(const PictureCover& cover, const SDL_FRect& whole, SDL_Rect& src, SDL_FRect& dst) {
+    if (!cover.known || whole.x < 0 || whole.y < 0) return false;
+    if (whole.w != static_cast<float>(cover.imageW) || whole.h != static_cast<float>(cover.imageH))
+        return false;
+    int x0 = std::max(0, cover.x - 1), y0 = std::max(0, cover.y - 1);
+    int x1 = std::min(cover.imageW, cover.x + cover.w + 1);
+    int y1 = std::min(cover.imageH, cover.y + cover.h + 1);
+    if (x0 == 0 && y0 == 0 && x1 == cover.imageW && y1 == cover.imageH) return false;
+    src = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+    dst = SDL_FRect{whole.x + static_cast<float>(x0), whole.y + static_cast<float>(y0),
+                    static_cast<float>(src.w), static_cast<float>(src.h)};
+    return true;
+}
+
+}  // namespace
+
 void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     const TextureRef& texture = sprite->textureRef();
     if (!texture || sprite->getOpacity() == 0) return;
-    SDL_Texture* uploaded = textureFor(texture);
+    const Uploaded& up = uploadedFor(texture);
+    SDL_Texture* uploaded = up.texture;
     if (!uploaded) return;
+    const PictureCover& cover = up.cover;
+    if (cover.known && (cover.w <= 0 || cover.h <= 0)) return;  // wholly transparent
     float w = static_cast<float>(texture->width);
     float h = static_cast<float>(texture->height);
     // Corners from the transform's columns: cheaper than four full products.
@@ -270,6 +375,11 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
     SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
     Color3B c = sprite->getColor();
+    // An opaque picture at full opacity replaces what is under it: blending
+    // would only cost fill rate, for the same pixels.
+    const SDL_BlendMode blend = cover.known && cover.opaque && sprite->getOpacity() == 255
+                                    ? SDL_BLENDMODE_NONE
+                                    : SDL_BLENDMODE_BLEND;
     // SDL's software renderer mis-draws (and, for a picture as large as the
     // output, crashes in) big textured triangles; an unturned sprite is a
     // plain copy there, which is also faster.
@@ -280,14 +390,36 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
         int flip = SDL_FLIP_NONE;
         if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
         if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
+        SDL_Rect partSrc;
+        SDL_FRect partDst;
+        const bool part = flip == SDL_FLIP_NONE && visiblePart(cover, dst, partSrc, partDst);
+        if (part) dst = partDst;
+        const SDL_FPoint box[4] = {{dst.x, dst.y},
+                                   {dst.x + dst.w, dst.y},
+                                   {dst.x + dst.w, dst.y + dst.h},
+                                   {dst.x, dst.y + dst.h}};
+        countPixels(box);
         SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
-        SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
-        SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
+        SDL_SetTextureBlendMode(uploaded, blend);
+        SDL_RenderCopyExF(renderer_, uploaded, part ? &partSrc : nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
+        ++stats_.copies;
         return;
     }
-    batch_.use(uploaded, SDL_BLENDMODE_BLEND);
+    // Triangles over a part of the picture would interpolate its texture
+    // points otherwise than over the whole, a level off here and there: they
+    // cover the whole.
+    // Elsewhere the GPU is kept off the picture's transparent margins by
+    // clipping: the same triangles, so the very same pixels where it draws.
+    SDL_Rect clip;
+    const bool clipped = !software_ && clipToVisible(cover, m, w, h, clip);
+    if (clipped) {
+        batch_.flush();
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    countPixels(corner, clipped ? &clip : nullptr);
+    batch_.use(uploaded, blend);
     SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.
     bool quarterTurn = std::fabs(ax) < 1e-3f && std::fabs(cy) < 1e-3f;
@@ -296,6 +428,41 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     } else {
         batch_.add(corner, uv, color);
     }
+    if (clipped) {
+        batch_.flush();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+bool SdlRenderer::clipToVisible(const PictureCover& cover, const AffineTransform& m, float w,
+                                float h, SDL_Rect& clip) const {
+    if (!cover.known) return false;
+    int x0 = std::max(0, cover.x - 1), y0 = std::max(0, cover.y - 1);
+    int x1 = std::min(cover.imageW, cover.x + cover.w + 1);
+    int y1 = std::min(cover.imageH, cover.y + cover.h + 1);
+    // Fractions of the picture, from its bottom left.
+    float fx0 = static_cast<float>(x0) / cover.imageW, fx1 = static_cast<float>(x1) / cover.imageW;
+    float fy0 = 1 - static_cast<float>(y1) / cover.imageH;
+    float fy1 = 1 - static_cast<float>(y0) / cover.imageH;
+    if ((fx1 - fx0) * (fy1 - fy0) > 0.9f) return false;
+    float xs[4], ys[4];
+    const float fx[4] = {fx0, fx1, fx1, fx0}, fy[4] = {fy0, fy0, fy1, fy1};
+    for (int i = 0; i < 4; ++i) {
+        // Mirrored either way, the rectangle covers the same fractions.
+        xs[i] = m.tx + m.a * w * fx[i] + m.c * h * fy[i];
+        ys[i] = m.ty + m.b * w * fx[i] + m.d * h * fy[i];
+    }
+    int left = static_cast<int>(std::floor(*std::min_element(xs, xs + 4))) - 1;
+    int top = static_cast<int>(std::floor(*std::min_element(ys, ys + 4))) - 1;
+    int right = static_cast<int>(std::ceil(*std::max_element(xs, xs + 4))) + 1;
+    int bottom = static_cast<int>(std::ceil(*std::max_element(ys, ys + 4))) + 1;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, outW_);
+    bottom = std::min(bottom, outH_);
+    if (right <= left || bottom <= top) return false;
+    clip = SDL_Rect{left, top, right - left, bottom - top};
+    return true;
 }
 
 void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
@@ -306,6 +473,7 @@ void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
     SDL_FPoint corner[4];
     for (int i = 0; i < 4; ++i) corner[i] = {p[i].x, p[i].y};
     SDL_FPoint uv[4] = {};
+    countPixels(corner);
     Color3B c = layer->getColor();
     batch_.use(nullptr, SDL_BLENDMODE_BLEND);
     batch_.add(corner, uv, SDL_Color{c.r, c.g, c.b, layer->getOpacity()});
@@ -341,6 +509,7 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
                                 {centre.x + ax - bx, centre.y + ay - by},
                                 {centre.x + ax + bx, centre.y + ay + by},
                                 {centre.x - ax + bx, centre.y - ay + by}};
+        countPixels(corner);
         batch_.add(corner, uv, SDL_Color{q.r, q.g, q.b, unitToByte(q.alpha * opacity)});
     }
 }
@@ -356,26 +525,30 @@ SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) 
     return texture;
 }
 
-SDL_Texture* SdlRenderer::textureFor(const TextureRef& texture) {
+const SdlRenderer::Uploaded& SdlRenderer::uploadedFor(const TextureRef& texture) {
     // Pictures come in runs (a row of buttons, a screen's decorations).
-    if (texture->id == lastId_) return lastTexture_;
+    if (texture->id == lastId_) return *lastUploaded_;
     auto it = uploaded_.find(texture->id);
-    if (it != uploaded_.end()) {
-        lastId_ = texture->id;
-        lastTexture_ = it->second.texture;
-        return lastTexture_;
-    }
-    // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
-    Uploaded& entry = uploaded_[texture->id];
-    entry.source = texture;
-    if (SDL_Surface* pixels = images().pixels(*texture)) {
-        entry.texture = upload(pixels, texture->file);
-        if (entry.texture) {
-            entry.bytes = texture->bytes();
-            images().uploaded(*texture);
+    if (it == uploaded_.end()) {
+        // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
+        Uploaded& entry = uploaded_[texture->id];
+        entry.source = texture;
+        if (SDL_Surface* pixels = images().pixels(*texture)) {
+            entry.cover = images().cover(*texture);
+            entry.texture = upload(pixels, texture->file);
+            if (entry.texture) {
+                entry.bytes = texture->bytes();
+                stats_.uploadBytes += entry.bytes;
+                images().uploaded(*texture);
+            }
         }
+        it = uploaded_.find(texture->id);
     }
-    return entry.texture;
+    // Entries of an unordered map stay where they are until erased, and an
+    // erase forgets this one (lastId_ = 0).
+    lastId_ = texture->id;
+    lastUploaded_ = &it->second;
+    return it->second;
 }
 
 void SdlRenderer::fillBlack(float alpha) {
@@ -383,6 +556,7 @@ void SdlRenderer::fillBlack(float alpha) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, unitToByte(alpha));
     SDL_RenderFillRect(renderer_, nullptr);
+    if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
 }
 
 }  // namespace engine

@@ -42,19 +42,38 @@ class SdlRenderer : public FrameRenderer {
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
     // Clears the current render target and draws what the director shows
-    // now. Does not present: the caller may read the pixels first.
+    // now, then uploads pictures ahead (below). Does not present: the caller
+    // may read the pixels first.
     void drawFrame() override;
+    // Pictures that users hold but nothing drew yet (a scene being built, the
+    // incoming scene of a transition) are uploaded after each
+    // frame's drawing, once decoded, oldest first, while the frame's uploads
+    // stay within this many bytes; a picture larger than that goes alone in a
+    // frame of its own. A picture drawn before its turn is uploaded when drawn.
+    // The build's PINWHEEL_UPLOAD_BUDGET, 4 MiB unless set.
+    static const size_t kDefaultUploadBudget;
+    void setUploadBudget(size_t bytes) { uploadBudget_ = bytes; }
+    size_t uploadBudget() const { return uploadBudget_; }
     // Shows the frame (SDL_RenderPresent) and ends it on the driver.
     void present();
     // One scene, over whatever is in the current target.
     void drawScene(Node* scene);
 
     struct Stats {
-        int drawCalls = 0;  // SDL_RenderGeometry calls
-        int quads = 0;
-        double drawMs = 0;  // the CPU time of drawFrame
+        int drawCalls = 0;        // SDL_RenderGeometry and SDL_RenderCopyExF calls
+        int copies = 0;           // of which copies
+        int quads = 0;            // copies included
+        double drawMs = 0;        // the CPU time of drawFrame
+        size_t uploadBytes = 0;   // pictures uploaded during the frame
+        double pixelsDrawn = 0;   // covered by quads, clipped to the output (transitions'
+                                  // scene targets included), when counted
+        double overdraw() const;  // pixelsDrawn over the output's pixels
+        int outputPixels = 0;
     };
     const Stats& lastFrameStats() const { return stats_; }
+    // Counting the pixels each quad covers costs a little for every quad:
+    // only a frame trace asks for it.
+    void setCountingPixels(bool on) { countingPixels_ = on; }
     SDL_Renderer* sdlRenderer() const { return renderer_; }
     // Whether the renderer draws into textures; transitions need it (without
     // it they show the incoming scene alone).
@@ -76,6 +95,7 @@ class SdlRenderer : public FrameRenderer {
         std::weak_ptr<const Texture> source;
         SDL_Texture* texture = nullptr;  // null when it could not be had
         size_t bytes = 0;
+        PictureCover cover;  // what of the picture shows
     };
 
     void beginOutput();
@@ -84,9 +104,16 @@ class SdlRenderer : public FrameRenderer {
     void visit(Node* root, const AffineTransform& rootToPixels);
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
+    // The output pixels a picture's visible rectangle (and a texel round it)
+    // can reach; false when clipping to them would not pay (nine tenths
+    // of the picture or more show) or nothing is known of it.
+    bool clipToVisible(const PictureCover& cover, const AffineTransform& m, float w, float h,
+                       SDL_Rect& clip) const;
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
-    SDL_Texture* textureFor(const TextureRef& texture);
+    const Uploaded& uploadedFor(const TextureRef& texture);
+    SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
     void dropReleasedTextures();
+    void uploadAhead();
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions.
@@ -97,10 +124,15 @@ class SdlRenderer : public FrameRenderer {
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices, SDL_BlendMode blend);
     void fillBlack(float alpha);
+    // Counts the pixels of a quad given by its corners (a parallelogram),
+    // clipped to the output or to `within`.
+    void countPixels(const SDL_FPoint corner[4], const SDL_Rect* within = nullptr);
+    void countPixels(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
 
     SDL_Renderer* renderer_;
     QuadBatch batch_;
     Stats stats_;
+    bool countingPixels_ = false;
     bool targets_ = false;
     SDL_BlendMode premultiplied_;
     bool premultipliedWorks_ = true;
@@ -112,9 +144,13 @@ class SdlRenderer : public FrameRenderer {
     const ImageSource* seenSource_ = nullptr;
     std::uint64_t seenReleases_ = 0;
     std::uint64_t lastId_ = 0;  // the last texture looked up (ids start at 1)
-    SDL_Texture* lastTexture_ = nullptr;
+    const Uploaded* lastUploaded_ = nullptr;
     SDL_Texture* sceneTargets_[2] = {nullptr, nullptr};
     int targetW_ = 0, targetH_ = 0;
+    size_t uploadBudget_ = kDefaultUploadBudget;
+    std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
+    const ImageSource* aheadSource_ = nullptr;
+    std::uint64_t seenLoads_ = 0;
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

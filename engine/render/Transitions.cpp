@@ -86,6 +86,7 @@ void SdlRenderer::drawTextured(SDL_Texture* texture, const std::vector<SDL_Verte
                                const std::vector<int>& indices, SDL_BlendMode blend) {
     if (vertices.empty() || indices.empty()) return;
     batch_.flush();
+    countPixels(vertices, indices);
     SDL_SetTextureBlendMode(texture, blend);
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
                        indices.data(), static_cast<int>(indices.size()));

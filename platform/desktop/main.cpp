@@ -120,9 +120,12 @@ class DesktopLoop : public runtime::RuntimeHooks {
     }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        shotThisFrame_ = false;
         for (size_t i = 0; i < shots_.size(); ++i) {
             if (!due(i, elapsed)) continue;
             taken_[i] = true;
+            shotThisFrame_ = true;
             std::string path = inFolder(options_.screenshotDir, shots_[i].file);
             engine::SurfacePtr pixels = engine::readPixels(renderer);
             if (pixels && engine::savePng(pixels.get(), path)) {
@@ -132,10 +135,15 @@ class DesktopLoop : public runtime::RuntimeHooks {
                 failed_ = true;
             }
         }
+        shotMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                  static_cast<double>(SDL_GetPerformanceFrequency());
     }
     void framePresented(engine::FrameSample& sample, const engine::SdlRenderer& drawing) override {
         if (!tracing_) return;
         engine::noteTextures(sample, drawing);
+        // The trace keeps screenshot frames apart: a player never waits for one.
+        sample.shot = shotThisFrame_;
+        sample.shotMs = shotThisFrame_ ? shotMs_ : 0;
         trace_.add(sample);
     }
     bool keepRunning(long frames, double elapsed) override {
@@ -148,6 +156,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
     bool openTrace(const std::string& path) {
         if (path.empty()) return true;
         tracing_ = true;
+        auto* drawing = dynamic_cast<engine::SdlRenderer*>(Director::getInstance()->getRenderer());
+        if (drawing) drawing->setCountingPixels(true);
         if (trace_.open(path)) return true;
         std::fprintf(stderr, "pinwheel: cannot write %s\n", path.c_str());
         return false;
@@ -192,6 +202,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
     bool failed_ = false;
     engine::FrameTrace trace_;
     bool tracing_ = false;
+    bool shotThisFrame_ = false;
+    double shotMs_ = 0;
 };
 
 // The scenes go before the services they use, and the services with their

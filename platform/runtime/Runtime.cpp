@@ -22,6 +22,13 @@ constexpr int kWindowHeight = static_cast<int>(engine::kDesignSize.height);
 // by no more than this: after a stall (a window dragged, a slow frame) the
 // drive-ins and timers go on from where they were instead of leaping.
 constexpr double kLongestStep = 0.25;
+
+// SDL shows a software renderer's window surface through a GL texture of its
+// own unless told not to: a hidden GL pass under the "software" renderer
+// (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
+void drawSoftwareWithoutGl() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 }  // namespace
 
 // The game's side of the router, for one run of the loop.
@@ -81,6 +88,8 @@ Runtime::~Runtime() {
 void Runtime::makeRenderer() {
     // Whenever a driver is forced SDL stops batching unless asked to.
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (forced && SDL_strcasecmp(forced, "software") == 0) drawSoftwareWithoutGl();
     if (settings_.offscreen) {
         // Offscreen with EGL gives the GLES2 renderer Android uses.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
@@ -94,6 +103,7 @@ void Runtime::makeRenderer() {
     if (!renderer_) {
         engine::log("runtime: no accelerated renderer (%s), drawing in software", SDL_GetError());
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        drawSoftwareWithoutGl();
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         vsync_ = false;
     }
@@ -126,6 +136,9 @@ bool Runtime::openWindow(const std::string& title) {
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer_, &info);
     rendererName_ = info.name;
+    // SDL's software renderer says it waits for vsync when asked to, and
+    // does not: the loop keeps the pace itself there.
+    if (info.flags & SDL_RENDERER_SOFTWARE) vsync_ = false;
     engine::log("runtime: drawing with the %s renderer%s", info.name, vsync_ ? " (vsync)" : "");
     return true;
 }

@@ -8,8 +8,14 @@
 //                         consecutive scenes (a transition draws both)
 //   texture_ratio         peak / two scenes (goal: at most 1.2)
 //   peak_rss_MB           the process's peak resident memory
-//   p50_ms, p99_ms, longest_ms (longest_frame)   over the whole flow
+//   p50_ms, p99_ms, longest_ms (longest_frame)   over the whole flow, its
+//                         screenshot frames left out (counted in shot_frames)
+//   longest_draw_ms       the longest draw of a frame (goal on GLES2: 4 ms)
+//   largest_upload_MB     the most picture bytes uploaded in one frame (goal:
+//                         at most the budget, 4 MiB)
 //   wash_bay_p50_ms       the median frame in the wash bay (Dress_up)
+//   overdraw_<screen>     the median overdraw of the screen's frames (pixels
+//                         drawn over the screen's pixels; goal at most 1.5)
 //
 // Idle/...: the game left alone (no input) for 10 s and for 60 s of game
 // time on GLES2; rss_growth = peak resident after 60 s / after 10 s (goal:
@@ -128,10 +134,15 @@ void Flow(benchmark::State& state, const char* driver) {
     // Each scene's largest texture bytes, in the order the scenes came.
     std::map<int, size_t> sceneBytes;
     std::vector<double> washBay;
+    std::map<std::string, std::vector<double>> overdraw;
     for (const engine::FrameSample& f : run.frames) {
         sceneBytes[f.scene] = std::max(sceneBytes[f.scene], f.sceneBytes);
+        if (f.shot) continue;
         if (f.sceneName == "Dress_up") washBay.push_back(f.totalMs());
+        overdraw[f.sceneName].push_back(f.overdraw);
     }
+    for (const auto& screen : overdraw)
+        state.counters["overdraw_" + screen.first] = median(screen.second);
     size_t twoScenes = 0;
     for (auto it = sceneBytes.begin(); it != sceneBytes.end(); ++it) {
         auto next = std::next(it);
@@ -147,6 +158,9 @@ void Flow(benchmark::State& state, const char* driver) {
     state.counters["p99_ms"] = s.p99Ms;
     state.counters["longest_ms"] = s.longestMs;
     state.counters["longest_frame"] = static_cast<double>(s.longestFrame);
+    state.counters["longest_draw_ms"] = s.longestDrawMs;
+    state.counters["largest_upload_MB"] = static_cast<double>(s.largestUploadBytes) / 1e6;
+    state.counters["shot_frames"] = static_cast<double>(s.shotFrames);
     state.counters["wash_bay_p50_ms"] = median(washBay);
     state.SetLabel(std::to_string(run.frames.size()) + " frames, " +
                    std::to_string(sceneBytes.size()) + " scenes");

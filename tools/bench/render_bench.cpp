@@ -1,8 +1,12 @@
 // One play-area-sized frame (a background, 300 sprites of which a fifth are
 // turned, scaled or tinted, three emitters of 300 particles) drawn twice in
 // each iteration: through the framework's renderer, and as the same quads
-// handed to SDL by a minimal loop. Run on the GLES2 renderer (offscreen EGL)
-// and the software renderer.
+// handed to SDL by a minimal loop that takes SDL's fastest plain path for
+// each: on the software renderer a copy (SDL_RenderCopyF) for an unturned
+// quad and triangles otherwise, on GLES2 triangles batched by picture; the
+// opaque background without blending. Run on the GLES2 renderer (offscreen
+// EGL) and the software renderer (without a GL pass for its window, as the
+// game runs it). The label counts every call of both: geometry and copies.
 //
 //   Frame/...   whole frames: clear, draw, flush and wait for the pixels.
 //               ratio = ours / raw (goal: at most 1.10).
@@ -82,6 +86,7 @@ struct RawQuad {
     SDL_Color color;
     int texture;  // index into the raw loop's textures, -1 for none
     SDL_BlendMode blend;
+    bool turned;
 };
 
 struct Setup {
@@ -95,12 +100,16 @@ struct Setup {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
     std::string name;
+    bool software = false;
+    int rawGeometryCalls = 0, rawCopies = 0;
     bool ok = false;
 
     explicit Setup(const char* driver) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        software = std::string(driver) == "software";
+        if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
         if (!window) return;
@@ -135,6 +144,22 @@ struct Setup {
     }
 
     void buildScene() {
+        harness->director()->runWithScene(makeScene());
+        // Fill the emitters, then freeze the frame: no more updates.
+        for (int i = 0; i < 400; ++i) harness->step();
+        harness->director()->pause();
+    }
+
+    // Another scene of the same make, coming in by `transition`, shown at
+    // half way with both scenes' emitters full.
+    void startTransition(Transition transition) {
+        harness->director()->resume();
+        harness->director()->replaceScene(makeScene(), transition);
+        for (int i = 0; i < 31; ++i) harness->step();
+        harness->director()->pause();
+    }
+
+    Scene* makeScene() {
         Scene* scene = Scene::create();
         Sprite* background = Sprite::create("background.png");
         background->setPosition(kW / 2.0f, kH / 2.0f);
@@ -185,10 +210,7 @@ struct Setup {
             p->setPosition(200.0f + 300.0f * e, 384);
             scene->addChild(p);
         }
-        harness->director()->runWithScene(scene);
-        // Fill the emitters, then freeze the frame: no more updates.
-        for (int i = 0; i < 400; ++i) harness->step();
-        harness->director()->pause();
+        return scene;
     }
 
     // The same quads, worked out once by hand from the scene's settings.
@@ -208,15 +230,14 @@ struct Setup {
                 float hw = s->getTexture()->width * s->getScaleX() / 2;
                 float hh = s->getTexture()->height * s->getScaleY() / 2;
                 // In output pixels (y down), clockwise turn.
-                RawQuad q{at.x,
-                          kH - at.y,
-                          hw * std::cos(r),
-                          hw * std::sin(r),
-                          -hh * std::sin(r),
-                          hh * std::cos(r),
-                          SDL_Color{s->getColor().r, s->getColor().g, s->getColor().b, 255},
-                          index[s->getFileName()],
-                          SDL_BLENDMODE_BLEND};
+                RawQuad q{
+                    at.x, kH - at.y, hw * std::cos(r), hw * std::sin(r), -hh * std::sin(r),
+                    hh * std::cos(r),
+                    SDL_Color{s->getColor().r, s->getColor().g, s->getColor().b, 255},
+                    index[s->getFileName()],
+                    // The background is opaque: nothing under it shows.
+                    s->getFileName() == "background.png" ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND,
+                    s->getRotation() != 0};
                 rawQuads.push_back(q);
             } else if (auto* p = dynamic_cast<ParticleSystem*>(n)) {
                 SDL_BlendMode blend =
@@ -232,7 +253,7 @@ struct Setup {
                                                h * std::sin(r), -h * std::sin(r), h * std::cos(r),
                                                SDL_Color{byte(part.color.r), byte(part.color.g),
                                                          byte(part.color.b), byte(part.color.a)},
-                                               index["particle.png"], blend});
+                                               index["particle.png"], blend, true});
                 }
             }
         }
@@ -240,10 +261,12 @@ struct Setup {
         indices.reserve(rawQuads.size() * 6);
     }
 
-    // The minimal loop: corners from centre and half-axes, one call per run.
+    // The minimal loop: corners from centre and half-axes, one call per run;
+    // on the software renderer a copy for each unturned quad.
     void rawSubmit() {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        rawGeometryCalls = rawCopies = 0;
         int texture = -2;
         SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
         auto send = [&] {
@@ -252,10 +275,22 @@ struct Setup {
             SDL_SetTextureBlendMode(t, blend);
             SDL_RenderGeometry(renderer, t, vertices.data(), static_cast<int>(vertices.size()),
                                indices.data(), static_cast<int>(indices.size()));
+            ++rawGeometryCalls;
             vertices.clear();
             indices.clear();
         };
         for (const RawQuad& q : rawQuads) {
+            if (software && !q.turned) {
+                send();
+                SDL_Texture* t = rawTextures[q.texture];
+                SDL_SetTextureColorMod(t, q.color.r, q.color.g, q.color.b);
+                SDL_SetTextureAlphaMod(t, q.color.a);
+                SDL_SetTextureBlendMode(t, q.blend);
+                SDL_FRect dst{q.x - q.ax, q.y - q.by, 2 * q.ax, 2 * q.by};
+                SDL_RenderCopyF(renderer, t, nullptr, &dst);
+                ++rawCopies;
+                continue;
+            }
             if (q.texture != texture || q.blend != blend) {
                 send();
                 texture = q.texture;
@@ -290,8 +325,12 @@ void report(benchmark::State& state, double oursUs, double rawUs, long n, const 
     state.counters["ours_us"] = oursUs / n;
     state.counters["raw_us"] = rawUs / n;
     state.counters["ratio"] = oursUs / rawUs;
-    state.SetLabel(s.name + ", " + std::to_string(s.ours->lastFrameStats().quads) + " quads in " +
-                   std::to_string(s.ours->lastFrameStats().drawCalls) + " calls");
+    const SdlRenderer::Stats& stats = s.ours->lastFrameStats();
+    state.SetLabel(s.name + ", " + std::to_string(stats.quads) + " quads in " +
+                   std::to_string(stats.drawCalls) + " calls (" + std::to_string(stats.copies) +
+                   " copies); raw " + std::to_string(s.rawQuads.size()) + " quads in " +
+                   std::to_string(s.rawGeometryCalls + s.rawCopies) + " calls (" +
+                   std::to_string(s.rawCopies) + " copies)");
 }
 
 // Draws the frame through our renderer and through the minimal loop in turn.
@@ -335,7 +374,78 @@ void Submit(benchmark::State& state, const char* driver) {
     Measure(state, driver, false);
 }
 
+// A transition's frame at half way against a frame of one scene, both whole
+// frames (drawn and waited for): what the second scene, the render target
+// and the transition's own mesh add.
+void TransitionFrame(benchmark::State& state, const char* driver, Transition transition) {
+    Setup s(driver);
+    if (!s.ok) {
+        state.SkipWithError((std::string("no ") + driver + " renderer here").c_str());
+        return;
+    }
+    auto frame = [&s] {
+        auto t0 = Clock::now();
+        s.ours->drawFrame();
+        s.finish();
+        return since(t0);
+    };
+    for (int i = 0; i < 5; ++i) frame();
+    double plain = 0;
+    for (int i = 0; i < 20; ++i) plain += frame();
+    s.startTransition(transition);
+    for (int i = 0; i < 5; ++i) frame();
+    double ours = 0;
+    long n = 0;
+    for (auto _ : state) {
+        ours += frame();
+        ++n;
+    }
+    state.counters["transition_us"] = ours / n;
+    state.counters["one_scene_us"] = plain / 20;
+    state.counters["ratio"] = (ours / n) / (plain / 20);
+    const SdlRenderer::Stats& stats = s.ours->lastFrameStats();
+    state.SetLabel(s.name + ", " + std::to_string(stats.quads) + " quads in " +
+                   std::to_string(stats.drawCalls) + " calls");
+}
+
 }  // namespace
+
+BENCHMARK_CAPTURE(TransitionFrame, fade_gles2, "opengles2", Transition::fade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, fade_software, "software", Transition::fade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, cross_fade_gles2, "opengles2", Transition::crossFade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, cross_fade_software, "software", Transition::crossFade(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_x_gles2, "opengles2", Transition::flipX(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_x_software, "software", Transition::flipX(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_angular_gles2, "opengles2", Transition::flipAngular(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, flip_angular_software, "software", Transition::flipAngular(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, fade_down_gles2, "opengles2", Transition::fadeDown(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, fade_down_software, "software", Transition::fadeDown(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, radial_gles2, "opengles2", Transition::radialCW(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK_CAPTURE(TransitionFrame, radial_software, "software", Transition::radialCW(1.0f))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 BENCHMARK_CAPTURE(Frame, gles2, "opengles2")->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK_CAPTURE(Frame, software, "software")->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -322,4 +322,30 @@ TEST(DecoderTest, AJobTakenWhileQueuedIsDecodedOnce) {
     EXPECT_EQ(decodes.load(), 1);
 }
 
+// What a renderer may upload ahead: the textures a user holds, in the order
+// they were loaded, each ready once its decoding is done (never waited for).
+TEST_F(TextureCacheTest, HeldTexturesComeInLoadOrderAndAreReadyOnceDecoded) {
+    engine::TextureCache images({(root_ / "first").string(), (root_ / "second").string()});
+    const std::uint64_t before = images.loads();
+    engine::TextureRef photo = images.find("photo.jpg");
+    engine::TextureRef wide = images.find("wide.png");
+    ASSERT_TRUE(photo && wide);
+    EXPECT_EQ(images.loads(), before + 2);
+    std::vector<engine::TextureRef> held = images.held();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], photo) << "loaded first, though its name sorts last";
+    EXPECT_EQ(held[1], wide);
+
+    ASSERT_NE(images.pixels(*photo), nullptr);
+    EXPECT_TRUE(images.pixelsReady(*photo));
+    images.uploaded(*photo);
+    EXPECT_FALSE(images.pixelsReady(*photo)) << "dropped pixels are made again, not ready";
+
+    wide.reset();
+    held.clear();
+    held = images.held();
+    ASSERT_EQ(held.size(), 1u) << "a texture only the cache holds is not uploaded ahead";
+    EXPECT_EQ(held[0], photo);
+}
+
 }  // namespace

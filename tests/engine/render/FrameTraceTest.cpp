@@ -30,18 +30,54 @@ TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
     s.scene = 3;
     s.sceneBytes = 4096;
     s.sceneName = "Dress_up";
+    s.overdraw = 1.375;
+    s.uploadBytes = 3145728;
+    s.shot = true;
+    s.shotMs = 120.5;
     engine::FrameSample back;
     ASSERT_TRUE(engine::FrameTrace::parse(engine::FrameTrace::format(s), back));
     EXPECT_EQ(back.frame, 1234);
     EXPECT_NEAR(back.seconds, s.seconds, 1e-4);
-    EXPECT_NEAR(back.totalMs(), 7.5, 1e-3);
+    EXPECT_NEAR(back.totalMs(), 7.5 + 120.5, 1e-3);
+    EXPECT_NEAR(back.overdraw, 1.375, 1e-9);
+    EXPECT_EQ(back.uploadBytes, 3145728u);
+    EXPECT_TRUE(back.shot);
     EXPECT_EQ(back.cpuBytes, 1000u);
     EXPECT_EQ(back.gpuBytes, 2000u);
     EXPECT_EQ(back.scene, 3);
     EXPECT_EQ(back.sceneBytes, 4096u);
     EXPECT_EQ(back.sceneName, "Dress_up");
-    for (const char* line : {"", "# frame seconds", "12 0.2 1.0", "twelve 0.2 1 1 1 1 1 1 1"})
+    for (const char* line : {"", "# frame seconds", "12 0.2 1.0", "twelve 0.2 1 1 1 1 1 1 1",
+                             "12 0.2 1 1 1 1 1 1 1 Dress_up 1.5 7"})
         EXPECT_FALSE(engine::FrameTrace::parse(line, back)) << line;
+    // A trace written before the overdraw, upload and screenshot columns.
+    ASSERT_TRUE(engine::FrameTrace::parse("12 0.2 1 2 3 4 5 6 7 LevelScreen", back));
+    EXPECT_EQ(back.sceneName, "LevelScreen");
+    EXPECT_FALSE(back.shot);
+    EXPECT_EQ(back.uploadBytes, 0u);
+}
+
+TEST(FrameTraceTest, ScreenshotFramesAreCountedApartFromTheSummary) {
+    // A screenshot frame of 300 ms must not be the run's longest frame nor move
+    // its percentiles; it is counted on its own. Its upload still counts.
+    std::vector<engine::FrameSample> frames;
+    for (long i = 0; i < 100; ++i) frames.push_back(sample(i, i == 40 ? 9 : 2));
+    frames[70].shot = true;
+    frames[70].shotMs = 300;
+    frames[70].uploadBytes = 4000;
+    frames[20].uploadBytes = 1000;
+    frames[10].overdraw = 1.4;
+    engine::FrameSummary s = engine::summarize(frames);
+    EXPECT_EQ(s.frames, 99);
+    EXPECT_EQ(s.shotFrames, 1);
+    EXPECT_NEAR(s.longestShotFrameMs, 302, 1e-9);
+    EXPECT_NEAR(s.longestMs, 9, 1e-9);
+    EXPECT_EQ(s.longestFrame, 40);
+    EXPECT_NEAR(s.longestDrawMs, 9.0 / 4, 1e-9);
+    EXPECT_NEAR(s.p99Ms, 2, 1e-9);
+    EXPECT_EQ(s.largestUploadBytes, 4000u);
+    EXPECT_EQ(s.largestUploadFrame, 70);
+    EXPECT_NEAR(s.peakOverdraw, 1.4, 1e-9);
 }
 
 TEST(FrameTraceTest, TheSummaryNamesTheLongestFrameAndThePeaks) {

@@ -1,0 +1,313 @@
+// What a frame costs as the renderer counts it: the pixels its quads cover
+// (overdraw) and the bytes it uploads; uploads spread over frames within a
+// budget; pictures drawn only where they show, opaque ones without blending,
+// for the very same pixels.
+#include "engine/core/Layer.h"
+#include "engine/core/Sprite.h"
+#include "engine/image/Decoder.h"
+#include "engine/render/RenderFixture.h"
+#include "engine/render/SdlRenderer.h"
+
+namespace render_test {
+namespace {
+
+using engine::Color4B;
+using engine::LayerColor;
+using engine::Scene;
+using engine::Sprite;
+using engine::Transition;
+
+// The fixture's pictures, in bytes.
+constexpr size_t kQuadrants = 64 * 48 * 4, kDisc = 32 * 32 * 4, kArrow = 80 * 20 * 4;
+
+class FrameCostTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        image_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888));
+        renderer_ = SDL_CreateSoftwareRenderer(image_.get());
+        ASSERT_NE(renderer_, nullptr);
+        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+        drawing_->setCountingPixels(true);
+    }
+    void TearDown() override {
+        drawing_.reset();
+        SDL_DestroyRenderer(renderer_);
+        if (window_) {
+            SDL_DestroyWindow(window_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
+        RenderTest::TearDown();
+    }
+    // Draws with GLES2 in an offscreen window instead; false where there is
+    // none, and under the address sanitizer: Mesa's GL driver leaks a few
+    // kilobytes of its own, which the leak check would take for ours.
+    bool useGles2() {
+#if defined(__SANITIZE_ADDRESS__)
+        return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        return false;
+#endif
+#endif
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        window_ = SDL_CreateWindow("frame cost", 0, 0, 1024, 768, SDL_WINDOW_HIDDEN);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+        SDL_Renderer* gl = window_ ? SDL_CreateRenderer(window_, -1, 0) : nullptr;
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+        SDL_RendererInfo info;
+        if (!gl || SDL_GetRendererInfo(gl, &info) != 0 || std::string(info.name) != "opengles2") {
+            if (gl) SDL_DestroyRenderer(gl);
+            return false;
+        }
+        drawing_.reset();
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = gl;
+        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+        drawing_->setCountingPixels(true);
+        return true;
+    }
+    double samePixelsForFewer();
+    // Hidden sprites: held, never drawn, so only uploading ahead uploads them.
+    Scene* heldScene(std::initializer_list<const char*> files) {
+        Scene* s = Scene::create();
+        for (const char* file : files) {
+            Sprite* sprite = Sprite::create(file);
+            sprite->setVisible(false);
+            s->addChild(sprite);
+        }
+        return s;
+    }
+    // Waits for the workers' decoding (the frames then never have to).
+    static void decodeAll() {
+        for (const engine::TextureRef& t : engine::images().held()) engine::images().pixels(*t);
+    }
+    const engine::SdlRenderer::Stats& draw() {
+        harness_.step();
+        drawing_->drawFrame();
+        return drawing_->lastFrameStats();
+    }
+
+    engine::SurfacePtr image_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> drawing_;
+};
+
+// The pictures of a cache, with nothing known of what they cover: the
+// renderer then draws each whole, and blended.
+class CoverUnknown : public engine::ImageSource {
+  public:
+    explicit CoverUnknown(std::unique_ptr<engine::ImageSource> inner) : inner_(std::move(inner)) {}
+    engine::TextureRef find(const std::string& file) override { return inner_->find(file); }
+    engine::TextureRef addEncoded(const std::string& name,
+                                  const std::vector<unsigned char>& bytes) override {
+        return inner_->addEncoded(name, bytes);
+    }
+    SDL_Surface* pixels(const engine::Texture& t) override { return inner_->pixels(t); }
+    bool pixelsReady(const engine::Texture& t) override { return inner_->pixelsReady(t); }
+    void uploaded(const engine::Texture& t) override { inner_->uploaded(t); }
+    std::vector<engine::TextureRef> held() const override { return inner_->held(); }
+
+  private:
+    std::unique_ptr<engine::ImageSource> inner_;
+};
+
+TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
+    struct Case {
+        const char* what;
+        int alphaInside, alphaOutside;  // inside x 3..8, y 2..4 of 12x7
+        bool opaque;
+        int x, y, w, h;
+    };
+    for (const Case& c :
+         {Case{"margins", 255, 0, false, 3, 2, 6, 3}, Case{"soft inside", 40, 0, false, 3, 2, 6, 3},
+          Case{"opaque", 255, 255, true, 0, 0, 12, 7},
+          Case{"all clear", 0, 0, false, 0, 0, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        engine::SurfacePtr s(
+            SDL_CreateRGBSurfaceWithFormat(0, 12, 7, 32, SDL_PIXELFORMAT_ABGR8888));
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                bool inside = x >= 3 && x <= 8 && y >= 2 && y <= 4;
+                Uint8 a = static_cast<Uint8>(inside ? c.alphaInside : c.alphaOutside);
+                reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                    SDL_MapRGBA(s->format, 10, 20, 30, a);
+            }
+        }
+        engine::PictureCover cover = engine::coverOf(s.get());
+        EXPECT_TRUE(cover.known);
+        EXPECT_EQ(cover.opaque, c.opaque);
+        EXPECT_EQ(cover.w, c.w);
+        EXPECT_EQ(cover.h, c.h);
+        if (c.w > 0) {
+            EXPECT_EQ(cover.x, c.x);
+            EXPECT_EQ(cover.y, c.y);
+        }
+    }
+    engine::SurfacePtr rgb(SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 24, SDL_PIXELFORMAT_RGB24));
+    EXPECT_TRUE(engine::coverOf(rgb.get()).opaque) << "no alpha channel";
+    EXPECT_FALSE(engine::coverOf(nullptr).known);
+}
+
+// A picture with wide transparent margins and soft edges, and an opaque
+// one, unturned at a pixel a texel, mirrored every way, scaled, partly off
+// the output, over a layer and over each other; then the same scene drawn
+// with nothing known of what the pictures cover: the very same pixels. Gives
+// how many fewer were drawn.
+double FrameCostTest::samePixelsForFewer() {
+    writeImage("margins.png", 90, 60, [](int x, int y) {
+        bool inside = x >= 20 && x < 70 && y >= 15 && y < 45;
+        bool edge = inside && (x == 20 || x == 69 || y == 15 || y == 44);
+        return inside
+                   ? rgb(static_cast<Uint8>(x * 3), 90, static_cast<Uint8>(y * 4), edge ? 120 : 255)
+                   : rgb(0, 0, 0, 0);
+    });
+    auto play = [this] {
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+        struct Place {
+            float x, y;
+            bool flipX, flipY;
+            float scaleX, scaleY;
+            const char* file;
+        };
+        for (const Place& p : {Place{200, 300, false, false, 1, 1, "margins.png"},
+                               Place{330.5f, 300, true, false, 1, 1, "margins.png"},
+                               Place{460, 300, false, true, 1, 1, "margins.png"},
+                               Place{590, 300, false, false, -1, -1, "margins.png"},
+                               Place{620, 320, false, false, 1, 1, "quadrants.png"},
+                               Place{20, 300, false, false, 1, 1, "margins.png"},
+                               Place{300, 500, false, false, 1.5f, 1, "margins.png"}}) {
+            Sprite* sprite = Sprite::create(p.file);
+            sprite->setPosition(p.x, p.y);
+            sprite->setFlippedX(p.flipX);
+            sprite->setFlippedY(p.flipY);
+            sprite->setScaleX(p.scaleX);
+            sprite->setScaleY(p.scaleY);
+            s->addChild(sprite);
+        }
+        harness_.director()->runWithScene(s);
+        double pixels = draw().pixelsDrawn;
+        engine::SurfacePtr frame = engine::readPixels(renderer_);
+        harness_.director()->reset();
+        drawing_->forgetTextures();
+        return std::make_pair(std::move(frame), pixels);
+    };
+    auto known = play();
+    engine::setImages(std::make_unique<CoverUnknown>(
+        std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()})));
+    auto unknown = play();
+    EXPECT_TRUE(known.first && unknown.first);
+    if (!known.first || !unknown.first) return 0;
+    engine::ImageComparison same =
+        engine::compareImages(known.first.get(), unknown.first.get(), 0, 0.0);
+    EXPECT_TRUE(same) << same.message;
+    return unknown.second - known.second;
+}
+
+TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerInSoftware) {
+    // Only the unmirrored copy a pixel a texel is drawn as its 52x32 middle
+    // (the visible 50x30 and a texel round it) instead of 90x60.
+    EXPECT_NEAR(samePixelsForFewer(), 90 * 60 - 52 * 32, 1);
+}
+
+TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerOnGles2) {
+    if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
+    // Every margins picture is clipped to its visible part and a pixel or
+    // two round it (whole pixels): each of the six saves well over 3000.
+    EXPECT_GT(samePixelsForFewer(), 6 * 3000);
+}
+
+TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
+    // A full-screen layer, a 64x48 picture wholly on screen, one half off the
+    // left edge, one twice as large, one wholly off and one hidden.
+    Scene* s = Scene::create();
+    s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+    auto add = [s](float x, float y, float scale) {
+        Sprite* sprite = Sprite::create("quadrants.png");
+        sprite->setPosition(x, y);
+        sprite->setScale(scale);
+        s->addChild(sprite);
+        return sprite;
+    };
+    add(300, 300, 1);
+    add(0, 300, 1);
+    add(600, 300, 2);
+    add(-500, 300, 1);
+    add(700, 100, 1)->setVisible(false);
+    harness_.director()->runWithScene(s);
+    const double screen = 1024.0 * 768;
+    const double want = screen + 64 * 48 + 32 * 48 + 128 * 96;
+    EXPECT_NEAR(draw().overdraw(), want / screen, 1e-6);
+    EXPECT_NEAR(drawing_->lastFrameStats().pixelsDrawn, want, 1);
+}
+
+TEST_F(FrameCostTest, AFrameCountsTheBytesItUploadsOnce) {
+    Scene* s = Scene::create();
+    for (int i = 0; i < 3; ++i) {
+        Sprite* sprite = Sprite::create("quadrants.png");
+        sprite->setPosition(100.0f + 100 * i, 300);
+        s->addChild(sprite);
+    }
+    harness_.director()->runWithScene(s);
+    EXPECT_EQ(draw().uploadBytes, 64u * 48 * 4);
+    EXPECT_EQ(draw().uploadBytes, 0u);
+}
+
+TEST_F(FrameCostTest, HeldPicturesAreUploadedAheadWithinTheBudgetOldestFirst) {
+    drawing_->setUploadBudget(kQuadrants + kDisc);
+    harness_.director()->runWithScene(heldScene({"quadrants.png", "disc.png", "arrow.png"}));
+    decodeAll();
+    EXPECT_EQ(draw().uploadBytes, kQuadrants + kDisc);
+    EXPECT_EQ(draw().uploadBytes, kArrow);
+    EXPECT_EQ(draw().uploadBytes, 0u);
+    EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
+}
+
+TEST_F(FrameCostTest, APictureLargerThanTheBudgetGoesAloneAndADrawnOneCannotWait) {
+    drawing_->setUploadBudget(kDisc);
+    Scene* s = heldScene({"quadrants.png", "disc.png"});
+    Sprite* arrow = Sprite::create("arrow.png");
+    arrow->setPosition(500, 300);
+    s->addChild(arrow);
+    harness_.director()->runWithScene(s);
+    decodeAll();
+    // The drawn arrow first, over the budget; nothing more that frame.
+    EXPECT_EQ(draw().uploadBytes, kArrow);
+    EXPECT_EQ(draw().uploadBytes, kQuadrants);
+    EXPECT_EQ(draw().uploadBytes, kDisc);
+}
+
+TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
+    // The old scene alone shows for the first half: by the time the new one
+    // turns in, its pictures are uploaded and no frame went over the budget.
+    drawing_->setUploadBudget(kQuadrants);
+    Scene* old = Scene::create();
+    old->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+    harness_.director()->runWithScene(old);
+    draw();
+    Scene* incoming = Scene::create();
+    for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
+        Sprite* sprite = Sprite::create(file);
+        sprite->setPosition(500, 400);
+        incoming->addChild(sprite);
+    }
+    harness_.director()->replaceScene(incoming, Transition::flipX(1.0f));
+    decodeAll();
+    size_t most = 0;
+    while (harness_.director()->isInTransition() ||
+           harness_.director()->getRunningScene() != incoming) {
+        const auto& stats = draw();
+        most = std::max(most, stats.uploadBytes);
+        if (harness_.director()->getTransitionState().progress >= 0.5f) {
+            EXPECT_EQ(stats.uploadBytes, 0u);
+        }
+    }
+    EXPECT_LE(most, kQuadrants);
+    EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
+}
+
+}  // namespace
+}  // namespace render_test
