@@ -13,7 +13,7 @@
 #include "engine/core/Services.h"
 #include "engine/particles/ParticleSystem.h"
 #include "screens/CarLayouts.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
 
 using namespace engine;
@@ -139,14 +139,6 @@ void park(ParticleSystem* emitter) {
 }
 
 }  // namespace
-
-Dress_up* Dress_up::create() {
-    return createScreen<Dress_up>();
-}
-
-Scene* Dress_up::createScene() {
-    return createSceneWith<Dress_up>();
-}
 
 bool Dress_up::init() {
     if (!Layer::init()) return false;
@@ -589,7 +581,7 @@ void Dress_up::walk_car(float) {
 }
 
 void Dress_up::moveto_levelscreen(float) {
-    replaceScene(&createLevelScene, Transition::fade(1.0f));
+    leaveBy(WayOut::DrivenOff);
 }
 
 // A pending change (the settings panel's menu button) is dropped by the
@@ -597,5 +589,5 @@ void Dress_up::moveto_levelscreen(float) {
 void Dress_up::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(&createLevelScene, Transition::fade(1.0f));
+    leaveBy(WayOut::WashBayBack);
 }

@@ -18,7 +18,7 @@ class ParticleSystem;
 // opacity 255 (254 looks the same but is off); a bubble is 255 until soaped,
 // 254 once soaped and 255 again once rinsed; a drop is 255 until dried, then
 // 254. A decoration layer gets tag 2 once something was picked for it.
-class Dress_up : public GameScreen {
+class Dress_up : public Screen<Dress_up> {
   public:
     // Washing tools in the order they are used.
     enum Tool { kNoTool = 0, kSoap = 1, kShower = 2, kDryer = 3 };
@@ -34,8 +34,6 @@ class Dress_up : public GameScreen {
     static constexpr int kSlots = 37;  // bubble and drop slots; the largest car uses 32
     static constexpr int kItems = 10;  // items in each decoration row
 
-    static Dress_up* create();
-    static engine::Scene* createScene();
     // The car's wash points in order (empty outside 1 to 8); the desktop demo sweeps them.
     static std::vector<engine::Vec2> washPointsOf(int car);
     bool init() override;
@@ -84,7 +82,7 @@ class Dress_up : public GameScreen {
     int pointsNeeded() const { return points_needed; }
 
   protected:
-    Dress_up() : GameScreen(screen_fit::kInstant), chosen_tyre(1) {}
+    Dress_up() : Screen(screen_fit::kInstant), chosen_tyre(1) {}
     friend Dress_up* createScreen<Dress_up>();
 
   private:

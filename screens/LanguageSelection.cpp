@@ -7,7 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -109,5 +109,5 @@ void LanguageSelection::chooseLanguage(int tag) {
     set_language = &store();
     set_language->setIntegerForKey(keys::kSetLanguage, tag + 1);
     set_language->flush();
-    Director::getInstance()->replaceScene(&createMainScene, Transition::none());
+    leaveBy(WayOut::LanguageChosen);
 }

@@ -11,9 +11,8 @@
 #include "engine/core/Services.h"
 #include "engine/particles/ParticleSystem.h"
 #include "screens/GrownUpGate.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
-#include "screens/Walk_car.h"
 
 using namespace engine;
 
@@ -90,14 +89,6 @@ Sprite* addSprite(Node* parent, const std::string& image, Vec2 at, int z) {
 }
 
 }  // namespace
-
-LevelScreen* LevelScreen::create() {
-    return createScreen<LevelScreen>();
-}
-
-Scene* LevelScreen::createScene() {
-    return createSceneWith<LevelScreen>();
-}
 
 bool LevelScreen::init() {
     if (!Layer::init()) return false;
@@ -185,7 +176,7 @@ void LevelScreen::lock_open(float) {
 }
 
 void LevelScreen::trsnsition(float) {
-    replaceScene(&Walk_car::createScene, Transition::fadeDown(1.0f));
+    leaveBy(WayOut::CarChosen);
 }
 
 bool LevelScreen::isHit(Node* node, Vec2 point) {
@@ -196,7 +187,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
     if (home_button->getBoundingBox().containsPoint(touch_point)) {
         playOnce(kTap);
-        replaceScene(&createMainScene, Transition::flipAngular(1.0f));
+        leaveBy(WayOut::HomeButton);
         // The same touch still reaches the strip below.
     } else if (isHit(previous_arrow, touch_point)) {
         turnPage(-1);
@@ -283,5 +274,5 @@ void LevelScreen::onTouchCancelled(Touch*, Event*) {
 void LevelScreen::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(&createMainScene, Transition::fade(1.0f));
+    leaveBy(WayOut::CarSelectionBack);
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Services.h"
 #include "screens/Baby_setting_panel.h"
 #include "screens/LanguageSelection.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -48,14 +48,6 @@ std::string numbered(const char* prefix, int number, const char* suffix) {
 }
 
 }  // namespace
-
-MainScreen* MainScreen::create() {
-    return createScreen<MainScreen>();
-}
-
-Scene* MainScreen::createScene() {
-    return createSceneWith<MainScreen>();
-}
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;
@@ -143,7 +135,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
         audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
         play_button->runAction(
             Sequence::create({ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.8f)}));
-        replaceScene(&createLevelScene, Transition::flipX(1.0f));
+        leaveBy(WayOut::Play);
     }
     return true;
 }

@@ -7,8 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "screens/CarLayouts.h"
-#include "screens/Dress_up.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -19,14 +18,6 @@ constexpr const char* kWheel = "car_1_btn_1_decorate_1.png";
 constexpr float kDriveTime = 11.0f;
 
 }  // namespace
-
-Walk_car* Walk_car::create() {
-    return createScreen<Walk_car>();
-}
-
-Scene* Walk_car::createScene() {
-    return createSceneWith<Walk_car>();
-}
 
 bool Walk_car::init() {
     if (!Layer::init()) return false;
@@ -96,13 +87,13 @@ Sprite* Walk_car::carDust() const {
 // A back press in the last second has already started the fade to the title:
 // the director's scene-change guard drops this request.
 void Walk_car::replace_scene(float) {
-    replaceScene(&Dress_up::createScene, Transition::crossFade(1.0f));
+    leaveBy(WayOut::DrivenIn);
 }
 
 void Walk_car::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(&createMainScene, Transition::fade(1.0f));
+    leaveBy(WayOut::DriveInBack);
 }
 
 bool Walk_car::onTouchBegan(Touch* touch, Event*) {
