@@ -9,6 +9,9 @@
 namespace engine {
 class ParticleSystem;
 }
+namespace cars {
+struct CarLayout;
+}
 
 // The wash bay: the chosen car stands dusty in the middle; the child drags the
 // soap, then the shower, then the dryer over it, dresses it with tyres, a
@@ -73,8 +76,8 @@ class Dress_up : public Screen<Dress_up> {
         return item_buttons[category][n];
     }
     engine::Menu* itemMenu(int category, int n) const { return item_menus[category][n]; }
-    engine::ParticleSystem* showerEmitter() const { return shower_emitter; }
-    engine::ParticleSystem* dryerEmitter() const { return dryer_emitter; }
+    engine::ParticleSystem* showerEmitter() const { return sprays[kShower]; }
+    engine::ParticleSystem* dryerEmitter() const { return sprays[kDryer]; }
     engine::ParticleSystem* successEmitter() const { return success_emitter; }
     int decorationCategory() const { return decoration_category; }
     int activeTool() const { return active_tool; }
@@ -86,16 +89,16 @@ class Dress_up : public Screen<Dress_up> {
     friend Dress_up* createScreen<Dress_up>();
 
   private:
-    void buildCar(int car);
-    void placeWashPoints(int car);
+    void buildCar();
+    void placeWashPoints();
     void buildToolsAndStands();
     void buildDecorationPanel();
 
     // Opacity 255 and the touch point inside its box.
     bool isHit(engine::Node* button) const;
-    void soapAt(engine::Vec2 finger);
-    void showerAt(engine::Vec2 finger);
-    void dryerAt(engine::Vec2 finger);
+    bool pickTool();
+    void washAt(engine::Vec2 finger);
+    void finishStage();
     void startSpray(engine::ParticleSystem*& emitter, const char* file, int button);
     void putToolsBack();
     void washingComplete();
@@ -103,6 +106,8 @@ class Dress_up : public Screen<Dress_up> {
     void openCategory(int category);
     void parkItems();
 
+    int car_number = 0;  // the chosen car, read once when the screen is built
+    const cars::CarLayout* car_layout = nullptr;  // its row; null outside 1 to 8
     engine::Vec2 touch_point;
     engine::Sprite* background_sprite = nullptr;
     engine::Sprite* car_body = nullptr;
@@ -124,8 +129,7 @@ class Dress_up : public Screen<Dress_up> {
     engine::Menu* close_menu = nullptr;
     engine::MenuItemImage* item_buttons[4][kItems + 1] = {};  // [category 1 to 3][item 1 to 10]
     engine::Menu* item_menus[4][kItems + 1] = {};
-    engine::ParticleSystem* shower_emitter = nullptr;
-    engine::ParticleSystem* dryer_emitter = nullptr;
+    engine::ParticleSystem* sprays[4] = {};  // by Tool: the shower's and the dryer's
     engine::ParticleSystem* success_emitter = nullptr;
     int decoration_category = 0;
     int active_tool = kNoTool;
