@@ -4,7 +4,7 @@
 #include <string>
 
 // A content file name or a short line from a printf pattern, for instance
-// format("cartire_%d_btn_1_decorate_%d.png", car, n). Longer results are cut at
+// format("Language_title_%d.png", language). Longer results are cut at
 // 127 characters; every name the game builds is far shorter.
 template <class... Args>
 std::string format(const char* pattern, Args... args) {

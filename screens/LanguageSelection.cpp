@@ -92,7 +92,7 @@ MenuItemImage* LanguageSelection::makeButton(const std::string& image, int tag, 
 
 void LanguageSelection::Button_TouchMethod(Ref* sender) {
     int tag = static_cast<MenuItemImage*>(sender)->getTag();
-    audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
+    audio().playEffect("Tap.mp3");
     if (tag == kClose) {
         // Stays a child of the title screen until that is replaced.
         setPosition(kParked);

@@ -1,7 +1,5 @@
 #include "screens/Walk_car.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
@@ -48,15 +46,12 @@ void Walk_car::buildCar(int car) {
     if (!layout) return;  // no car, no drive, no hand-over
     const cars::DriveIn& row = layout->driveIn;
 
-    char name[64];
-    std::snprintf(name, sizeof name, "Level_screen_car_%d.png", car);
-    car_body = Sprite::create(name);
+    car_body = Sprite::create(layout->pictures.body.file);
     car_body->setPosition(row.body.to<Vec2>());
     car_body->setScale(1.0f);
     drive_layer->addChild(car_body, 0);
 
-    std::snprintf(name, sizeof name, "dust_%d-2.png", car);
-    Sprite* cover = Sprite::create(name);
+    Sprite* cover = Sprite::create(layout->pictures.dust.file);
     cover->setPosition(row.dust.to<Vec2>());
     cover->setOpacity(150);
     cover->setScale(1.0f);
