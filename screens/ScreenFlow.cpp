@@ -66,10 +66,9 @@ constexpr bool exitsInOrder() {
     return true;
 }
 static_assert(destinationsInOrder() &&
-                  std::size(kDestinations) == static_cast<std::size_t>(ScreenId::WashBay) + 1,
+                  std::size(kDestinations) == static_cast<std::size_t>(ScreenId::Count),
               "one row a screen, in the order of ScreenId");
-static_assert(exitsInOrder() &&
-                  std::size(kExits) == static_cast<std::size_t>(WayOut::PlayAreaMenu) + 1,
+static_assert(exitsInOrder() && std::size(kExits) == static_cast<std::size_t>(WayOut::Count),
               "one row a way out, in the order of WayOut");
 
 }  // namespace

@@ -9,7 +9,14 @@ class Scene;
 // no other screen, so the loop car selection -> drive-in -> wash bay -> car
 // selection reads in one place.
 
-enum class ScreenId { Loading, Title, CarSelection, DriveIn, WashBay };
+enum class ScreenId {
+    Loading,
+    Title,
+    CarSelection,
+    DriveIn,
+    WashBay,
+    Count  // not a screen: how many there are
+};
 
 // The rows of the table are in this order.
 enum class WayOut {
@@ -24,6 +31,7 @@ enum class WayOut {
     DrivenOff,         // the washed car has crossed the road
     WashBayBack,       // the back key in the wash bay
     PlayAreaMenu,      // the menu button of the play-area settings panel
+    Count              // not a way: how many there are
 };
 
 // A new scene holding the screen `id`.
