@@ -76,6 +76,7 @@ constexpr ToolSlot kTools[7] = {
 
 constexpr uint8_t kEnabled = 255;
 constexpr uint8_t kDisabled = 254;  // looks the same, reacts to nothing
+constexpr uint8_t kFresh = 255;     // a bubble not yet soaped, a drop not yet dried
 constexpr uint8_t kSoaped = 254;
 constexpr uint8_t kRinsed = 255;
 constexpr uint8_t kDried = 254;
@@ -123,11 +124,11 @@ struct WashStage {
 // clang-format off
 constexpr WashStage kStages[] = {
     {Dress_up::kSoapButton, nullptr, {0, 0}, {0, 0}, Spot::Bubble, Spot::Bubble,
-     255, kSoaped, Scaling{1.5f, 1.0f}, std::nullopt, false, Dress_up::kShower, 0.4f, 0.3f},
+     kFresh, kSoaped, Scaling{1.5f, 1.0f}, std::nullopt, false, Dress_up::kShower, 0.4f, 0.3f},
     {Dress_up::kShowerButton, "shower_particle.plist", {-35, 25}, {-35, 20}, Spot::Drop, Spot::Bubble,
      kSoaped, kRinsed, Scaling{2.0f, 0.0f}, Scaling{1.0f, 1.0f}, true, Dress_up::kDryer, 0.6f, 0.5f},
     {Dress_up::kDryerButton, "Drayer.plist", {-75, 0}, {-55, -10}, Spot::Drop, Spot::Drop,
-     255, kDried, std::nullopt, Scaling{2.0f, 0.0f}, false, Dress_up::kNoTool, 0, 0},
+     kFresh, kDried, std::nullopt, Scaling{2.0f, 0.0f}, false, Dress_up::kNoTool, 0, 0},
 };
 // clang-format on
 
