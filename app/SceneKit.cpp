@@ -86,7 +86,3 @@ Vec2 GameScreen::touchInScreen(Touch* touch) const {
     Vec2 gl = Director::getInstance()->convertToGL(touch->getLocationInView());
     return convertToNodeSpace(gl);
 }
-
-void GameScreen::replaceScene(const Director::SceneFactory& makeScene, Transition transition) {
-    Director::getInstance()->replaceScene(makeScene, transition);
-}

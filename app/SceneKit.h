@@ -80,10 +80,18 @@ class GameScreen : public engine::Layer {
     // The touch in this screen's own coordinates.
     engine::Vec2 touchInScreen(engine::Touch* touch) const;
     static bool isBackKey(engine::KeyCode code) { return code == engine::KeyCode::KEY_BACK; }
-    // The next scene is built only when the director takes the change.
-    static void replaceScene(const engine::Director::SceneFactory& makeScene,
-                             engine::Transition transition);
 
   private:
     ScreenFit fit_;
+};
+
+// The base of a whole screen T: its two factories, the screen alone and the scene holding it.
+template <class T>
+class Screen : public GameScreen {
+  public:
+    static T* create() { return createScreen<T>(); }
+    static engine::Scene* createScene() { return createSceneWith<T>(); }
+
+  protected:
+    using GameScreen::GameScreen;
 };

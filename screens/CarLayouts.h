@@ -1,7 +1,8 @@
-// Where the pictures of each car stand, in design-canvas coordinates (origin bottom left): in
-// the wash bay, on the drive-in road and at the start of the drive-off. The wash bay and the
-// drive-in place their sprites by these rows, the content generator fits its car pictures to
-// them and the content tests check the fit; all read this one table, so none can drift.
+// The pictures of each car by file name, and where they stand, in design-canvas coordinates
+// (origin bottom left): in the wash bay, on the drive-in road and at the start of the drive-off.
+// The wash bay and the drive-in place their sprites by these rows, the content generator fits its
+// car pictures to them and the content tests check the fit; all read this one table, so none can
+// drift.
 //
 // Every column has a type of its own and every cell names it (the constructors are explicit),
 // so a value in the wrong column does not compile. No dependencies: the generator reads it too.
@@ -23,12 +24,33 @@ struct At {
     float y;
 };
 using BodyAt = At<struct Body>;              // the body picture
-using DustAt = At<struct Dust>;              // "dust_%d-2.png"
+using DustAt = At<struct Dust>;              // the dust picture
 using PaintAt = At<struct Paint>;            // the paint picture
 using StickerAt = At<struct Sticker>;        // the sticker picture
 using TyreAt = At<struct Tyre>;              // the tyre picture of the wash bay
 using RearWheelAt = At<struct RearWheel>;    // a turning wheel
 using FrontWheelAt = At<struct FrontWheel>;  // a turning wheel
+
+// The content file of one picture of a car; `Part` says which. A row of items (the paints, the
+// tyres) is a printf pattern taking the item number, 1 to 10.
+template <class Part>
+struct Picture {
+    constexpr explicit Picture(const char* fileName) : file(fileName) {}
+    const char* file;
+};
+using BodyPicture = Picture<struct Body>;            // car selection, title, drive-in, wash bay
+using DustPicture = Picture<struct Dust>;            // over the car in the drive-in and wash bay
+using StripDustPicture = Picture<struct StripDust>;  // over the car in car selection
+using PaintPictures = Picture<struct Paint>;         // the wash bay's paint row, by item
+using TyrePictures = Picture<struct Tyre>;           // the wash bay's tyre row, by item
+
+struct Pictures {
+    BodyPicture body;
+    DustPicture dust;
+    StripDustPicture stripDust;
+    PaintPictures paints;
+    TyrePictures tyres;
+};
 
 struct WashBay {
     BodyAt body;
@@ -67,6 +89,7 @@ struct WashPoints {
 
 // One row a car.
 struct CarLayout {
+    Pictures pictures;
     WashBay washBay;
     WashPoints washPoints;
     DriveIn driveIn;
@@ -118,42 +141,58 @@ constexpr WashPoint kCar8Points[] = {
 
 // clang-format off
 constexpr CarLayout kCarLayouts[kCars] = {
-    {WashBay{BodyAt{512, 334}, DustAt{514, 325}, PaintAt{509, 355}, StickerAt{485, 314}, TyreAt{512, 334}},
+    {Pictures{BodyPicture{"Level_screen_car_1.png"}, DustPicture{"dust_1-2.png"}, StripDustPicture{"dust_car_1.png"},
+              PaintPictures{"carcolor_1_btn_3_decorate_%d.png"}, TyrePictures{"cartire_1_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 334}, DustAt{514, 325}, PaintAt{509, 355}, StickerAt{485, 314}, TyreAt{512, 334}},
      kCar1Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-488, 364}, RearWheelAt{-714, 316}, FrontWheelAt{-243, 311}},
      DriveOff{PaintAt{-491, 385}, RearWheelAt{-729, 322}, FrontWheelAt{-246, 316}},
      10},
-    {WashBay{BodyAt{512, 290}, DustAt{512, 290}, PaintAt{512, 290}, StickerAt{562, 248}, TyreAt{514, 286}},
+    {Pictures{BodyPicture{"Level_screen_car_2.png"}, DustPicture{"dust_2-2.png"}, StripDustPicture{"dust_car_2.png"},
+              PaintPictures{"carcolor_2_btn_3_decorate_%d.png"}, TyrePictures{"cartire_2_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 290}, DustAt{512, 290}, PaintAt{512, 290}, StickerAt{562, 248}, TyreAt{514, 286}},
      kCar2Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-488, 364}, RearWheelAt{-748, 310}, FrontWheelAt{-265, 303}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-756, 237}, FrontWheelAt{-270, 222}},
      2},
-    {WashBay{BodyAt{512, 290}, DustAt{512, 290}, PaintAt{512, 290}, StickerAt{537, 290}, TyreAt{519, 289}},
+    {Pictures{BodyPicture{"Level_screen_car_3.png"}, DustPicture{"dust_3-2.png"}, StripDustPicture{"dust_car_3.png"},
+              PaintPictures{"carcolor_3_btn_3_decorate_%d.png"}, TyrePictures{"cartire_3_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 290}, DustAt{512, 290}, PaintAt{512, 290}, StickerAt{537, 290}, TyreAt{519, 289}},
      kCar3Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-488, 365}, RearWheelAt{-737, 297}, FrontWheelAt{-237, 299}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-737, 232}, FrontWheelAt{-237, 229}},
      1},
-    {WashBay{BodyAt{512, 334}, DustAt{510, 334}, PaintAt{512, 311}, StickerAt{505, 263}, TyreAt{512, 290}},
+    {Pictures{BodyPicture{"Level_screen_car_4.png"}, DustPicture{"dust_4-2.png"}, StripDustPicture{"dust_car_4.png"},
+              PaintPictures{"carcolor_4_btn_3_decorate_%d.png"}, TyrePictures{"cartire_4_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 334}, DustAt{510, 334}, PaintAt{512, 311}, StickerAt{505, 263}, TyreAt{512, 290}},
      kCar4Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-487, 365}, RearWheelAt{-725, 271}, FrontWheelAt{-247, 274}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-728, 228}, FrontWheelAt{-245, 226}},
      2},
-    {WashBay{BodyAt{512, 290}, DustAt{516, 290}, PaintAt{515, 290}, StickerAt{439, 286}, TyreAt{512, 290}},
+    {Pictures{BodyPicture{"Level_screen_car_5.png"}, DustPicture{"dust_5-2.png"}, StripDustPicture{"dust_car_5.png"},
+              PaintPictures{"carcolor_5_btn_3_decorate_%d.png"}, TyrePictures{"cartire_5_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 290}, DustAt{516, 290}, PaintAt{515, 290}, StickerAt{439, 286}, TyreAt{512, 290}},
      kCar5Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-483, 365}, RearWheelAt{-734, 309}, FrontWheelAt{-222, 299}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-755, 241}, FrontWheelAt{-235, 227}},
      5},
-    {WashBay{BodyAt{512, 290}, DustAt{515, 290}, PaintAt{511, 290}, StickerAt{486, 296}, TyreAt{502, 290}},
+    {Pictures{BodyPicture{"Level_screen_car_6.png"}, DustPicture{"dust_6-2.png"}, StripDustPicture{"dust_car_6.png"},
+              PaintPictures{"carcolor_6_btn_3_decorate_%d.png"}, TyrePictures{"cartire_6_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 290}, DustAt{515, 290}, PaintAt{511, 290}, StickerAt{486, 296}, TyreAt{502, 290}},
      kCar6Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-483, 366}, RearWheelAt{-750, 321}, FrontWheelAt{-276, 310}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-758, 249}, FrontWheelAt{-278, 234}},
      8},
-    {WashBay{BodyAt{512, 290}, DustAt{515, 290}, PaintAt{510, 290}, StickerAt{520, 299}, TyreAt{512, 290}},
+    {Pictures{BodyPicture{"Level_screen_car_7.png"}, DustPicture{"dust_7-2.png"}, StripDustPicture{"dust_car_7.png"},
+              PaintPictures{"carcolor_7_btn_3_decorate_%d.png"}, TyrePictures{"cartire_7_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{512, 290}, DustAt{515, 290}, PaintAt{510, 290}, StickerAt{520, 299}, TyreAt{512, 290}},
      kCar7Points,
      DriveIn{BodyAt{-488, 382}, DustAt{-485, 382}, RearWheelAt{-762, 322}, FrontWheelAt{-218, 323}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-765, 241}, FrontWheelAt{-220, 235}},
      2},
-    {WashBay{BodyAt{509, 290}, DustAt{512, 290}, PaintAt{512, 290}, StickerAt{535, 250}, TyreAt{500, 290}},
+    {Pictures{BodyPicture{"Level_screen_car_8.png"}, DustPicture{"dust_8-2.png"}, StripDustPicture{"dust_car_8.png"},
+              PaintPictures{"carcolor_8_btn_3_decorate_%d.png"}, TyrePictures{"cartire_8_btn_1_decorate_%d.png"}},
+     WashBay{BodyAt{509, 290}, DustAt{512, 290}, PaintAt{512, 290}, StickerAt{535, 250}, TyreAt{500, 290}},
      kCar8Points,
      DriveIn{BodyAt{-488, 364}, DustAt{-489, 365}, RearWheelAt{-777, 282}, FrontWheelAt{-247, 279}},
      DriveOff{PaintAt{-491, 285}, RearWheelAt{-777, 214}, FrontWheelAt{-246, 207}},

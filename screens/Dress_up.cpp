@@ -1,10 +1,11 @@
 #include "screens/Dress_up.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "app/Format.h"
 #include "app/Globals.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
@@ -13,7 +14,7 @@
 #include "engine/core/Services.h"
 #include "engine/particles/ParticleSystem.h"
 #include "screens/CarLayouts.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
 
 using namespace engine;
@@ -75,6 +76,7 @@ constexpr ToolSlot kTools[7] = {
 
 constexpr uint8_t kEnabled = 255;
 constexpr uint8_t kDisabled = 254;  // looks the same, reacts to nothing
+constexpr uint8_t kFresh = 255;     // a bubble not yet soaped, a drop not yet dried
 constexpr uint8_t kSoaped = 254;
 constexpr uint8_t kRinsed = 255;
 constexpr uint8_t kDried = 254;
@@ -89,29 +91,49 @@ constexpr float kDriveTime = 10.0f;
 constexpr const char* kTap = "Tap.mp3";
 constexpr const char* kStageDone = "Particle_sound.mp3";
 
-std::string format(const char* pattern, int a, int b) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, a, b);
-    return name;
-}
-std::string format(const char* pattern, int a, int b, int c) {
-    char name[96];
-    std::snprintf(name, sizeof name, pattern, a, b, c);
-    return name;
-}
+// The three washing stages, in the order of Tool. Every wash point goes through all three:
+// its bubble is soaped, then rinsed off while its drop grows, then the drop is dried.
+enum class Spot { Bubble, Drop };
 
-// The car's pictures by car number; the paint is the one the car starts with.
-std::string bodyOf(int car) {
-    return format("Level_screen_car_%d.png", car, 0);
-}
-std::string dustOf(int car) {
-    return format("dust_%d-2.png", car, 0);
-}
-std::string ownPaintOf(int car, const CarLayout& layout) {
-    return format("carcolor_%d_btn_3_decorate_%d.png", car, layout.ownPaint);
-}
-std::string firstTyreOf(int car) {
-    return format("cartire_%d_btn_1_decorate_1.png", car, 0);
+struct Scaling {
+    float seconds;
+    float scale;
+};
+
+struct WashStage {
+    int button;
+    const char* spray;  // particle file, or null for none
+    // The shower's and the dryer's spots and sprays sit off the finger in the layer, where the
+    // drops are: on the canvas the screen fit would pull the finger away from them.
+    Vec2 markOff;
+    Vec2 sprayOff;
+    Spot touched;  // what the hit mark must touch
+    Spot flag;     // whose opacity says how far the point is
+    uint8_t from;  // a point counts when its flag still shows this
+    uint8_t to;
+    std::optional<Scaling> bubbleTo;
+    std::optional<Scaling> dropTo;
+    bool dustOffAtFirst;  // the dust cover goes with the first point of the stage
+    // What the end does: the next tool's button swells between two scales and works;
+    // after the last stage (kNoTool) washing is complete.
+    int nextTool;
+    float pulseHigh;
+    float pulseLow;
+};
+
+// clang-format off
+constexpr WashStage kStages[] = {
+    {Dress_up::kSoapButton, nullptr, {0, 0}, {0, 0}, Spot::Bubble, Spot::Bubble,
+     kFresh, kSoaped, Scaling{1.5f, 1.0f}, std::nullopt, false, Dress_up::kShower, 0.4f, 0.3f},
+    {Dress_up::kShowerButton, "shower_particle.plist", {-35, 25}, {-35, 20}, Spot::Drop, Spot::Bubble,
+     kSoaped, kRinsed, Scaling{2.0f, 0.0f}, Scaling{1.0f, 1.0f}, true, Dress_up::kDryer, 0.6f, 0.5f},
+    {Dress_up::kDryerButton, "Drayer.plist", {-75, 0}, {-55, -10}, Spot::Drop, Spot::Drop,
+     kFresh, kDried, std::nullopt, Scaling{2.0f, 0.0f}, false, Dress_up::kNoTool, 0, 0},
+};
+// clang-format on
+
+const WashStage& stageOf(int tool) {
+    return kStages[tool - Dress_up::kSoap];
 }
 
 // Where a part of the car stands once it has driven off.
@@ -121,7 +143,7 @@ Vec2 drivenOff(cars::At<Part> from) {
 }
 
 void playOnce(const char* effect) {
-    audio().playEffect(effect, false, 1.0f, 0.0f, 1.0f);
+    audio().playEffect(effect);
 }
 
 // A tool that waits to be picked swells and shrinks between two scales.
@@ -140,16 +162,10 @@ void park(ParticleSystem* emitter) {
 
 }  // namespace
 
-Dress_up* Dress_up::create() {
-    return createScreen<Dress_up>();
-}
-
-Scene* Dress_up::createScene() {
-    return createSceneWith<Dress_up>();
-}
-
 bool Dress_up::init() {
     if (!Layer::init()) return false;
+    car_number = car_level;
+    car_layout = layoutOf(car_number);
     TouchOn();  // the drive-in may have left input off
     setAnchorPoint({0.5f, 1.0f});
     Enable_Keyback();
@@ -176,7 +192,7 @@ bool Dress_up::init() {
     next_button->setScale(0.0f);
     addChild(next_button, 500);
 
-    buildCar(car_level);
+    buildCar();
 
     for (int i = 1; i <= kSlots; ++i) {
         bubbles[i] = Sprite::create("wash_bubble.png");
@@ -187,7 +203,7 @@ bool Dress_up::init() {
         addChild(water_drops[i], 0);
         bubbles[i]->setPosition(kBubbleHome);
     }
-    placeWashPoints(car_level);
+    placeWashPoints();
 
     buildToolsAndStands();
     buildDecorationPanel();
@@ -196,24 +212,25 @@ bool Dress_up::init() {
     return true;
 }
 
-void Dress_up::buildCar(int car) {
-    const CarLayout* layout = layoutOf(car);
-    if (!layout) return;  // no car: washing can never finish
+void Dress_up::buildCar() {
+    if (!car_layout) return;  // no car: washing can never finish
 
-    const cars::WashBay& bay = layout->washBay;
-    car_body = Sprite::create(bodyOf(car));
+    const cars::Pictures& pictures = car_layout->pictures;
+    const cars::WashBay& bay = car_layout->washBay;
+    car_body = Sprite::create(pictures.body.file);
     car_body->setPosition(bay.body.to<Vec2>());
     car_body->setScale(1.0f);
     addChild(car_body, 0);
 
-    Sprite* cover = Sprite::create(dustOf(car));
+    Sprite* cover = Sprite::create(pictures.dust.file);
     cover->setPosition(bay.dust.to<Vec2>());
     cover->setScale(1.0f);
     cover->setOpacity(150);
     addChild(cover, 10);
-    dust_sprites[car] = cover;
+    dust_sprites[car_number] = cover;
 
-    colour_layer = Sprite::create(ownPaintOf(car, *layout));
+    // The paint the car starts with.
+    colour_layer = Sprite::create(format(pictures.paints.file, car_layout->ownPaint));
     colour_layer->setPosition(bay.paint.to<Vec2>());
     colour_layer->setScale(1.0f);
     addChild(colour_layer, 0);
@@ -223,23 +240,22 @@ void Dress_up::buildCar(int car) {
     sticker_layer->setScale(0.0f);
     addChild(sticker_layer, 0);
 
-    tyre_layer = Sprite::create(firstTyreOf(car));
+    tyre_layer = Sprite::create(format(pictures.tyres.file, 1));
     tyre_layer->setPosition(bay.tyre.to<Vec2>());
     tyre_layer->setScale(1.0f);
     addChild(tyre_layer, 0);
 }
 
-void Dress_up::placeWashPoints(int car) {
-    const CarLayout* layout = layoutOf(car);
-    if (!layout) return;
-    const cars::WashPoints& points = layout->washPoints;
+void Dress_up::placeWashPoints() {
+    if (!car_layout) return;
+    const cars::WashPoints& points = car_layout->washPoints;
     for (int k = 1; k <= points.count; ++k) bubbles[k]->setPosition(points[k].x, points[k].y);
     for (int k = 1; k <= points.count; ++k) water_drops[k]->setPosition(bubbles[k]->getPosition());
 }
 
 void Dress_up::buildToolsAndStands() {
     for (int i = 1; i <= 6; ++i) {
-        tool_buttons[i] = Sprite::create(format("Dress_up_btn_%d.png", i, 0));
+        tool_buttons[i] = Sprite::create(format("Dress_up_btn_%d.png", i));
         if (i >= kSoapButton) {
             hit_marks[i] = Sprite::create("green_btn.png");
             hit_marks[i]->setScale(1.0f);
@@ -309,24 +325,26 @@ bool Dress_up::isHit(Node* button) const {
 
 bool Dress_up::onTouchBegan(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
-    if (isHit(tool_buttons[kSoapButton])) {
-        tool_buttons[kSoapButton]->stopAllActions();
-        active_tool = kSoap;
-    } else if (isHit(tool_buttons[kShowerButton])) {
-        active_tool = kShower;
-        tool_buttons[kShowerButton]->stopAllActions();
-        startSpray(shower_emitter, "shower_particle.plist", kShowerButton);
-    } else if (isHit(tool_buttons[kDryerButton])) {
-        active_tool = kDryer;
-        tool_buttons[kDryerButton]->stopAllActions();
-        startSpray(dryer_emitter, "Drayer.plist", kDryerButton);
-    } else if (isHit(next_button)) {
+    if (!pickTool() && isHit(next_button)) {
         // A second tap while this is pending changes nothing.
         scheduleOnce(&Dress_up::walk_car, 0.1f);
     }
     for (int category = kTyres; category <= kPaint; ++category)
         if (isHit(tool_buttons[category])) openCategory(category);
     return true;
+}
+
+// The first washing tool under the finger is taken up; false when there is none.
+bool Dress_up::pickTool() {
+    for (int tool = kSoap; tool <= kDryer; ++tool) {
+        const WashStage& stage = stageOf(tool);
+        if (!isHit(tool_buttons[stage.button])) continue;
+        active_tool = tool;
+        tool_buttons[stage.button]->stopAllActions();
+        if (stage.spray) startSpray(sprays[tool], stage.spray, stage.button);
+        return true;
+    }
+    return false;
 }
 
 // One emitter a tool, made at its first press and started afresh at each
@@ -343,89 +361,56 @@ void Dress_up::startSpray(ParticleSystem*& emitter, const char* file, int button
 
 void Dress_up::onTouchMoved(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
-    if (active_tool == kSoap && tool_buttons[kSoapButton]->getOpacity() == kEnabled)
-        soapAt(touch_point);
-    else if (active_tool == kShower && tool_buttons[kShowerButton]->getOpacity() == kEnabled)
-        showerAt(touch_point);
-    else if (active_tool == kDryer && tool_buttons[kDryerButton]->getOpacity() == kEnabled)
-        dryerAt(touch_point);
+    if (active_tool == kNoTool) return;
+    if (tool_buttons[stageOf(active_tool).button]->getOpacity() == kEnabled) washAt(touch_point);
 }
 
-void Dress_up::soapAt(Vec2 finger) {
-    Sprite* mark = hit_marks[kSoapButton];
-    tool_buttons[kSoapButton]->setPosition(finger);
-    mark->setPosition(finger);
-    points_needed = pointsNeededFor(car_level);
+// The active tool follows the finger and works every point its hit mark touches.
+void Dress_up::washAt(Vec2 finger) {
+    const WashStage& stage = stageOf(active_tool);
+    auto spotOf = [this](Spot spot, int k) {
+        return spot == Spot::Bubble ? bubbles[k] : water_drops[k];
+    };
+    Sprite* mark = hit_marks[stage.button];
+    tool_buttons[stage.button]->setPosition(finger);
+    mark->setPosition(finger.x + stage.markOff.x, finger.y + stage.markOff.y);
+    if (ParticleSystem* spray = sprays[active_tool])
+        spray->setPosition(finger.x + stage.sprayOff.x, finger.y + stage.sprayOff.y);
+    points_needed = pointsNeededFor(car_number);
     for (int k = 1; k <= points_needed; ++k) {
-        Sprite* bubble = bubbles[k];
-        if (!mark->getBoundingBox().intersectsRect(bubble->getBoundingBox())) continue;
-        bubble->runAction(ScaleTo::create(1.5f, 1.0f));
-        if (bubble->getOpacity() == 255) ++wash_counter;
-        bubble->setOpacity(kSoaped);
-        if (wash_counter == points_needed) {
-            playOnce(kStageDone);
-            tool_buttons[kSoapButton]->setOpacity(kDisabled);
-            tool_buttons[kShowerButton]->runAction(pulse(0.4f, 0.3f));
-            tool_buttons[kShowerButton]->setOpacity(kEnabled);
-            wash_counter = 0;
-        }
+        if (!mark->getBoundingBox().intersectsRect(spotOf(stage.touched, k)->getBoundingBox()))
+            continue;
+        if (stage.bubbleTo)
+            bubbles[k]->runAction(ScaleTo::create(stage.bubbleTo->seconds, stage.bubbleTo->scale));
+        if (stage.dropTo)
+            water_drops[k]->runAction(ScaleTo::create(stage.dropTo->seconds, stage.dropTo->scale));
+        Sprite* flag = spotOf(stage.flag, k);
+        if (flag->getOpacity() == stage.from) ++wash_counter;
+        flag->setOpacity(stage.to);
+        if (stage.dustOffAtFirst && wash_counter == 1 && dust_sprites[car_number])
+            dust_sprites[car_number]->setVisible(false);
+        if (wash_counter == points_needed) finishStage();
     }
 }
 
-// The shower's and the dryer's spots and sprays sit off the finger in the
-// layer, where the drops are: on the canvas the screen fit would pull the
-// finger away from them.
-void Dress_up::showerAt(Vec2 finger) {
-    Sprite* mark = hit_marks[kShowerButton];
-    tool_buttons[kShowerButton]->setPosition(finger);
-    mark->setPosition(finger.x - 35, finger.y + 25);
-    if (shower_emitter) shower_emitter->setPosition(finger.x - 35, finger.y + 20);
-    points_needed = pointsNeededFor(car_level);
-    for (int k = 1; k <= points_needed; ++k) {
-        Sprite* drop = water_drops[k];
-        if (!mark->getBoundingBox().intersectsRect(drop->getBoundingBox())) continue;
-        bubbles[k]->runAction(ScaleTo::create(2.0f, 0.0f));
-        drop->runAction(ScaleTo::create(1.0f, 1.0f));
-        if (bubbles[k]->getOpacity() == kSoaped) ++wash_counter;
-        bubbles[k]->setOpacity(kRinsed);
-        if (wash_counter == 1 && dust_sprites[car_level])
-            dust_sprites[car_level]->setVisible(false);
-        if (wash_counter == points_needed) {
-            playOnce(kStageDone);
-            tool_buttons[kShowerButton]->setOpacity(kDisabled);
-            tool_buttons[kDryerButton]->runAction(pulse(0.6f, 0.5f));
-            tool_buttons[kDryerButton]->setOpacity(kEnabled);
-            park(shower_emitter);
-            wash_counter = 0;
-        }
+// The counter starts again for the next stage, or every further point under the last
+// tool in this loop would complete the wash again.
+void Dress_up::finishStage() {
+    const WashStage& stage = stageOf(active_tool);
+    wash_counter = 0;
+    playOnce(kStageDone);
+    tool_buttons[stage.button]->setOpacity(kDisabled);
+    if (stage.spray) park(sprays[active_tool]);
+    if (stage.nextTool == kNoTool) {
+        washingComplete();
+        return;
     }
-}
-
-void Dress_up::dryerAt(Vec2 finger) {
-    Sprite* mark = hit_marks[kDryerButton];
-    tool_buttons[kDryerButton]->setPosition(finger);
-    mark->setPosition(finger.x - 75, finger.y);
-    if (dryer_emitter) dryer_emitter->setPosition(finger.x - 55, finger.y - 10);
-    points_needed = pointsNeededFor(car_level);
-    for (int k = 1; k <= points_needed; ++k) {
-        Sprite* drop = water_drops[k];
-        if (!mark->getBoundingBox().intersectsRect(drop->getBoundingBox())) continue;
-        drop->runAction(ScaleTo::create(2.0f, 0.0f));
-        if (drop->getOpacity() == 255) ++wash_counter;
-        drop->setOpacity(kDried);
-        if (wash_counter == points_needed) {
-            // Reset like the other stages, or every further drop under the
-            // dryer in this loop would complete the wash again.
-            wash_counter = 0;
-            washingComplete();
-        }
-    }
+    Sprite* next = tool_buttons[stageOf(stage.nextTool).button];
+    next->runAction(pulse(stage.pulseHigh, stage.pulseLow));
+    next->setOpacity(kEnabled);
 }
 
 void Dress_up::washingComplete() {
-    playOnce(kStageDone);
-    tool_buttons[kDryerButton]->setOpacity(kDisabled);
-    park(dryer_emitter);
     for (int j = 1; j <= 6; ++j) {
         if (j <= kPaint) {
             // The stickers button grows with the others, then settles smaller.
@@ -457,7 +442,7 @@ void Dress_up::washingComplete() {
 // opened since, so the stored progress only ever grows.
 void Dress_up::storeProgress() {
     KeyValueStore& kv = store();
-    int reached = std::max(kv.getIntegerForKey(keys::kCarLevel, 0), car_level + 1);
+    int reached = std::max(kv.getIntegerForKey(keys::kCarLevel, 0), car_number + 1);
     kv.setIntegerForKey(keys::kCarLevel, reached);
     kv.flush();
 }
@@ -481,8 +466,7 @@ void Dress_up::putToolsBack() {
         tool_buttons[i]->setPosition(kTools[i].buttonAt);
         hit_marks[i]->setPosition(kTools[i].hitMarkAt);
     }
-    if (active_tool == kShower) park(shower_emitter);
-    if (active_tool == kDryer) park(dryer_emitter);
+    if (active_tool != kNoTool && stageOf(active_tool).spray) park(sprays[active_tool]);
 }
 
 // --- decoration ---
@@ -511,18 +495,16 @@ void Dress_up::object_clicked(Ref* sender) {
     switch (decoration_category) {
         case kTyres:
             layer = tyre_layer;
-            if (layer)
-                layer->setTexture(format("cartire_%d_btn_%d_decorate_%d.png", car_level, 1, n));
+            if (layer) layer->setTexture(format(car_layout->pictures.tyres.file, n));
             chosen_tyre = item_buttons[kTyres][n]->getTag();
             break;
         case kStickers:
             layer = sticker_layer;
-            if (layer) layer->setTexture(format("carstiker_1_btn_%d_decorate_%d.png", 2, n));
+            if (layer) layer->setTexture(format("carstiker_1_btn_2_decorate_%d.png", n));
             break;
         case kPaint:
             layer = colour_layer;
-            if (layer)
-                layer->setTexture(format("carcolor_%d_btn_%d_decorate_%d.png", car_level, 3, n));
+            if (layer) layer->setTexture(format(car_layout->pictures.paints.file, n));
             break;
         default:
             break;
@@ -558,15 +540,15 @@ void Dress_up::walk_car(float) {
     next_button->stopAllActions();
     next_button->setScale(0.0f);
 
-    if (const CarLayout* layout = layoutOf(car_level)) {
-        const cars::DriveOff& drive = layout->driveOff;
+    if (car_layout) {
+        const cars::DriveOff& drive = car_layout->driveOff;
         colour_layer->setPosition(drive.paint.to<Vec2>());
         colour_layer->setScale(1.0f);
         if (sticker_layer->getTag() == 2) {
             sticker_layer->setPosition(cars::kDriveOffSticker.to<Vec2>());
             sticker_layer->setScale(1.0f);
         }
-        std::string wheel = format("car_1_btn_1_decorate_%d.png", chosen_tyre, 0);
+        std::string wheel = format("car_1_btn_1_decorate_%d.png", chosen_tyre);
         rear_wheel = Sprite::create(wheel);
         rear_wheel->setPosition(drive.rearWheel.to<Vec2>());
         rear_wheel->setScale(1.0f);
@@ -589,7 +571,7 @@ void Dress_up::walk_car(float) {
 }
 
 void Dress_up::moveto_levelscreen(float) {
-    replaceScene(&createLevelScene, Transition::fade(1.0f));
+    leaveBy(WayOut::DrivenOff);
 }
 
 // A pending change (the settings panel's menu button) is dropped by the
@@ -597,5 +579,5 @@ void Dress_up::moveto_levelscreen(float) {
 void Dress_up::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(&createLevelScene, Transition::fade(1.0f));
+    leaveBy(WayOut::WashBayBack);
 }

@@ -9,6 +9,9 @@
 namespace engine {
 class ParticleSystem;
 }
+namespace cars {
+struct CarLayout;
+}
 
 // The wash bay: the chosen car stands dusty in the middle; the child drags the
 // soap, then the shower, then the dryer over it, dresses it with tyres, a
@@ -18,7 +21,7 @@ class ParticleSystem;
 // opacity 255 (254 looks the same but is off); a bubble is 255 until soaped,
 // 254 once soaped and 255 again once rinsed; a drop is 255 until dried, then
 // 254. A decoration layer gets tag 2 once something was picked for it.
-class Dress_up : public GameScreen {
+class Dress_up : public Screen<Dress_up> {
   public:
     // Washing tools in the order they are used.
     enum Tool { kNoTool = 0, kSoap = 1, kShower = 2, kDryer = 3 };
@@ -34,8 +37,6 @@ class Dress_up : public GameScreen {
     static constexpr int kSlots = 37;  // bubble and drop slots; the largest car uses 32
     static constexpr int kItems = 10;  // items in each decoration row
 
-    static Dress_up* create();
-    static engine::Scene* createScene();
     // The car's wash points in order (empty outside 1 to 8); the desktop demo sweeps them.
     static std::vector<engine::Vec2> washPointsOf(int car);
     bool init() override;
@@ -75,8 +76,8 @@ class Dress_up : public GameScreen {
         return item_buttons[category][n];
     }
     engine::Menu* itemMenu(int category, int n) const { return item_menus[category][n]; }
-    engine::ParticleSystem* showerEmitter() const { return shower_emitter; }
-    engine::ParticleSystem* dryerEmitter() const { return dryer_emitter; }
+    engine::ParticleSystem* showerEmitter() const { return sprays[kShower]; }
+    engine::ParticleSystem* dryerEmitter() const { return sprays[kDryer]; }
     engine::ParticleSystem* successEmitter() const { return success_emitter; }
     int decorationCategory() const { return decoration_category; }
     int activeTool() const { return active_tool; }
@@ -84,20 +85,20 @@ class Dress_up : public GameScreen {
     int pointsNeeded() const { return points_needed; }
 
   protected:
-    Dress_up() : GameScreen(screen_fit::kInstant), chosen_tyre(1) {}
+    Dress_up() : Screen(screen_fit::kInstant), chosen_tyre(1) {}
     friend Dress_up* createScreen<Dress_up>();
 
   private:
-    void buildCar(int car);
-    void placeWashPoints(int car);
+    void buildCar();
+    void placeWashPoints();
     void buildToolsAndStands();
     void buildDecorationPanel();
 
     // Opacity 255 and the touch point inside its box.
     bool isHit(engine::Node* button) const;
-    void soapAt(engine::Vec2 finger);
-    void showerAt(engine::Vec2 finger);
-    void dryerAt(engine::Vec2 finger);
+    bool pickTool();
+    void washAt(engine::Vec2 finger);
+    void finishStage();
     void startSpray(engine::ParticleSystem*& emitter, const char* file, int button);
     void putToolsBack();
     void washingComplete();
@@ -105,6 +106,8 @@ class Dress_up : public GameScreen {
     void openCategory(int category);
     void parkItems();
 
+    int car_number = 0;  // the chosen car, read once when the screen is built
+    const cars::CarLayout* car_layout = nullptr;  // its row; null outside 1 to 8
     engine::Vec2 touch_point;
     engine::Sprite* background_sprite = nullptr;
     engine::Sprite* car_body = nullptr;
@@ -126,8 +129,7 @@ class Dress_up : public GameScreen {
     engine::Menu* close_menu = nullptr;
     engine::MenuItemImage* item_buttons[4][kItems + 1] = {};  // [category 1 to 3][item 1 to 10]
     engine::Menu* item_menus[4][kItems + 1] = {};
-    engine::ParticleSystem* shower_emitter = nullptr;
-    engine::ParticleSystem* dryer_emitter = nullptr;
+    engine::ParticleSystem* sprays[4] = {};  // by Tool: the shower's and the dryer's
     engine::ParticleSystem* success_emitter = nullptr;
     int decoration_category = 0;
     int active_tool = kNoTool;

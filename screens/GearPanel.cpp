@@ -70,7 +70,7 @@ void GearPanel::applySound(bool on) {
 
 // At the effects volume: silent while sound is off.
 void GearPanel::playTap() {
-    audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
+    audio().playEffect("Tap.mp3");
 }
 
 void GearPanel::panel_clicked(Ref* sender) {

@@ -7,7 +7,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -92,7 +92,7 @@ MenuItemImage* LanguageSelection::makeButton(const std::string& image, int tag, 
 
 void LanguageSelection::Button_TouchMethod(Ref* sender) {
     int tag = static_cast<MenuItemImage*>(sender)->getTag();
-    audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
+    audio().playEffect("Tap.mp3");
     if (tag == kClose) {
         // Stays a child of the title screen until that is replaced.
         setPosition(kParked);
@@ -109,5 +109,5 @@ void LanguageSelection::chooseLanguage(int tag) {
     set_language = &store();
     set_language->setIntegerForKey(keys::kSetLanguage, tag + 1);
     set_language->flush();
-    Director::getInstance()->replaceScene(&createMainScene, Transition::none());
+    leaveBy(WayOut::LanguageChosen);
 }

@@ -1,6 +1,5 @@
 #include "screens/LevelScreen.h"
 
-#include <cstdio>
 #include <string>
 
 #include "app/Globals.h"
@@ -10,14 +9,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/particles/ParticleSystem.h"
+#include "screens/CarLayouts.h"
 #include "screens/GrownUpGate.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
-#include "screens/Walk_car.h"
 
 using namespace engine;
 
 namespace {
+
+static_assert(LevelScreen::kCars == cars::kCars, "the strip shows every car of the layout table");
 
 using HostAd = void (*)();
 
@@ -71,14 +72,8 @@ Vec2 carCentre(int car) {
     return {512.0f + kPageWidth * static_cast<float>(car - 1), 384};
 }
 
-std::string numbered(const char* pattern, int n) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, n);
-    return name;
-}
-
 void playOnce(const char* effect) {
-    audio().playEffect(effect, false, 1.0f, 0.0f, 1.0f);
+    audio().playEffect(effect);
 }
 
 Sprite* addSprite(Node* parent, const std::string& image, Vec2 at, int z) {
@@ -90,14 +85,6 @@ Sprite* addSprite(Node* parent, const std::string& image, Vec2 at, int z) {
 }
 
 }  // namespace
-
-LevelScreen* LevelScreen::create() {
-    return createScreen<LevelScreen>();
-}
-
-Scene* LevelScreen::createScene() {
-    return createSceneWith<LevelScreen>();
-}
 
 bool LevelScreen::init() {
     if (!Layer::init()) return false;
@@ -145,10 +132,11 @@ void LevelScreen::buildStrip() {
     addChild(car_strip, 10);
 
     for (int n = 1; n <= kCars; ++n) {
-        car_pictures[n] = addSprite(car_strip, numbered("Level_screen_car_%d.png", n), {}, 10);
+        car_pictures[n] = addSprite(car_strip, cars::kCarLayouts[n - 1].pictures.body.file, {}, 10);
         car_pictures[n]->setOpacity(kDimmed);
         // Drawn over its car.
-        dust_overlays[n] = addSprite(car_strip, numbered("dust_car_%d.png", n), {}, 10);
+        dust_overlays[n] =
+            addSprite(car_strip, cars::kCarLayouts[n - 1].pictures.stripDust.file, {}, 10);
         dust_overlays[n]->setOpacity(kDimmed);
         if (n <= store().getIntegerForKey(keys::kCarLevel, 0))
             car_pictures[n]->setOpacity(kWorking);
@@ -185,7 +173,7 @@ void LevelScreen::lock_open(float) {
 }
 
 void LevelScreen::trsnsition(float) {
-    replaceScene(&Walk_car::createScene, Transition::fadeDown(1.0f));
+    leaveBy(WayOut::CarChosen);
 }
 
 bool LevelScreen::isHit(Node* node, Vec2 point) {
@@ -196,7 +184,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
     if (home_button->getBoundingBox().containsPoint(touch_point)) {
         playOnce(kTap);
-        replaceScene(&createMainScene, Transition::flipAngular(1.0f));
+        leaveBy(WayOut::HomeButton);
         // The same touch still reaches the strip below.
     } else if (isHit(previous_arrow, touch_point)) {
         turnPage(-1);
@@ -283,5 +271,5 @@ void LevelScreen::onTouchCancelled(Touch*, Event*) {
 void LevelScreen::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(&createMainScene, Transition::fade(1.0f));
+    leaveBy(WayOut::CarSelectionBack);
 }

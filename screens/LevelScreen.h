@@ -15,14 +15,12 @@ class ParticleSystem;
 //
 // Opacity doubles as a flag: a car picture or an arrow reacts only at 255;
 // at 150 it is dimmed and ignores taps.
-class LevelScreen : public GameScreen {
+class LevelScreen : public Screen<LevelScreen> {
   public:
     static constexpr int kCars = 8;
     static constexpr int kTiles = 4;
     static constexpr int kPages = kCars + kTiles;
 
-    static LevelScreen* create();
-    static engine::Scene* createScene();
     bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
@@ -49,7 +47,7 @@ class LevelScreen : public GameScreen {
     int pageIndex() const { return page_index; }
 
   protected:
-    LevelScreen() : GameScreen(screen_fit::kInstant) {}
+    LevelScreen() : Screen(screen_fit::kInstant) {}
     friend LevelScreen* createScreen<LevelScreen>();
 
   private:

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/http/CurlHttpClient.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -92,14 +92,6 @@ Action* rocking(float first, float second) {
 }
 
 }  // namespace
-
-Loading_Screen* Loading_Screen::create() {
-    return createScreen<Loading_Screen>();
-}
-
-Scene* Loading_Screen::createScene() {
-    return createSceneWith<Loading_Screen>();
-}
 
 bool Loading_Screen::init() {
     if (!Layer::init()) return false;
@@ -229,7 +221,7 @@ void Loading_Screen::onHttpRequestCompleted(HttpClient*, const HttpResponse* res
 }
 
 void Loading_Screen::Replace_scene(float) {
-    replaceScene(&createMainScene, Transition::fade(1.0f));
+    leaveBy(WayOut::LoadingDone);
 }
 
 void Loading_Screen::onKeyReleased(KeyCode code, Event*) {

@@ -13,10 +13,8 @@ struct HttpResponse;
 // children walking in, then a fade to the title screen. Meanwhile one request
 // checks the internet connection. Touches do nothing; back asks the host for
 // its exit dialog.
-class Loading_Screen : public GameScreen {
+class Loading_Screen : public Screen<Loading_Screen> {
   public:
-    static Loading_Screen* create();
-    static engine::Scene* createScene();
     bool init() override;
 
     void Replace_scene(float);
@@ -39,7 +37,7 @@ class Loading_Screen : public GameScreen {
     engine::Sprite* cloud(int i) const { return clouds[i]; }  // 0 to 2
 
   protected:
-    Loading_Screen() : GameScreen(screen_fit::kLoadingScreen) {}
+    Loading_Screen() : Screen(screen_fit::kLoadingScreen) {}
     friend Loading_Screen* createScreen<Loading_Screen>();
 
   private:

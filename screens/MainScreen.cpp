@@ -1,7 +1,6 @@
 #include "screens/MainScreen.h"
 
-#include <string>
-
+#include "app/Format.h"
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
 #include "engine/core/Action.h"
@@ -10,8 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "screens/Baby_setting_panel.h"
+#include "screens/CarLayouts.h"
 #include "screens/LanguageSelection.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -43,19 +43,7 @@ bool isLanguageNumber(int number) {
     return number >= 1 && number <= 11;
 }
 
-std::string numbered(const char* prefix, int number, const char* suffix) {
-    return prefix + std::to_string(number) + suffix;
-}
-
 }  // namespace
-
-MainScreen* MainScreen::create() {
-    return createScreen<MainScreen>();
-}
-
-Scene* MainScreen::createScene() {
-    return createSceneWith<MainScreen>();
-}
 
 bool MainScreen::init() {
     if (!Layer::init()) return false;
@@ -97,7 +85,7 @@ bool MainScreen::init() {
 
     // Decoration only: any of the eight cars, whatever the player has reached.
     int car = static_cast<int>(device().random() & 7u) + 1;
-    showcase_car = Sprite::create(numbered("Level_screen_car_", car, ".png"));
+    showcase_car = Sprite::create(cars::kCarLayouts[car - 1].pictures.body.file);
     showcase_car->setPosition(-1000, 230);
     showcase_car->setScale(1.0f);
     addChild(showcase_car, 0);
@@ -128,22 +116,22 @@ void MainScreen::IS_LANG_CHANGED(float) {
 
 // A title that cannot be loaded leaves the screen without one.
 void MainScreen::showTitle(int language) {
-    Sprite* sprite = Sprite::create(numbered("Language_title_", language, ".png"));
+    Sprite* sprite = Sprite::create(format("Language_title_%d.png", language));
     title_image = sprite->getTexture() ? sprite : nullptr;
 }
 
 void MainScreen::MultiLang_clicked(Ref*) {
-    audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
+    audio().playEffect("Tap.mp3");
     if (LanguageSelection* popup = LanguageSelection::create()) addChild(popup, 5000);
 }
 
 bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
     if (play_button->getBoundingBox().containsPoint(touch_point)) {
-        audio().playEffect("Tap.mp3", false, 1.0f, 0.0f, 1.0f);
+        audio().playEffect("Tap.mp3");
         play_button->runAction(
             Sequence::create({ScaleTo::create(0.5f, 0.7f), ScaleTo::create(0.5f, 0.8f)}));
-        replaceScene(&createLevelScene, Transition::flipX(1.0f));
+        leaveBy(WayOut::Play);
     }
     return true;
 }

@@ -7,10 +7,8 @@
 // The title screen: the swaying title in the player's language, a random car
 // driving in under the pulsing Play button, the language button and the gear
 // panel. Play leads to car selection; back asks the host for its exit dialog.
-class MainScreen : public GameScreen {
+class MainScreen : public Screen<MainScreen> {
   public:
-    static MainScreen* create();
-    static engine::Scene* createScene();
     bool init() override;
 
     // Loads the title of the stored language; the argument carries nothing.
@@ -30,7 +28,7 @@ class MainScreen : public GameScreen {
     engine::MenuItemImage* languageButton() const { return language_button; }
 
   protected:
-    MainScreen() : GameScreen(screen_fit::kInstant) {}
+    MainScreen() : Screen(screen_fit::kInstant) {}
     friend MainScreen* createScreen<MainScreen>();
 
   private:

@@ -2,10 +2,9 @@
 
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "screens/GrownUpGate.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -65,5 +64,5 @@ void Setting_Playarea::ownButtonTapped(int tag) {
 // When the screen is already being left another way (its back key), the
 // director's scene-change guard drops this request.
 void Setting_Playarea::goto_levelScreen(float) {
-    Director::getInstance()->replaceScene(&createLevelScene, Transition::radialCW(1.0f));
+    leaveBy(WayOut::PlayAreaMenu);
 }

@@ -1,14 +1,11 @@
 #include "screens/Walk_car.h"
 
-#include <cstdio>
-
 #include "app/Globals.h"
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "screens/CarLayouts.h"
-#include "screens/Dress_up.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 
 using namespace engine;
 
@@ -19,14 +16,6 @@ constexpr const char* kWheel = "car_1_btn_1_decorate_1.png";
 constexpr float kDriveTime = 11.0f;
 
 }  // namespace
-
-Walk_car* Walk_car::create() {
-    return createScreen<Walk_car>();
-}
-
-Scene* Walk_car::createScene() {
-    return createSceneWith<Walk_car>();
-}
 
 bool Walk_car::init() {
     if (!Layer::init()) return false;
@@ -57,15 +46,12 @@ void Walk_car::buildCar(int car) {
     if (!layout) return;  // no car, no drive, no hand-over
     const cars::DriveIn& row = layout->driveIn;
 
-    char name[64];
-    std::snprintf(name, sizeof name, "Level_screen_car_%d.png", car);
-    car_body = Sprite::create(name);
+    car_body = Sprite::create(layout->pictures.body.file);
     car_body->setPosition(row.body.to<Vec2>());
     car_body->setScale(1.0f);
     drive_layer->addChild(car_body, 0);
 
-    std::snprintf(name, sizeof name, "dust_%d-2.png", car);
-    Sprite* cover = Sprite::create(name);
+    Sprite* cover = Sprite::create(layout->pictures.dust.file);
     cover->setPosition(row.dust.to<Vec2>());
     cover->setOpacity(150);
     cover->setScale(1.0f);
@@ -96,13 +82,13 @@ Sprite* Walk_car::carDust() const {
 // A back press in the last second has already started the fade to the title:
 // the director's scene-change guard drops this request.
 void Walk_car::replace_scene(float) {
-    replaceScene(&Dress_up::createScene, Transition::crossFade(1.0f));
+    leaveBy(WayOut::DrivenIn);
 }
 
 void Walk_car::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
-    replaceScene(&createMainScene, Transition::fade(1.0f));
+    leaveBy(WayOut::DriveInBack);
 }
 
 bool Walk_car::onTouchBegan(Touch* touch, Event*) {

@@ -5,10 +5,8 @@
 
 // The drive-in: the chosen car, dusty, rolls across the road for 11 s, then
 // the wash bay cross-fades in. Touches change nothing; back goes to the title.
-class Walk_car : public GameScreen {
+class Walk_car : public Screen<Walk_car> {
   public:
-    static Walk_car* create();
-    static engine::Scene* createScene();
     bool init() override;
 
     void replace_scene(float);
@@ -26,7 +24,7 @@ class Walk_car : public GameScreen {
     engine::Sprite* frontWheel() const { return front_wheel; }
 
   protected:
-    Walk_car() : GameScreen(screen_fit::kInstant) {}
+    Walk_car() : Screen(screen_fit::kInstant) {}
     friend Walk_car* createScreen<Walk_car>();
 
   private:

@@ -17,7 +17,7 @@
 #include "engine/core/AssetPath.h"
 #include "engine/particles/ParticleSystem.h"
 #include "screens/FirstScene.h"
-#include "screens/Navigation.h"
+#include "screens/ScreenFlow.h"
 #include "screens/Walk_car.h"
 #include "tools/assetgen/manifest.h"
 
@@ -105,14 +105,14 @@ class BrokenContentTest : public DressUpTest, public ::testing::WithParamInterfa
                            t.advance(11.5);  // the loading screen hands over at 10 s
                        }});
         all.push_back({"main screen", [](BrokenContentTest& t) {
-                           t.run(createMainScene());
+                           t.run(sceneOf(ScreenId::Title));
                            t.advance(3.0);
                            t.tap({512, 300});
                            t.keyRelease();
                            t.advance(2.0);
                        }});
         all.push_back({"level screen", [](BrokenContentTest& t) {
-                           t.run(createLevelScene());
+                           t.run(sceneOf(ScreenId::CarSelection));
                            t.advance(3.0);
                            t.keyRelease();
                            t.advance(2.0);

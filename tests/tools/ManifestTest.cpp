@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,27 @@ TEST(ContentManifest, FormattedNamesCoverEveryCarAndItem) {
           "Language_title_11.png", "Language_1.png", "boy10.png", "girl1.png", "Bird-5.png",
           "Loading-4.png", "Game_4.jpg", "lumora_mainsound.mp3"})
         EXPECT_TRUE(has(name)) << name;
+}
+
+// The screens take a car's pictures from its layout row and the generator spells its own list:
+// a slip in a row (a typo, or a row copied from the car above) names a file the generator never
+// writes, or another car's.
+TEST(ContentManifest, EveryCarRowNamesGeneratedPicturesOfItsOwn) {
+    const std::vector<std::string> names = assetgen::assetManifest();
+    const std::set<std::string> generated(names.begin(), names.end());
+    std::set<std::string> named;
+    for (int car = 1; car <= cars::kCars; ++car) {
+        const cars::Pictures& row = cars::layoutOf(car)->pictures;
+        std::vector<std::string> files = {row.body.file, row.dust.file, row.stripDust.file};
+        for (int n = 1; n <= 10; ++n) {
+            files.push_back(assetgen::formatName(row.paints.file, n));
+            files.push_back(assetgen::formatName(row.tyres.file, n));
+        }
+        for (const std::string& file : files) {
+            EXPECT_EQ(generated.count(file), 1u) << "car " << car << ": " << file;
+            EXPECT_TRUE(named.insert(file).second) << "car " << car << " shares " << file;
+        }
+    }
 }
 
 }  // namespace
