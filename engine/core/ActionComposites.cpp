@@ -4,11 +4,19 @@
 
 namespace engine {
 
-Sequence::Sequence(const std::vector<Action*>& actions) : Action(0) {
-    double total = 0;
+ActionGroup::ActionGroup(const std::vector<Action*>& actions) : Action(0) {
     for (Action* a : actions) {
-        if (!a) continue;
-        actions_.emplace_back(a);
+        if (a) actions_.emplace_back(a);
+    }
+}
+void ActionGroup::stop() {
+    for (const RefPtr<Action>& a : actions_) a->stop();
+    Action::stop();
+}
+
+Sequence::Sequence(const std::vector<Action*>& actions) : ActionGroup(actions) {
+    double total = 0;
+    for (const RefPtr<Action>& a : actions_) {
         starts_.push_back(total);
         total += a->getDuration();
     }
@@ -50,18 +58,9 @@ void Sequence::update(float t) {
         break;
     }
 }
-void Sequence::stop() {
-    for (const RefPtr<Action>& a : actions_) a->stop();
-    Action::stop();
-}
-
-Spawn::Spawn(const std::vector<Action*>& actions) : Action(0) {
+Spawn::Spawn(const std::vector<Action*>& actions) : ActionGroup(actions) {
     float longest = 0;
-    for (Action* a : actions) {
-        if (!a) continue;
-        actions_.emplace_back(a);
-        longest = std::max(longest, a->getDuration());
-    }
+    for (const RefPtr<Action>& a : actions_) longest = std::max(longest, a->getDuration());
     duration_ = longest;
 }
 Spawn* Spawn::create(std::initializer_list<Action*> actions) {
@@ -79,11 +78,6 @@ void Spawn::update(float t) {
         a->update(d <= 0 ? 1.0f : static_cast<float>(std::min(1.0, at / d)));
     }
 }
-void Spawn::stop() {
-    for (const RefPtr<Action>& a : actions_) a->stop();
-    Action::stop();
-}
-
 RepeatForever* RepeatForever::create(Action* a) {
     return make<RepeatForever>(a);
 }

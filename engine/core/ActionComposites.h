@@ -8,38 +8,45 @@
 
 namespace engine {
 
+// Actions made of a list of actions, which it holds and stops with itself.
+class ActionGroup : public Action {
+  public:
+    void stop() override;
+
+  protected:
+    // Null actions are left out.
+    explicit ActionGroup(const std::vector<Action*>& actions);
+    std::vector<RefPtr<Action>> actions_;
+};
+
 // Runs its actions one after another.
-class Sequence : public Action {
+class Sequence : public ActionGroup {
   public:
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    void stop() override;
 
   private:
     template <class T, class... Args>
     friend T* make(Args&&... args);
     explicit Sequence(const std::vector<Action*>& actions);
-    std::vector<RefPtr<Action>> actions_;
     std::vector<double> starts_;
     size_t finished_ = 0;  // actions before this index have ended
     bool currentStarted_ = false;
 };
 
 // Runs its actions side by side; lasts as long as the longest.
-class Spawn : public Action {
+class Spawn : public ActionGroup {
   public:
     static Spawn* create(std::initializer_list<Action*> actions);
     void startWithTarget(Node* target) override;
     void update(float t) override;
-    void stop() override;
 
   private:
     template <class T, class... Args>
     friend T* make(Args&&... args);
     explicit Spawn(const std::vector<Action*>& actions);
-    std::vector<RefPtr<Action>> actions_;
 };
 
 // Restarts its action each time it ends, carrying the time left over so the

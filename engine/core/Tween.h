@@ -97,8 +97,8 @@ class Tween final : public Action {
 
     bool relative_;
     Value to_;  // by(): the amount
-    // A tween needs one of these, never both; sharing the room keeps a tween
-    // as small as an action that knew its mode.
+    // A tween needs one of these, never both: sharing the room keeps tweens
+    // small, and a busy screen runs hundreds of them.
     union {
         Value from_{};    // to(): where the property was at the start
         Offset applied_;  // by(): how much of the amount is on the target

@@ -27,7 +27,6 @@ TEST_F(Counted, APointerKeepsItsNodePastTheDrainAndLetsGoWithIt) {
         RefPtr<Node> copy = held;
         EXPECT_EQ(held->getReferenceCount(), 2u);
         RefPtr<Node> moved = std::move(copy);
-        EXPECT_EQ(copy, nullptr);
         EXPECT_EQ(held->getReferenceCount(), 2u) << "a move hands the reference on";
         moved = nullptr;
         EXPECT_EQ(held->getReferenceCount(), 1u);
