@@ -208,7 +208,6 @@ void GrownUpGate::dismiss(const char* why) {
 
 // Called from the gate's own handlers: it must outlive them to the end of the frame.
 void GrownUpGate::close() {
-    retain();
-    autorelease();
+    AutoreleasePool::instance().keep(this);
     removeFromParent();
 }

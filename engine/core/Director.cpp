@@ -1,5 +1,7 @@
 #include "engine/core/Director.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
@@ -55,7 +57,6 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
-    scene->retain();
     running_ = scene;
     running_->onEnter();
 }
@@ -77,7 +78,6 @@ void Director::replaceScene(Scene* scene, Transition transition) {
         runWithScene(scene);
         return;
     }
-    scene->retain();
     pending_ = scene;
     pendingTransition_ = transition;
 }
@@ -136,26 +136,26 @@ void Director::mainLoop(double dt, bool draw) {
 
 void Director::applyPendingScene() {
     if (!pending_) return;
-    Scene* incoming = pending_;
+    RefPtr<Scene> incoming = std::move(pending_);
     Transition transition = pendingTransition_;
-    pending_ = nullptr;
     pendingTransition_ = Transition{};
     ++scenesReplaced_;
-    logSceneChange(incoming, transition);
+    logSceneChange(incoming.get(), transition);
     if (transition.kind == TransitionKind::NONE || transition.duration <= 0) {
-        Scene* old = running_;
-        running_ = incoming;
-        retire(old);
+        RefPtr<Scene> old = std::move(running_);
+        running_ = std::move(incoming);
+        retire(std::move(old));
         running_->onEnter();
         images().releaseUnused();
         return;
     }
     // The incoming scene starts now; the old one keeps running until the end.
     events_.setEnabled(false);
-    transition_ = TransitionState{transition.kind, 0, running_, incoming};
+    incoming_ = std::move(incoming);
+    transition_ = TransitionState{transition.kind, 0, running_.get(), incoming_.get()};
     transitionDuration_ = transition.duration;
     transitionElapsed_ = 0;
-    incoming->onEnter();
+    incoming_->onEnter();
 }
 
 void Director::advanceTransition(double dt) {
@@ -167,37 +167,36 @@ void Director::advanceTransition(double dt) {
 }
 
 void Director::finishTransition() {
-    Scene* old = transition_.outgoing;
-    running_ = transition_.incoming;
+    RefPtr<Scene> old = std::move(running_);
+    running_ = std::move(incoming_);
     transition_ = TransitionState{};
     transitionDuration_ = 0;
     events_.setEnabled(true);
-    retire(old);
+    retire(std::move(old));
     images().releaseUnused();
 }
 
-void Director::retire(Scene* scene) {
+void Director::retire(RefPtr<Scene> scene) {
     if (!scene) return;
     if (scene->isRunning()) scene->onExit();
     scene->cleanup();
-    scene->release();
 }
 
 void Director::reset() {
+    if (scheduler_.isUpdating() || actions_.isUpdating())
+        fatal(
+            "Director::reset called from inside %s: the walk would read past the end of the "
+            "tables it empties; reset between frames instead",
+            scheduler_.isUpdating() ? "a timer" : "an action");
     input_.clear();
-    if (pending_) {
-        pending_->release();
-        pending_ = nullptr;
-    }
-    Scene* outgoing = transition_.outgoing;
-    Scene* incoming = transition_.incoming;
+    pending_ = nullptr;
+    RefPtr<Scene> incoming = std::move(incoming_);
     transition_ = TransitionState{};
     pendingTransition_ = Transition{};
     transitionDuration_ = 0;
-    retire(outgoing);
-    if (incoming) running_ = incoming;
-    retire(running_);
-    running_ = nullptr;
+    // The outgoing scene of a transition is the running one.
+    retire(std::move(running_));
+    retire(std::move(incoming));
     AutoreleasePool::instance().drain();
     mainThread().drain();
     scheduler_.clear();

@@ -69,7 +69,7 @@ class Director {
     // shared state while it is built, so a dropped request must build nothing.
     using SceneFactory = std::function<Scene*()>;
     void replaceScene(const SceneFactory& makeScene, Transition transition = Transition::none());
-    Scene* getRunningScene() const { return running_; }
+    Scene* getRunningScene() const { return running_.get(); }
     bool isSceneChangePending() const { return pending_ != nullptr; }
     bool isInTransition() const { return transition_.incoming != nullptr; }
     const TransitionState& getTransitionState() const { return transition_; }
@@ -94,7 +94,9 @@ class Director {
     void setRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     FrameRenderer* getRenderer() const { return renderer_; }
 
-    // Ends the running scenes and clears every queue and table, for a fresh start.
+    // Ends the running scenes and clears every queue and table, for a fresh
+    // start. Not from inside a timer or an action: the scheduler and the
+    // action manager walk the tables it empties, so that is a fatal error.
     void reset();
 
   private:
@@ -104,8 +106,8 @@ class Director {
     void applyPendingScene();
     void advanceTransition(double dt);
     void finishTransition();
-    // Takes a scene off stage for good: exit (if it still runs), clean up, release.
-    static void retire(Scene* scene);
+    // Takes a scene off stage for good: exit (if it still runs), clean up, let go.
+    static void retire(RefPtr<Scene> scene);
 
     Scheduler scheduler_;
     ActionManager actions_;
@@ -116,9 +118,12 @@ class Director {
     std::vector<std::unique_ptr<View>> ownedViews_;
     double interval_ = 1.0 / 60.0;
     bool displayStats_ = false;
-    Scene* running_ = nullptr;
-    Scene* pending_ = nullptr;
+    RefPtr<Scene> running_;
+    RefPtr<Scene> pending_;
     Transition pendingTransition_;
+    // While a transition runs, running_ is its outgoing scene and this its
+    // incoming one, which transition_ lends out.
+    RefPtr<Scene> incoming_;
     TransitionState transition_;
     double transitionDuration_ = 0;
     double transitionElapsed_ = 0;

@@ -10,22 +10,17 @@
 namespace engine {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
+    return make<EventListenerTouchOneByOne>();
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
+    return make<EventListenerKeyboard>();
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->node_) return;
-    listener->retain();
     listener->node_ = node;
-    node->listeners_.push_back(listener);
+    node->listeners_.emplace_back(listener);
     if (node->isRunning()) attach(listener);
 }
 
@@ -34,28 +29,28 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     auto& own = listener->node_->listeners_;
     auto it = std::find(own.begin(), own.end(), listener);
     if (it == own.end()) return;
+    RefPtr<EventListener> removed = std::move(*it);
     own.erase(it);
     detach(listener);
     listener->node_ = nullptr;
-    listener->release();
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node) {
-    std::vector<EventListener*> own;
+    std::vector<RefPtr<EventListener>> own;
     own.swap(node->listeners_);
-    for (EventListener* l : own) {
-        detach(l);
+    for (RefPtr<EventListener>& l : own) {
+        detach(l.get());
         l->node_ = nullptr;
-        l->release();
+        l = nullptr;
     }
 }
 
 void EventDispatcher::attachListenersOf(Node* node) {
-    for (EventListener* l : node->listeners_) attach(l);
+    for (const RefPtr<EventListener>& l : node->listeners_) attach(l.get());
 }
 
 void EventDispatcher::detachListenersOf(Node* node) {
-    for (EventListener* l : node->listeners_) detach(l);
+    for (const RefPtr<EventListener>& l : node->listeners_) detach(l.get());
 }
 
 void EventDispatcher::attach(EventListener* listener) {
@@ -64,9 +59,8 @@ void EventDispatcher::attach(EventListener* listener) {
         listener->removed_ = false;
         return;
     }
-    listener->retain();
     listener->removed_ = false;
-    listeners_.push_back(listener);
+    listeners_.emplace_back(listener);
 }
 
 void EventDispatcher::detach(EventListener* listener) {
@@ -77,16 +71,16 @@ void EventDispatcher::detach(EventListener* listener) {
 
 void EventDispatcher::purgeRemoved() {
     if (dispatching_ > 0) return;
-    std::vector<EventListener*> kept;
-    for (EventListener* l : listeners_) {
+    std::vector<RefPtr<EventListener>> kept;
+    for (RefPtr<EventListener>& l : listeners_) {
         if (l->removed_) {
             for (auto& [id, active] : touches_) {
                 auto& c = active.claimedBy;
-                c.erase(std::remove(c.begin(), c.end(), l), c.end());
+                c.erase(std::remove(c.begin(), c.end(), l.get()), c.end());
             }
-            l->release();
+            l = nullptr;
         } else {
-            kept.push_back(l);
+            kept.push_back(std::move(l));
         }
     }
     listeners_.swap(kept);
@@ -94,23 +88,22 @@ void EventDispatcher::purgeRemoved() {
 
 size_t EventDispatcher::listenerCount() const {
     return std::count_if(listeners_.begin(), listeners_.end(),
-                         [](auto* l) { return !l->removed_; });
+                         [](const auto& l) { return !l->removed_; });
 }
 
 void EventDispatcher::forEachListenerNode(const std::function<void(const Node*)>& visit) const {
-    for (const EventListener* l : listeners_) {
+    for (const RefPtr<EventListener>& l : listeners_) {
         if (!l->removed_) visit(l->node_);
     }
 }
 
 void EventDispatcher::clear() {
-    for (EventListener* l : listeners_) l->release();
     listeners_.clear();
     touches_.clear();
     enabled_ = true;
 }
 
-std::vector<EventListener*> EventDispatcher::orderedListeners() {
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners() {
     std::unordered_map<Node*, int> order;
     int next = 0;
     Director* director = Director::getInstance();
@@ -122,7 +115,7 @@ std::vector<EventListener*> EventDispatcher::orderedListeners() {
     }
     std::vector<std::pair<int, EventListener*>> ranked;
     for (size_t i = 0; i < listeners_.size(); ++i) {
-        EventListener* l = listeners_[i];
+        EventListener* l = listeners_[i].get();
         if (l->removed_ || !l->enabled_ || !l->node_ || !l->node_->isRunning()) continue;
         auto it = order.find(l->node_);
         if (it == order.end()) continue;
@@ -131,8 +124,9 @@ std::vector<EventListener*> EventDispatcher::orderedListeners() {
     // Topmost first; listeners of one node in the order they were added.
     std::stable_sort(ranked.begin(), ranked.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<EventListener*> result;
-    for (auto& r : ranked) result.push_back(r.second);
+    // Held until the delivery ends: a handler may remove any of them.
+    std::vector<RefPtr<EventListener>> result;
+    for (auto& r : ranked) result.emplace_back(r.second);
     return result;
 }
 
@@ -147,9 +141,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
         touches_.erase(id);
         ActiveTouch active{Touch(id, location, locationInView), {}};
         auto ordered = orderedListeners();
-        for (EventListener* l : ordered) l->retain();
-        for (EventListener* base : ordered) {
-            auto* l = dynamic_cast<EventListenerTouchOneByOne*>(base);
+        for (const RefPtr<EventListener>& base : ordered) {
+            auto* l = dynamic_cast<EventListenerTouchOneByOne*>(base.get());
             if (!l || l->removed_ || !l->onTouchBegan) continue;
             if (l->onTouchBegan(&active.touch, &event)) {
                 active.claimedBy.push_back(l);
@@ -157,22 +150,21 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
             }
         }
         touches_.emplace(id, std::move(active));
-        for (EventListener* l : ordered) l->release();
     } else {
         auto it = touches_.find(id);
         if (it != touches_.end()) {
             it->second.touch.moveTo(location, locationInView);
             Touch touch = it->second.touch;
-            std::vector<EventListenerTouchOneByOne*> claimed = it->second.claimedBy;
-            for (auto* l : claimed) l->retain();
-            for (auto* l : claimed) {
+            std::vector<RefPtr<EventListenerTouchOneByOne>> claimed(it->second.claimedBy.begin(),
+                                                                    it->second.claimedBy.end());
+            for (const auto& l : claimed) {
                 if (l->removed_) continue;
                 if (phase == TouchPhase::MOVED && l->onTouchMoved) l->onTouchMoved(&touch, &event);
                 if (phase == TouchPhase::ENDED && l->onTouchEnded) l->onTouchEnded(&touch, &event);
                 if (phase == TouchPhase::CANCELLED && l->onTouchCancelled)
                     l->onTouchCancelled(&touch, &event);
             }
-            for (auto* l : claimed) l->release();
+            claimed.clear();  // held only while the handlers run
             if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(id);
         }
     }
@@ -185,15 +177,14 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
     ++dispatching_;
     Event event(Event::Type::KEYBOARD);
     auto ordered = orderedListeners();
-    for (EventListener* l : ordered) l->retain();
-    for (EventListener* base : ordered) {
+    for (const RefPtr<EventListener>& base : ordered) {
         if (event.isStopped()) break;
-        auto* l = dynamic_cast<EventListenerKeyboard*>(base);
+        auto* l = dynamic_cast<EventListenerKeyboard*>(base.get());
         if (!l || l->removed_) continue;
         if (pressed && l->onKeyPressed) l->onKeyPressed(code, &event);
         if (!pressed && l->onKeyReleased) l->onKeyReleased(code, &event);
     }
-    for (EventListener* l : ordered) l->release();
+    ordered.clear();  // held only while the handlers run
     --dispatching_;
     purgeRemoved();
 }

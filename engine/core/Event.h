@@ -127,13 +127,13 @@ class EventDispatcher {
     void clear();
 
   private:
-    std::vector<EventListener*> orderedListeners();
+    std::vector<RefPtr<EventListener>> orderedListeners();
     void attach(EventListener* listener);
     void detach(EventListener* listener);
     void purgeRemoved();
 
     bool enabled_ = true;
-    std::vector<EventListener*> listeners_;  // of nodes on stage; retained
+    std::vector<RefPtr<EventListener>> listeners_;  // of nodes on stage
     struct ActiveTouch {
         Touch touch;
         std::vector<EventListenerTouchOneByOne*> claimedBy;

@@ -9,9 +9,8 @@ Layer::Layer() {
 }
 
 Layer* Layer::create() {
-    auto* layer = new Layer();
+    Layer* layer = make<Layer>();
     layer->init();
-    layer->autorelease();
     return layer;
 }
 
@@ -46,12 +45,11 @@ void Layer::updateKeyListener() {
 }
 
 LayerColor* LayerColor::create(Color4B color, float width, float height) {
-    auto* layer = new LayerColor();
+    LayerColor* layer = make<LayerColor>();
     layer->init();
     layer->setContentSize(Size(width, height));
     layer->setColor(Color3B{color.r, color.g, color.b});
     layer->setOpacity(color.a);
-    layer->autorelease();
     return layer;
 }
 
@@ -66,9 +64,7 @@ Scene::Scene() {
 }
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    scene->autorelease();
-    return scene;
+    return make<Scene>();
 }
 
 }  // namespace engine

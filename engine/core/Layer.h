@@ -29,6 +29,8 @@ class Layer : public Node {
     void setKeyboardEnabled(bool enabled);
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     Layer();
 
   private:
@@ -45,6 +47,8 @@ class LayerColor : public Layer {
     static LayerColor* create(Color4B color);
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     LayerColor() = default;
 };
 
@@ -54,6 +58,8 @@ class Scene : public Node {
     static Scene* create();
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     Scene();
 };
 

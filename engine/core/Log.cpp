@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -138,15 +139,37 @@ int add(Sink sink) {
     return id;
 }
 
+__attribute__((format(printf, 1, 0))) std::string formatted(const char* format, va_list args) {
+    char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
 }  // namespace
 
 void log(const char* format, ...) {
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string line = formatted(format, args);
     va_end(args);
-    emit(buffer);
+    emit(line);
+}
+
+void fatal(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = formatted(format, args);
+    va_end(args);
+    flushLogRepeats();
+    emit(line);
+    bool echoed;
+    {
+        LogState& s = state();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        echoed = s.echo;
+    }
+    if (!echoed) std::fprintf(stderr, "%s\n", line.c_str());
+    std::abort();
 }
 
 int addLogSink(LogSink sink) {

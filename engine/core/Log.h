@@ -8,6 +8,10 @@ namespace engine {
 
 // The game's one log: printf-style lines without levels.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A fault of the program itself that going on would make worse (a call made
+// where it must not be): the line goes to the log and to standard error, then
+// the process aborts.
+[[noreturn]] void fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 using LogSink = std::function<void(const std::string& line)>;
 

@@ -6,12 +6,11 @@ namespace engine {
 
 MenuItemImage* MenuItemImage::create(const std::string& normal, const std::string& selected,
                                      Callback callback) {
-    auto* item = new MenuItemImage();
+    MenuItemImage* item = make<MenuItemImage>();
     item->normal_ = normal;
     item->selected_ = selected.empty() ? normal : selected;
     item->callback_ = std::move(callback);
     item->setTexture(normal);
-    item->autorelease();
     return item;
 }
 
@@ -37,11 +36,10 @@ void MenuItemImage::unselected() {
 
 void MenuItemImage::activate() {
     if (!enabled_ || !callback_) return;
-    // The callback may remove this item; keep it alive until it returns.
-    retain();
     Callback callback = callback_;
+    // The callback may remove this item; keep it alive until it returns.
+    RefPtr<MenuItemImage> self(this);
     callback(this);
-    release();
 }
 
 Menu::Menu() {
@@ -59,9 +57,7 @@ Menu::Menu() {
 }
 
 Menu* Menu::create() {
-    auto* menu = new Menu();
-    menu->autorelease();
-    return menu;
+    return make<Menu>();
 }
 
 Menu* Menu::createWithItem(MenuItemImage* item) {

@@ -32,6 +32,8 @@ class MenuItemImage : public Sprite {
     void activate();
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     MenuItemImage() = default;
 
   private:
@@ -56,6 +58,8 @@ class Menu : public Node {
     MenuItemImage* itemAt(Vec2 worldPoint);
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     Menu();
 
   private:

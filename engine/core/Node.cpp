@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "engine/core/Action.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 
 namespace engine {
@@ -30,9 +30,7 @@ bool Node::isLive(const Node* node) {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
-    node->autorelease();
-    return node;
+    return make<Node>();
 }
 
 Node::~Node() {

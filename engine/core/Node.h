@@ -167,6 +167,8 @@ class Node : public Ref {
     static bool isLive(const Node* node);
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     Node();
     void markOrderDirty() { orderDirty_ = true; }
 
@@ -196,7 +198,7 @@ class Node : public Ref {
     Node* parent_ = nullptr;
     int tag_ = INVALID_TAG;
     std::string name_;
-    std::vector<EventListener*> listeners_;  // retained; see EventDispatcher
+    std::vector<RefPtr<EventListener>> listeners_;  // see EventDispatcher
 };
 
 }  // namespace engine

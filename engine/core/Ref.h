@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,6 +32,54 @@ class Ref {
     std::shared_ptr<char> alive_;
 };
 
+// A counted pointer: holds one reference to its object for as long as it
+// points at it. Whatever keeps a node or an action beyond a call keeps it in
+// one of these.
+template <class T>
+class RefPtr {
+  public:
+    RefPtr() = default;
+    RefPtr(std::nullptr_t) {}
+    // Implicit: a raw pointer (a create() result, `this`) becomes one more
+    // reference, never a taken-over one.
+    RefPtr(T* object) : object_(object) {
+        if (object_) object_->retain();
+    }
+    RefPtr(const RefPtr& other) : RefPtr(other.object_) {}
+    RefPtr(RefPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    ~RefPtr() {
+        if (object_) object_->release();
+    }
+    // The old object is let go only once the new one is held, so assigning
+    // a pointer to whatever the old one owns is safe.
+    RefPtr& operator=(RefPtr other) noexcept {
+        std::swap(object_, other.object_);
+        return *this;
+    }
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    T& operator*() const { return *object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+    friend bool operator==(const RefPtr& a, const T* b) { return a.object_ == b; }
+    friend bool operator!=(const RefPtr& a, const T* b) { return a.object_ != b; }
+    friend bool operator==(const RefPtr& a, std::nullptr_t) { return a.object_ == nullptr; }
+    friend bool operator!=(const RefPtr& a, std::nullptr_t) { return a.object_ != nullptr; }
+
+  private:
+    T* object_ = nullptr;
+};
+
+// A new object handed to the autorelease pool: what create() factories return.
+// Classes whose constructors are not public befriend it.
+template <class T, class... Args>
+T* make(Args&&... args) {
+    T* object = new T(std::forward<Args>(args)...);
+    object->autorelease();
+    return object;
+}
+
 // A checked, non-owning pointer: get() is null once the object is gone.
 template <class T>
 class WeakRef {
@@ -48,6 +98,13 @@ class AutoreleasePool {
   public:
     static AutoreleasePool& instance();
     void add(Ref* object) { objects_.push_back(object); }
+    // One more reference to the object, given back at the next drain: for an
+    // object that takes itself off the scene graph from its own handler or
+    // update, which must not end it while that is still on the stack.
+    void keep(Ref* object) {
+        object->retain();
+        add(object);
+    }
     // Releases everything added so far (objects added while draining wait for
     // the next drain).
     void drain();

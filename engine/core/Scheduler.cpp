@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 
 void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
@@ -57,6 +59,7 @@ void Scheduler::forEachTimer(
 
 void Scheduler::update(float dt) {
     // Timers added by a callback start on the next update.
+    updating_ = true;
     const size_t count = timers_.size();
     for (size_t i = 0; i < count; ++i) {
         Timer* t = timers_[i].get();
@@ -83,12 +86,17 @@ void Scheduler::update(float dt) {
             t->callback(static_cast<float>(fired));
         }
     }
+    updating_ = false;
     timers_.erase(
         std::remove_if(timers_.begin(), timers_.end(), [](const auto& t) { return t->dead; }),
         timers_.end());
 }
 
 void Scheduler::clear() {
+    if (updating_)
+        fatal(
+            "Scheduler::clear called while timers run: the walk would read past the end of its "
+            "list");
     timers_.clear();
 }
 

@@ -17,7 +17,9 @@ constexpr double kTimeEpsilon = 1e-9;
 // Per-node timers. Timers of a node that is not running are paused; a timer
 // added while timers run starts on the next frame; a one-shot timer removes
 // itself after firing; a repeating one waits its delay once, then adds its
-// interval to keep its phase.
+// interval to keep its phase. Emptying it while timers run (clear(), as from
+// Director::reset inside a timer) is refused with a fatal log line, as the
+// walk would read past the end of the list.
 class Scheduler {
   public:
     void schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
@@ -33,6 +35,7 @@ class Scheduler {
         const std::function<void(const Node* target, const TimerKey& key)>& visit) const;
 
     void update(float dt);
+    bool isUpdating() const { return updating_; }
     void clear();
 
   private:
@@ -51,6 +54,7 @@ class Scheduler {
     // Removed timers are only marked dead and erased after an update, so an
     // update can walk the list while callbacks add and remove timers.
     std::vector<std::unique_ptr<Timer>> timers_;
+    bool updating_ = false;
 };
 
 }  // namespace engine

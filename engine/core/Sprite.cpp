@@ -5,16 +5,13 @@
 namespace engine {
 
 Sprite* Sprite::create(const std::string& file) {
-    auto* sprite = new Sprite();
+    Sprite* sprite = make<Sprite>();
     sprite->initWithFile(file);
-    sprite->autorelease();
     return sprite;
 }
 
 Sprite* Sprite::create() {
-    auto* sprite = new Sprite();
-    sprite->autorelease();
-    return sprite;
+    return make<Sprite>();
 }
 
 bool Sprite::initWithFile(const std::string& file) {

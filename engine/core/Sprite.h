@@ -27,6 +27,8 @@ class Sprite : public Node {
     bool isFlippedY() const { return flippedY_; }
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     Sprite() = default;
     bool initWithFile(const std::string& file);
 

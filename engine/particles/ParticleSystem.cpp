@@ -84,9 +84,7 @@ void ParticleSystem::clearCache() {
 }
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
-    auto* system = new ParticleSystem(load(plistFile));
-    system->autorelease();
-    return system;
+    return make<ParticleSystem>(load(plistFile));
 }
 
 ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config,
@@ -96,9 +94,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config,
     loaded->config = config;
     loaded->config.maxParticles = std::clamp(config.maxParticles, 0, kMaxParticlesPerSystem);
     loaded->valid = true;
-    auto* system = new ParticleSystem(settle(std::move(loaded)));
-    system->autorelease();
-    return system;
+    return make<ParticleSystem>(settle(std::move(loaded)));
 }
 
 ParticleSystem::ParticleSystem(std::shared_ptr<const Loaded> loaded)
@@ -287,9 +283,8 @@ void ParticleSystem::update(float dt) {
         removed_ = true;
         // The parent may hold the last reference: let the pool end this node
         // after the frame instead of in the middle of its own update.
-        retain();
+        AutoreleasePool::instance().keep(this);
         removeFromParent();
-        autorelease();
     }
 }
 

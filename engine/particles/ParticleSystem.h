@@ -112,6 +112,8 @@ class ParticleSystem : public Node {
     };
 
   protected:
+    template <class T, class... Args>
+    friend T* make(Args&&... args);
     explicit ParticleSystem(std::shared_ptr<const Loaded> loaded);
 
   private:

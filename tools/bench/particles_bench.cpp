@@ -43,29 +43,27 @@ engine::ParticleConfig sprayLike(engine::EmitterMode mode) {
 void BM_ThreeEmittersOf300(benchmark::State& state) {
     constexpr float kFrame = 1.0f / 60;
     using engine::EmitterMode;
-    engine::ParticleSystem* systems[3] = {
+    engine::RefPtr<engine::ParticleSystem> systems[3] = {
         engine::ParticleSystem::createWithConfig(sprayLike(EmitterMode::GRAVITY), "shower"),
         engine::ParticleSystem::createWithConfig(sprayLike(EmitterMode::GRAVITY), "dryer"),
         engine::ParticleSystem::createWithConfig(sprayLike(EmitterMode::RADIUS), "sparkle"),
     };
-    for (auto* ps : systems) ps->retain();
     engine::AutoreleasePool::instance().drain();
 
     // Fill them up; a finger moves the first one, as the shower follows a drag.
     for (int frame = 0; frame < 180; ++frame) {
         systems[0]->setPosition(400 + frame % 50, 300);
-        for (auto* ps : systems) ps->update(kFrame);
+        for (const auto& ps : systems) ps->update(kFrame);
     }
     long live = 0;
     long frames = 0;
     for (auto _ : state) {
-        for (auto* ps : systems) ps->update(kFrame);
-        for (auto* ps : systems) live += ps->particleCount();
+        for (const auto& ps : systems) ps->update(kFrame);
+        for (const auto& ps : systems) live += ps->particleCount();
         ++frames;
         benchmark::DoNotOptimize(systems[0]->particles().data());
     }
     state.counters["live particles"] = static_cast<double>(live) / static_cast<double>(frames);
-    for (auto* ps : systems) ps->release();
 }
 BENCHMARK(BM_ThreeEmittersOf300)->Unit(benchmark::kMicrosecond);
 

@@ -15,16 +15,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!doc.ok()) return 0;
     engine::ParticleConfig config;
     if (!engine::readParticleConfig(doc.root, "fuzz", config)) return 0;
-    engine::ParticleSystem* system = engine::ParticleSystem::createWithConfig(config, "fuzz");
-    system->retain();
-    system->setPosition(512, 384);
-    for (int frame = 0; frame < 90; ++frame) {
-        system->update(1.0f / 30.0f);
-        if (system->particleCount() > system->config().maxParticles) std::abort();
-        if (frame == 30) system->stopSystem();
-        if (frame == 60) system->resetSystem();
+    {
+        engine::RefPtr<engine::ParticleSystem> system =
+            engine::ParticleSystem::createWithConfig(config, "fuzz");
+        system->setPosition(512, 384);
+        for (int frame = 0; frame < 90; ++frame) {
+            system->update(1.0f / 30.0f);
+            if (system->particleCount() > system->config().maxParticles) std::abort();
+            if (frame == 30) system->stopSystem();
+            if (frame == 60) system->resetSystem();
+        }
     }
-    system->release();
     engine::AutoreleasePool::instance().drain();
     return 0;
 }
