@@ -34,151 +34,128 @@ enum class Takes {
     ON_OFF,   // on alone, or "=on" / "=off"; never the next word
 };
 
-// One option: how the help text gives it and how the parser reads it.
+using Reader = bool (*)(const std::string& value, Options& out);
+
+// One option: how the help text gives it and how the parser reads it. It sets
+// a flag, takes any text, or is read by a reader that may refuse the value.
 struct OptionRow {
     const char* name;
     const char* shortName;  // not in the help text; nullptr for none
     const char* valueName;  // what follows the name in the help text; "" for none
-    Takes takes;
     // Lines after the first are indented under the first.
     const char* help;
     // The reason given when the value is missing or refused; nullptr for flags.
     const char* refusal;
-    bool (*set)(const std::string& value, Options& out);
+    Takes takes;
+    bool Options::*flag;
+    std::string Options::*text;
+    Reader read;
 };
 
-const OptionRow kOptions[] = {
-    {"--assets", nullptr, " DIR|ZIP", Takes::VALUE,
-     "images, particles and sounds: a folder or a zip content pack\n"
-     "(default: the built assets)",
-     "--assets needs a folder",
-     [](const std::string& v, Options& o) {
-         o.assets = v;
-         return true;
-     }},
-    {"--store", nullptr, " FILE", Takes::VALUE,
-     "the saved progress (default: the file PINWHEEL_STORE\n"
-     "names, else store.db in the user's data folder)",
-     "--store needs a file",
-     [](const std::string& v, Options& o) {
-         o.store = v;
-         return true;
-     }},
-    {"--scale-factor", nullptr, " F", Takes::VALUE,
-     "the share of the screen height the host leaves the game,\n"
-     "above 0 and at most 1 (default 1.0): below 1 the scene is\n"
-     "squeezed towards the top, with a band below it",
-     "--scale-factor needs a number above 0 and at most 1",
-     [](const std::string& v, Options& o) {
-         double f = 0;
-         if (!number(v, f) || f <= 0 || f > 1) return false;
-         o.scaleFactor = static_cast<float>(f);
-         return true;
-     }},
-    {"--grown-up-gate", nullptr, "[=off]", Takes::ON_OFF,
-     "the host switches the grown-ups' gate (before rating,\n"
-     "sharing and the store's pages) on, or off; the game keeps\n"
-     "it in its store until switched again",
-     "--grown-up-gate takes on or off, e.g. --grown-up-gate=off",
-     [](const std::string& v, Options& o) {
-         if (v != "on" && v != "off") return false;
-         o.grownUpGate = v == "on";
-         return true;
-     }},
-    {"--language", nullptr, " xx", Takes::VALUE,
-     "the device language, e.g. fr or pt_BR (default: the locale's)",
-     "--language needs a code such as fr",
-     [](const std::string& v, Options& o) {
-         o.language = v;
-         return true;
-     }},
-    {"--seed", nullptr, " N", Takes::VALUE,
-     "a repeatable random source (a replay takes the seed\n"
-     "it was recorded with, a headless run 1)",
-     "--seed needs a whole number from 0 to 4294967295",
-     [](const std::string& v, Options& o) {
-         std::uint32_t seed = 0;
-         if (!seedNumber(v, seed)) return false;
-         o.seed = seed;
-         return true;
-     }},
-    {"--headless", nullptr, "", Takes::NOTHING,
-     "no window: draw offscreen (also used when there is no display)", nullptr,
-     [](const std::string&, Options& o) {
-         o.headless = true;
-         return true;
-     }},
-    {"--frames", nullptr, " N", Takes::VALUE, "stop after N frames",
-     "--frames needs a whole number of frames",
-     [](const std::string& v, Options& o) { return count(v, o.frames); }},
-    {"--seconds", nullptr, " S", Takes::VALUE, "stop after S seconds of game time",
-     "--seconds needs a time",
-     [](const std::string& v, Options& o) {
-         double s = 0;
-         if (!number(v, s) || s <= 0) return false;
-         o.seconds = s;
-         return true;
-     }},
-    {"--screenshot", nullptr, " FILE@S", Takes::VALUE,
-     "write a PNG of the frame at S seconds (repeatable)",
-     "--screenshot needs FILE@SECONDS, e.g. out.png@2",
-     [](const std::string& v, Options& o) {
-         // The time follows the last @, so a file name may hold one.
-         const size_t at = v.rfind('@');
-         double s = 0;
-         if (at == std::string::npos || at == 0 || !number(v.substr(at + 1), s) || s < 0)
-             return false;
-         o.screenshots.push_back({v.substr(0, at), s});
-         return true;
-     }},
-    {"--screenshot-dir", nullptr, " DIR", Takes::VALUE,
-     "where relative screenshot names go (and the demo's screenshots)",
-     "--screenshot-dir needs a folder",
-     [](const std::string& v, Options& o) {
-         o.screenshotDir = v;
-         return true;
-     }},
-    {"--record", nullptr, " FILE", Takes::VALUE, "write the mouse and back-key input to FILE",
-     "--record needs a file",
-     [](const std::string& v, Options& o) {
-         o.record = v;
-         return true;
-     }},
-    {"--replay", nullptr, " FILE", Takes::VALUE, "play the input of FILE (same file, same frames)",
-     "--replay needs a file",
-     [](const std::string& v, Options& o) {
-         o.replay = v;
-         return true;
-     }},
-    {"--demo", nullptr, "", Takes::NOTHING, "play the built-in demo replay", nullptr,
-     [](const std::string&, Options& o) {
-         o.demo = true;
-         return true;
-     }},
-    {"--draw-only-screenshots", nullptr, "", Takes::NOTHING,
-     "with --headless: draw only the frames screenshots are\n"
-     "taken of, step the others (same screenshots, sooner)",
-     nullptr,
-     [](const std::string&, Options& o) {
-         o.drawOnlyScreenshots = true;
-         return true;
-     }},
-    {"--frame-times", nullptr, " FILE", Takes::VALUE,
-     "write each frame's times and texture bytes to FILE", "--frame-times needs a file",
-     [](const std::string& v, Options& o) {
-         o.frameTimes = v;
-         return true;
-     }},
-    {"--verbose", "-v", "", Takes::NOTHING, "copy the log to standard error", nullptr,
-     [](const std::string&, Options& o) {
-         o.verbose = true;
-         return true;
-     }},
-    {"--help", "-h", "", Takes::NOTHING, "this text", nullptr,
-     [](const std::string&, Options& o) {
-         o.help = true;
-         return true;
-     }},
+constexpr OptionRow flag(const char* name, const char* shortName, bool Options::*field,
+                         const char* help) {
+    return {name, shortName, "", help, nullptr, Takes::NOTHING, field, nullptr, nullptr};
+}
+constexpr OptionRow text(const char* name, const char* valueName, std::string Options::*field,
+                         const char* help, const char* refusal) {
+    return {name, nullptr, valueName, help, refusal, Takes::VALUE, nullptr, field, nullptr};
+}
+constexpr OptionRow checked(const char* name, const char* valueName, Takes takes, Reader read,
+                            const char* help, const char* refusal) {
+    return {name, nullptr, valueName, help, refusal, takes, nullptr, nullptr, read};
+}
+
+bool readScaleFactor(const std::string& v, Options& o) {
+    double f = 0;
+    if (!number(v, f) || f <= 0 || f > 1) return false;
+    o.scaleFactor = static_cast<float>(f);
+    return true;
+}
+
+bool readGate(const std::string& v, Options& o) {
+    if (v != "on" && v != "off") return false;
+    o.grownUpGate = v == "on";
+    return true;
+}
+
+bool readSeed(const std::string& v, Options& o) {
+    std::uint32_t seed = 0;
+    if (!seedNumber(v, seed)) return false;
+    o.seed = seed;
+    return true;
+}
+
+bool readFrames(const std::string& v, Options& o) {
+    return count(v, o.frames);
+}
+
+bool readSeconds(const std::string& v, Options& o) {
+    double s = 0;
+    if (!number(v, s) || s <= 0) return false;
+    o.seconds = s;
+    return true;
+}
+
+bool readScreenshot(const std::string& v, Options& o) {
+    // The time follows the last @, so a file name may hold one.
+    const size_t at = v.rfind('@');
+    double s = 0;
+    if (at == std::string::npos || at == 0 || !number(v.substr(at + 1), s) || s < 0) return false;
+    o.screenshots.push_back({v.substr(0, at), s});
+    return true;
+}
+
+// In the order of the help text.
+constexpr OptionRow kOptions[] = {
+    text("--assets", " DIR|ZIP", &Options::assets,
+         "images, particles and sounds: a folder or a zip content pack\n"
+         "(default: the built assets)",
+         "--assets needs a folder"),
+    text("--store", " FILE", &Options::store,
+         "the saved progress (default: the file PINWHEEL_STORE\n"
+         "names, else store.db in the user's data folder)",
+         "--store needs a file"),
+    checked("--scale-factor", " F", Takes::VALUE, readScaleFactor,
+            "the share of the screen height the host leaves the game,\n"
+            "above 0 and at most 1 (default 1.0): below 1 the scene is\n"
+            "squeezed towards the top, with a band below it",
+            "--scale-factor needs a number above 0 and at most 1"),
+    checked("--grown-up-gate", "[=off]", Takes::ON_OFF, readGate,
+            "the host switches the grown-ups' gate (before rating,\n"
+            "sharing and the store's pages) on, or off; the game keeps\n"
+            "it in its store until switched again",
+            "--grown-up-gate takes on or off, e.g. --grown-up-gate=off"),
+    text("--language", " xx", &Options::language,
+         "the device language, e.g. fr or pt_BR (default: the locale's)",
+         "--language needs a code such as fr"),
+    checked("--seed", " N", Takes::VALUE, readSeed,
+            "a repeatable random source (a replay takes the seed\n"
+            "it was recorded with, a headless run 1)",
+            "--seed needs a whole number from 0 to 4294967295"),
+    flag("--headless", nullptr, &Options::headless,
+         "no window: draw offscreen (also used when there is no display)"),
+    checked("--frames", " N", Takes::VALUE, readFrames, "stop after N frames",
+            "--frames needs a whole number of frames"),
+    checked("--seconds", " S", Takes::VALUE, readSeconds, "stop after S seconds of game time",
+            "--seconds needs a time"),
+    checked("--screenshot", " FILE@S", Takes::VALUE, readScreenshot,
+            "write a PNG of the frame at S seconds (repeatable)",
+            "--screenshot needs FILE@SECONDS, e.g. out.png@2"),
+    text("--screenshot-dir", " DIR", &Options::screenshotDir,
+         "where relative screenshot names go (and the demo's screenshots)",
+         "--screenshot-dir needs a folder"),
+    text("--record", " FILE", &Options::record, "write the mouse and back-key input to FILE",
+         "--record needs a file"),
+    text("--replay", " FILE", &Options::replay, "play the input of FILE (same file, same frames)",
+         "--replay needs a file"),
+    flag("--demo", nullptr, &Options::demo, "play the built-in demo replay"),
+    flag("--draw-only-screenshots", nullptr, &Options::drawOnlyScreenshots,
+         "with --headless: draw only the frames screenshots are\n"
+         "taken of, step the others (same screenshots, sooner)"),
+    text("--frame-times", " FILE", &Options::frameTimes,
+         "write each frame's times and texture bytes to FILE", "--frame-times needs a file"),
+    flag("--verbose", "-v", &Options::verbose, "copy the log to standard error"),
+    flag("--help", "-h", &Options::help, "this text"),
 };
 
 // Where the help column starts; a longer name puts its help on the next line.
@@ -261,7 +238,9 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
                 value = hasInline ? inlineValue : "on";
                 break;
         }
-        if (!row->set(value, out)) return fail(row->refusal);
+        if (row->flag) out.*(row->flag) = true;
+        if (row->text) out.*(row->text) = value;
+        if (row->read && !row->read(value, out)) return fail(row->refusal);
     }
     if (out.demo && !out.replay.empty()) return fail("--demo and --replay exclude each other");
     // A window shows every frame; a frame trace times the drawing.
