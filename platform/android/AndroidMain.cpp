@@ -7,20 +7,15 @@
 #include <memory>
 
 #include "app/GameApp.h"
-#include "bridge/HostLookup.h"
 #include "engine/audio/SdlAudio.h"
 #include "engine/core/AssetPath.h"
-#include "engine/core/Director.h"
 #include "engine/core/Log.h"
-#include "engine/core/Services.h"
-#include "engine/http/CurlHttpClient.h"
-#include "engine/image/TextureCache.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/android/AndroidLog.h"
 #include "platform/android/JniHost.h"
 #include "platform/runtime/GameIdentity.h"
-#include "platform/runtime/Runtime.h"
 #include "platform/runtime/SdlDevice.h"
+#include "platform/runtime/Session.h"
 #include "screens/FirstScene.h"
 
 namespace {
@@ -35,21 +30,39 @@ void pinwheel_android_app_init(JNIEnv* env) {
     static GameApp app;
 }
 
-void installServices() {
+// One start of the game: its session tears it down on every way out.
+int runGame() {
+    pinwheel_android_app_init(jniHost().currentEnv());
+    // The back button goes to the game (the exit dialog is the host's), not
+    // to SDL's activity, which would finish.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    runtime::Session session;
+    if (!session.startSdl()) {
+        engine::log("android: SDL: %s", SDL_GetError());
+        return 1;
+    }
+    runtime::Services services;
     // Relative names: the APK's assets (SDL reads them through the asset manager).
-    engine::setAssetSearchPath({""});
-    engine::setImages(std::make_unique<engine::TextureCache>());
-    engine::setAudio(std::make_unique<engine::SdlAudio>());
+    services.assets = {engine::folderSource("")};
+    services.audio = std::make_unique<engine::SdlAudio>();
     std::string store = gameStorePath();
     if (store.empty()) {
         engine::log("android: no data folder, progress is kept for this run only");
-        engine::setStore(std::make_unique<engine::MemoryStore>());
+        services.store = std::make_unique<engine::MemoryStore>();
     } else {
-        engine::setStore(std::make_unique<engine::SqliteStore>(store));
+        services.store = std::make_unique<engine::SqliteStore>(store);
     }
-    engine::setHttp(std::make_unique<engine::CurlHttpClient>());
-    engine::setDevice(std::make_unique<SdlDevice>());
-    setHost(&jniHost());
+    services.device = std::make_unique<SdlDevice>();
+    // No host: the load hook's stays, for the life of the process.
+    session.install(std::move(services));
+
+    runtime::RuntimeSettings settings;
+    settings.mouseIsTouch = false;  // SDL makes fingers of a mouse on Android
+    runtime::Runtime& game = session.openRuntime(settings);
+    if (!game.launch(*GameApp::instance())) return 1;
+    runtime::RuntimeHooks noHooks;
+    game.run(*GameApp::instance(), noHooks);
+    return 0;
 }
 
 }  // namespace
@@ -58,32 +71,7 @@ void installServices() {
 extern "C" __attribute__((visibility("default"))) int SDL_main(int, char*[]) {
     engine::setAppIdentity(gameIdentity());
     startGameLogToAndroid();
-    pinwheel_android_app_init(jniHost().currentEnv());
-    // The back button goes to the game (the exit dialog is the host's), not
-    // to SDL's activity, which would finish.
-    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        engine::log("android: SDL: %s", SDL_GetError());
-        stopGameLogToAndroid();
-        return 1;
-    }
-    installServices();
-    int exitCode = 0;
-    {
-        runtime::RuntimeSettings settings;
-        settings.mouseIsTouch = false;  // SDL makes fingers of a mouse on Android
-        runtime::Runtime game(settings);
-        runtime::RuntimeHooks noHooks;
-        if (game.launch(*GameApp::instance())) {
-            game.run(*GameApp::instance(), noHooks);
-        } else {
-            exitCode = 1;
-        }
-        // Scenes go before the services they use; the store is durable at each flush.
-        engine::Director::getInstance()->reset();
-        engine::resetServices();
-    }
-    SDL_Quit();
+    const int exitCode = runGame();
     stopGameLogToAndroid();
     return exitCode;
 }

@@ -28,41 +28,168 @@ bool count(const std::string& text, long& out) {
     return true;
 }
 
+enum class Takes {
+    NOTHING,  // a flag: "--headless=no" is refused rather than taken as on
+    VALUE,    // the next word, or what follows "="
+    ON_OFF,   // on alone, or "=on" / "=off"; never the next word
+};
+
+using Reader = bool (*)(const std::string& value, Options& out);
+
+// One option: how the help text gives it and how the parser reads it. It sets
+// a flag, takes any text, or is read by a reader that may refuse the value.
+struct OptionRow {
+    const char* name;
+    const char* shortName;  // not in the help text; nullptr for none
+    const char* valueName;  // what follows the name in the help text; "" for none
+    // Lines after the first are indented under the first.
+    const char* help;
+    // The reason given when the value is missing or refused; nullptr for flags.
+    const char* refusal;
+    Takes takes;
+    bool Options::*flag;
+    std::string Options::*text;
+    Reader read;
+};
+
+constexpr OptionRow flag(const char* name, const char* shortName, bool Options::*field,
+                         const char* help) {
+    return {name, shortName, "", help, nullptr, Takes::NOTHING, field, nullptr, nullptr};
+}
+constexpr OptionRow text(const char* name, const char* valueName, std::string Options::*field,
+                         const char* help, const char* refusal) {
+    return {name, nullptr, valueName, help, refusal, Takes::VALUE, nullptr, field, nullptr};
+}
+constexpr OptionRow checked(const char* name, const char* valueName, Takes takes, Reader read,
+                            const char* help, const char* refusal) {
+    return {name, nullptr, valueName, help, refusal, takes, nullptr, nullptr, read};
+}
+
+bool readScaleFactor(const std::string& v, Options& o) {
+    double f = 0;
+    if (!number(v, f) || f <= 0 || f > 1) return false;
+    o.scaleFactor = static_cast<float>(f);
+    return true;
+}
+
+bool readGate(const std::string& v, Options& o) {
+    if (v != "on" && v != "off") return false;
+    o.grownUpGate = v == "on";
+    return true;
+}
+
+bool readSeed(const std::string& v, Options& o) {
+    std::uint32_t seed = 0;
+    if (!seedNumber(v, seed)) return false;
+    o.seed = seed;
+    return true;
+}
+
+bool readFrames(const std::string& v, Options& o) {
+    return count(v, o.frames);
+}
+
+bool readSeconds(const std::string& v, Options& o) {
+    double s = 0;
+    if (!number(v, s) || s <= 0) return false;
+    o.seconds = s;
+    return true;
+}
+
+bool readScreenshot(const std::string& v, Options& o) {
+    // The time follows the last @, so a file name may hold one.
+    const size_t at = v.rfind('@');
+    double s = 0;
+    if (at == std::string::npos || at == 0 || !number(v.substr(at + 1), s) || s < 0) return false;
+    o.screenshots.push_back({v.substr(0, at), s});
+    return true;
+}
+
+// In the order of the help text.
+constexpr OptionRow kOptions[] = {
+    text("--assets", " DIR|ZIP", &Options::assets,
+         "images, particles and sounds: a folder or a zip content pack\n"
+         "(default: the built assets)",
+         "--assets needs a folder"),
+    text("--store", " FILE", &Options::store,
+         "the saved progress (default: the file PINWHEEL_STORE\n"
+         "names, else store.db in the user's data folder)",
+         "--store needs a file"),
+    checked("--scale-factor", " F", Takes::VALUE, readScaleFactor,
+            "the share of the screen height the host leaves the game,\n"
+            "above 0 and at most 1 (default 1.0): below 1 the scene is\n"
+            "squeezed towards the top, with a band below it",
+            "--scale-factor needs a number above 0 and at most 1"),
+    checked("--grown-up-gate", "[=off]", Takes::ON_OFF, readGate,
+            "the host switches the grown-ups' gate (before rating,\n"
+            "sharing and the store's pages) on, or off; the game keeps\n"
+            "it in its store until switched again",
+            "--grown-up-gate takes on or off, e.g. --grown-up-gate=off"),
+    text("--language", " xx", &Options::language,
+         "the device language, e.g. fr or pt_BR (default: the locale's)",
+         "--language needs a code such as fr"),
+    checked("--seed", " N", Takes::VALUE, readSeed,
+            "a repeatable random source (a replay takes the seed\n"
+            "it was recorded with, a headless run 1)",
+            "--seed needs a whole number from 0 to 4294967295"),
+    flag("--headless", nullptr, &Options::headless,
+         "no window: draw offscreen (also used when there is no display)"),
+    checked("--frames", " N", Takes::VALUE, readFrames, "stop after N frames",
+            "--frames needs a whole number of frames"),
+    checked("--seconds", " S", Takes::VALUE, readSeconds, "stop after S seconds of game time",
+            "--seconds needs a time"),
+    checked("--screenshot", " FILE@S", Takes::VALUE, readScreenshot,
+            "write a PNG of the frame at S seconds (repeatable)",
+            "--screenshot needs FILE@SECONDS, e.g. out.png@2"),
+    text("--screenshot-dir", " DIR", &Options::screenshotDir,
+         "where relative screenshot names go (and the demo's screenshots)",
+         "--screenshot-dir needs a folder"),
+    text("--record", " FILE", &Options::record, "write the mouse and back-key input to FILE",
+         "--record needs a file"),
+    text("--replay", " FILE", &Options::replay, "play the input of FILE (same file, same frames)",
+         "--replay needs a file"),
+    flag("--demo", nullptr, &Options::demo, "play the built-in demo replay"),
+    flag("--draw-only-screenshots", nullptr, &Options::drawOnlyScreenshots,
+         "with --headless: draw only the frames screenshots are\n"
+         "taken of, step the others (same screenshots, sooner)"),
+    text("--frame-times", " FILE", &Options::frameTimes,
+         "write each frame's times and texture bytes to FILE", "--frame-times needs a file"),
+    flag("--verbose", "-v", &Options::verbose, "copy the log to standard error"),
+    flag("--help", "-h", &Options::help, "this text"),
+};
+
+// Where the help column starts; a longer name puts its help on the next line.
+constexpr size_t kHelpColumn = 25;
+
+std::string usageTable() {
+    std::string text;
+    const std::string indent(kHelpColumn, ' ');
+    for (const OptionRow& row : kOptions) {
+        std::string head = std::string("  ") + row.name + row.valueName;
+        text += head.size() + 2 <= kHelpColumn ? head + std::string(kHelpColumn - head.size(), ' ')
+                                               : head + "\n" + indent;
+        for (const char* c = row.help; *c; ++c) {
+            text += *c;
+            if (*c == '\n') text += indent;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+const OptionRow* findOption(const std::string& arg) {
+    for (const OptionRow& row : kOptions) {
+        if (arg == row.name || (row.shortName && arg == row.shortName)) return &row;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
-const char* usageText() {
+std::string usageText() {
     return "Usage: pinwheel [options]\n"
-           "\n"
-           "  --assets DIR|ZIP       images, particles and sounds: a folder or a zip content pack\n"
-           "                         (default: the built assets)\n"
-           "  --store FILE           the saved progress (default: the file PINWHEEL_STORE\n"
-           "                         names, else store.db in the user's data folder)\n"
-           "  --scale-factor F       the share of the screen height the host leaves the game,\n"
-           "                         above 0 and at most 1 (default 1.0): below 1 the scene is\n"
-           "                         squeezed towards the top, with a band below it\n"
-           "  --grown-up-gate[=off]  the host switches the grown-ups' gate (before rating,\n"
-           "                         sharing and the store's pages) on, or off; the game keeps\n"
-           "                         it in its store until switched again\n"
-           "  --language xx          the device language, e.g. fr or pt_BR (default: the "
-           "locale's)\n"
-           "  --seed N               a repeatable random source (a replay takes the seed\n"
-           "                         it was recorded with, a headless run 1)\n"
-           "  --headless             no window: draw offscreen (also used when there is no "
-           "display)\n"
-           "  --frames N             stop after N frames\n"
-           "  --seconds S            stop after S seconds of game time\n"
-           "  --screenshot FILE@S    write a PNG of the frame at S seconds (repeatable)\n"
-           "  --screenshot-dir DIR   where relative screenshot names go (and the demo's "
-           "screenshots)\n"
-           "  --record FILE          write the mouse and back-key input to FILE\n"
-           "  --replay FILE          play the input of FILE (same file, same frames)\n"
-           "  --demo                 play the built-in demo replay\n"
-           "  --draw-only-screenshots\n"
-           "                         with --headless: draw only the frames screenshots are\n"
-           "                         taken of, step the others (same screenshots, sooner)\n"
-           "  --frame-times FILE     write each frame's times and texture bytes to FILE\n"
-           "  --verbose              copy the log to standard error\n"
-           "  --help                 this text\n"
+           "\n" +
+           usageTable() +
            "\n"
            "The log always goes to pinwheel.log in the user's data folder. Headless runs and\n"
            "replays step the game on a fixed 1/60 s clock. The mouse is the finger; Escape or\n"
@@ -91,79 +218,29 @@ bool parseOptions(int argc, char** argv, Options& out, std::string* error) {
                 hasInline = true;
             }
         }
-        auto value = [&](std::string& into) {
-            if (hasInline) {
-                into = inlineValue;
-                return true;
-            }
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        // "--headless=no" must not turn headless on.
-        const bool flag = arg == "--help" || arg == "--headless" || arg == "--demo" ||
-                          arg == "--verbose" || arg == "--draw-only-screenshots";
-        if (flag && hasInline) return fail(arg + " takes no value");
-        if (arg == "--help" || arg == "-h") {
-            out.help = true;
-        } else if (arg == "--headless") {
-            out.headless = true;
-        } else if (arg == "--demo") {
-            out.demo = true;
-        } else if (arg == "--draw-only-screenshots") {
-            out.drawOnlyScreenshots = true;
-        } else if (arg == "--verbose" || arg == "-v") {
-            out.verbose = true;
-        } else if (arg == "--assets") {
-            if (!value(out.assets)) return fail("--assets needs a folder");
-        } else if (arg == "--store") {
-            if (!value(out.store)) return fail("--store needs a file");
-        } else if (arg == "--grown-up-gate") {
-            if (!hasInline || inlineValue == "on") {
-                out.grownUpGate = true;
-            } else if (inlineValue == "off") {
-                out.grownUpGate = false;
-            } else {
-                return fail("--grown-up-gate takes on or off, e.g. --grown-up-gate=off");
-            }
-        } else if (arg == "--language") {
-            if (!value(out.language)) return fail("--language needs a code such as fr");
-        } else if (arg == "--seed") {
-            std::uint32_t seed = 0;
-            if (!value(v) || !seedNumber(v, seed))
-                return fail("--seed needs a whole number from 0 to 4294967295");
-            out.seed = seed;
-        } else if (arg == "--scale-factor") {
-            double f = 0;
-            if (!value(v) || !number(v, f) || f <= 0 || f > 1)
-                return fail("--scale-factor needs a number above 0 and at most 1");
-            out.scaleFactor = static_cast<float>(f);
-        } else if (arg == "--frames") {
-            if (!value(v) || !count(v, out.frames))
-                return fail("--frames needs a whole number of frames");
-        } else if (arg == "--seconds") {
-            double s = 0;
-            if (!value(v) || !number(v, s) || s <= 0) return fail("--seconds needs a time");
-            out.seconds = s;
-        } else if (arg == "--screenshot") {
-            size_t at = std::string::npos;
-            double s = 0;
-            if (!value(v) || (at = v.rfind('@')) == std::string::npos || at == 0 ||
-                !number(v.substr(at + 1), s) || s < 0)
-                return fail("--screenshot needs FILE@SECONDS, e.g. out.png@2");
-            out.screenshots.push_back({v.substr(0, at), s});
-        } else if (arg == "--screenshot-dir") {
-            if (!value(out.screenshotDir)) return fail("--screenshot-dir needs a folder");
-        } else if (arg == "--record") {
-            if (!value(out.record)) return fail("--record needs a file");
-        } else if (arg == "--frame-times") {
-            if (!value(out.frameTimes)) return fail("--frame-times needs a file");
-        } else if (arg == "--replay") {
-            if (!value(out.replay)) return fail("--replay needs a file");
-        } else {
-            return fail("unknown option " + arg);
+        const OptionRow* row = findOption(arg);
+        if (!row) return fail("unknown option " + arg);
+        std::string value;
+        switch (row->takes) {
+            case Takes::NOTHING:
+                if (hasInline) return fail(arg + " takes no value");
+                break;
+            case Takes::VALUE:
+                if (hasInline) {
+                    value = inlineValue;
+                } else if (i + 1 < argc) {
+                    value = argv[++i];
+                } else {
+                    return fail(row->refusal);
+                }
+                break;
+            case Takes::ON_OFF:
+                value = hasInline ? inlineValue : "on";
+                break;
         }
+        if (row->flag) out.*(row->flag) = true;
+        if (row->text) out.*(row->text) = value;
+        if (row->read && !row->read(value, out)) return fail(row->refusal);
     }
     if (out.demo && !out.replay.empty()) return fail("--demo and --replay exclude each other");
     // A window shows every frame; a frame trace times the drawing.

@@ -36,4 +36,5 @@ struct Options {
 
 // Parses argv. On a bad option returns false with a one-line reason in *error.
 bool parseOptions(int argc, char** argv, Options& out, std::string* error);
-const char* usageText();
+// The help text, made from the same table the parser reads.
+std::string usageText();

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/LogFile.h"
-#include "engine/core/Services.h"
-#include "engine/http/CurlHttpClient.h"
-#include "engine/image/TextureCache.h"
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlRenderer.h"
@@ -36,6 +34,7 @@
 #include "platform/desktop/StartupChecks.h"
 #include "platform/runtime/GameIdentity.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/Session.h"
 #include "screens/FirstScene.h"
 
 using engine::Director;
@@ -206,21 +205,6 @@ class DesktopLoop : public runtime::RuntimeHooks {
     double shotMs_ = 0;
 };
 
-// The scenes go before the services they use, and the services with their
-// worker threads are ended here, on every way out of main, never by a static
-// destructor: a late exit() from a library then finds no thread to join.
-struct GameTeardown {
-    GameTeardown() = default;
-    GameTeardown(const GameTeardown&) = delete;
-    GameTeardown& operator=(const GameTeardown&) = delete;
-    ~GameTeardown() {
-        Director::getInstance()->reset();
-        setHost(nullptr);
-        engine::resetServices();
-        engine::setAssetSources({});
-    }
-};
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -292,7 +276,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(usageText(), stdout);
+        std::fputs(usageText().c_str(), stdout);
         return 0;
     }
 
@@ -315,7 +299,12 @@ int main(int argc, char** argv) {
     if (std::string why = unwritableOutput(options, script); !why.empty()) return fail(why);
     std::shared_ptr<engine::AssetSource> content = openContent(options.assets, &error);
     if (!content) return fail(error);
-    GameTeardown teardown;
+    // What the run's teardown still reaches lives longer than the session.
+    GameApp::setFirstScene(&createFirstScene);
+    GameApp app;
+    std::optional<DesktopHost> host;
+    // Ends the run in one order on every way out from here.
+    runtime::Session session;
     std::unique_ptr<engine::KeyValueStore> store = openStore(options, &error);
     if (!store) return fail(error);
 
@@ -346,14 +335,13 @@ int main(int argc, char** argv) {
     }
     // Leaving the window while pressed must cancel the touch, so no capture.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (!session.startSdl()) {
         if (headless) return fail(std::string("SDL: ") + SDL_GetError());
         std::printf("No window (%s): running headless.\n", SDL_GetError());
         headless = true;
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-            return fail(std::string("SDL: ") + SDL_GetError());
+        if (!session.startSdl()) return fail(std::string("SDL: ") + SDL_GetError());
     }
     // Headless runs, replays and recordings step on the fixed clock, so a
     // recording replays frame for frame.
@@ -369,49 +357,40 @@ int main(int argc, char** argv) {
     }
 
     // Services. The content is a folder or a zip content pack.
-    engine::setAssetSources({content});
-    engine::setImages(std::make_unique<engine::TextureCache>());
+    runtime::Services services;
+    services.assets = {content};
     auto audio = std::make_unique<engine::SdlAudio>();
     // ALSA's own complaints go to the log; the terminal gets one line for them.
     if (!audio->deviceOpen() && !options.verbose)
         std::fprintf(stderr, "pinwheel: no sound device: playing silently\n");
-    engine::setAudio(std::move(audio));
-    engine::setStore(std::move(store));
-    engine::setHttp(std::make_unique<engine::CurlHttpClient>());
+    services.audio = std::move(audio);
+    services.store = std::move(store);
     if (seed) {
         engine::log("desktop: random source seeded with %u", static_cast<unsigned>(*seed));
-        engine::setDevice(std::make_unique<SeededDevice>(options.language, *seed));
+        services.device = std::make_unique<SeededDevice>(options.language, *seed);
     } else {
-        engine::setDevice(std::make_unique<DesktopDevice>(options.language));
+        services.device = std::make_unique<DesktopDevice>(options.language);
     }
-    DesktopHost host(options.scaleFactor, headless);
-    setHost(&host);
+    services.host = &host.emplace(options.scaleFactor, headless);
+    session.install(std::move(services));
     // As an Android host would in its start-up: stored at the first frame.
     if (options.grownUpGate) setGrownUpGate(*options.grownUpGate);
 
-    GameApp::setFirstScene(&createFirstScene);
-    GameApp app;
     runtime::RuntimeSettings settings;
     settings.offscreen = headless;
     settings.fixedClock = fixedClock;
-    int exitCode = 0;
-    {
-        runtime::Runtime game(settings);
-        // Scenes and services go while the renderer their textures belong to is still there.
-        GameTeardown beforeTheWindow;
-        if (!game.launch(app)) return 1;
-        host.setWindow(game.window());
-        std::printf("Pinwheel: %s renderer%s; log in %s\n", game.rendererName().c_str(),
-                    headless ? ", headless" : "", logFile.path().c_str());
-        std::fflush(stdout);  // a script driving the game waits for this line
+    runtime::Runtime& game = session.openRuntime(settings);
+    if (!game.launch(app)) return 1;
+    host->setWindow(game.window());
+    std::printf("Pinwheel: %s renderer%s; log in %s\n", game.rendererName().c_str(),
+                headless ? ", headless" : "", logFile.path().c_str());
+    std::fflush(stdout);  // a script driving the game waits for this line
 
-        DesktopLoop loop(options, app, host, headless, std::move(script), record.get(), runFor);
-        if (!loop.openTrace(options.frameTimes)) exitCode = 1;
-        game.run(app, loop);
-        if (!loop.allShotsTaken()) exitCode = 1;
-        loop.printTraceSummary();
-    }
-    record.reset();
-    SDL_Quit();
+    int exitCode = 0;
+    DesktopLoop loop(options, app, *host, headless, std::move(script), record.get(), runFor);
+    if (!loop.openTrace(options.frameTimes)) exitCode = 1;
+    game.run(app, loop);
+    if (!loop.allShotsTaken()) exitCode = 1;
+    loop.printTraceSummary();
     return exitCode;
 }
