@@ -6,10 +6,10 @@
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
 #include "engine/core/Action.h"
+#include "engine/core/AppIdentity.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
-#include "engine/http/CurlHttpClient.h"
 #include "screens/ScreenFlow.h"
 
 using namespace engine;

@@ -18,4 +18,8 @@ const AppIdentity& appIdentity() {
     return identity();
 }
 
+const char* defaultProbeUrl() {
+    return identity().probeUrl.c_str();
+}
+
 }  // namespace engine

@@ -16,5 +16,8 @@ struct AppIdentity {
 
 void setAppIdentity(AppIdentity identity);
 const AppIdentity& appIdentity();
+// The page fetched to see whether the internet is reachable: the identity's
+// probe address ("" until the platform sets one).
+const char* defaultProbeUrl();
 
 }  // namespace engine

@@ -201,8 +201,4 @@ void CurlHttpClient::shutdown() {
     w.multi = nullptr;
 }
 
-const char* defaultProbeUrl() {
-    return appIdentity().probeUrl.c_str();
-}
-
 }  // namespace engine

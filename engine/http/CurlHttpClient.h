@@ -37,8 +37,4 @@ class CurlHttpClient final : public HttpClient {
     std::unique_ptr<Worker> worker_;
 };
 
-// The page fetched to see whether the internet is reachable: the app
-// identity's probe address ("" until the platform sets one).
-const char* defaultProbeUrl();
-
 }  // namespace engine

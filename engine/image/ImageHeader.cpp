@@ -5,7 +5,12 @@
 namespace engine {
 namespace {
 
-constexpr int kLargest = 1 << 16;  // beyond this a size is taken for garbage
+// Beyond this a side is taken for garbage: a JPEG header cannot say more, and
+// no picture of the game comes near it.
+constexpr unsigned long kLargest = 1 << 16;
+
+// The signature, then the IHDR chunk's length, type, width and height.
+constexpr size_t kPngHeader = 24;
 
 bool read(SDL_RWops* in, Uint8* out, size_t n) {
     return SDL_RWread(in, out, 1, n) == n;
@@ -15,19 +20,19 @@ int be16(const Uint8* p) {
     return (p[0] << 8) | p[1];
 }
 
-bool sane(long w, long h) {
+unsigned long be32(const Uint8* p) {
+    return (static_cast<unsigned long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+bool sane(unsigned long w, unsigned long h) {
     return w > 0 && h > 0 && w <= kLargest && h <= kLargest;
 }
 
-bool pngSize(SDL_RWops* in, int& width, int& height) {
-    // The signature's rest, then the IHDR chunk: length, type, width, height.
-    static const Uint8 kRest[4] = {'G', '\r', '\n', 0x1A};
-    Uint8 b[22];
-    if (!read(in, b, sizeof b) || SDL_memcmp(b, kRest, 4) != 0 || b[4] != '\n' ||
-        SDL_memcmp(b + 9, "IHDR", 4) != 0)
+bool pngHeaderSize(const Uint8* b, size_t n, int& width, int& height) {
+    static const Uint8 kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (n < kPngHeader || SDL_memcmp(b, kSignature, 8) != 0 || SDL_memcmp(b + 12, "IHDR", 4) != 0)
         return false;
-    long w = (long(b[13]) << 24) | (b[14] << 16) | (b[15] << 8) | b[16];
-    long h = (long(b[17]) << 24) | (b[18] << 16) | (b[19] << 8) | b[20];
+    unsigned long w = be32(b + 16), h = be32(b + 20);
     if (!sane(w, h)) return false;
     width = static_cast<int>(w);
     height = static_cast<int>(h);
@@ -64,15 +69,19 @@ bool jpegSize(SDL_RWops* in, int& width, int& height) {
 
 bool imageSize(SDL_RWops* in, int& width, int& height) {
     if (!in) return false;
-    Uint8 start[2];
+    // The header and the bit depth after it: a file that ends before that has no size.
+    Uint8 start[kPngHeader + 1];
     if (!read(in, start, 2)) return false;
     if (start[0] == 0x89 && start[1] == 'P') {
-        Uint8 n;
-        if (!read(in, &n, 1) || n != 'N') return false;
-        return pngSize(in, width, height);
+        if (!read(in, start + 2, sizeof start - 2)) return false;
+        return pngHeaderSize(start, sizeof start, width, height);
     }
     if (start[0] == 0xFF && start[1] == 0xD8) return jpegSize(in, width, height);
     return false;
+}
+
+bool pngSize(const std::vector<unsigned char>& png, int& width, int& height) {
+    return pngHeaderSize(png.data(), png.size(), width, height);
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #include <atomic>
 
 #include "engine/core/Log.h"
+#include "engine/image/ImageHeader.h"
 #include "engine/image/ImageSource.h"
-#include "engine/particles/ParticleConfig.h"
 
 namespace engine {
 

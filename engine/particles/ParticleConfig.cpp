@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -85,21 +84,6 @@ bool inflateGzip(const std::vector<unsigned char>& in, std::size_t maxBytes,
     inflateEnd(&zs);
     if (rc != Z_STREAM_END) out.clear();
     return rc == Z_STREAM_END;
-}
-
-bool pngSize(const std::vector<unsigned char>& png, int& width, int& height) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (png.size() < 24 || !std::equal(kSignature, kSignature + 8, png.begin())) return false;
-    if (!std::equal(png.begin() + 12, png.begin() + 16, "IHDR")) return false;
-    auto be32 = [&](std::size_t at) {
-        return (static_cast<unsigned long>(png[at]) << 24) | (png[at + 1] << 16) |
-               (png[at + 2] << 8) | png[at + 3];
-    };
-    unsigned long w = be32(16), h = be32(20);
-    if (w == 0 || h == 0 || w > 1u << 20 || h > 1u << 20) return false;
-    width = static_cast<int>(w);
-    height = static_cast<int>(h);
-    return true;
 }
 
 namespace {

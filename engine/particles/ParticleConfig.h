@@ -72,7 +72,5 @@ bool decodeBase64(const std::string& text, std::vector<unsigned char>& out);
 // Inflates gzip or zlib data, refusing output beyond maxBytes.
 bool inflateGzip(const std::vector<unsigned char>& in, std::size_t maxBytes,
                  std::vector<unsigned char>& out);
-// The pixel size from a PNG file's header; false when it is not a PNG.
-bool pngSize(const std::vector<unsigned char>& png, int& width, int& height);
 
 }  // namespace engine

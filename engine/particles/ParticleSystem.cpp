@@ -7,6 +7,7 @@
 #include "engine/core/AssetPath.h"
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
+#include "engine/image/ImageHeader.h"
 
 namespace engine {
 namespace {

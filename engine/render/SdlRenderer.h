@@ -116,8 +116,18 @@ class SdlRenderer : public FrameRenderer {
     void uploadAhead();
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
-    // Transitions.
+    // Transitions: one drawing a kind, at progress `t` (0 to 1).
+    struct FlipShape;
     void drawTransition(const TransitionState& state);
+    void drawFade(const TransitionState& state, float t);
+    void drawCrossFade(const TransitionState& state, float t);
+    void drawFlip(const TransitionState& state, float t, const FlipShape& shape);
+    void drawFadeDown(const TransitionState& state, float t);
+    void drawRadialWipe(const TransitionState& state, float t);
+    // Draws the incoming scene (not at the very start, where the old one
+    // covers it all) and gives the outgoing one's target to draw over it;
+    // null, with the incoming scene drawn, when there is no target.
+    SDL_Texture* outgoingOverIncoming(const TransitionState& state, float t);
     // The scene drawn into target `slot` (made, or made again at a new output
     // size, first); with `makeOnly` the target is only made.
     SDL_Texture* sceneToTarget(Node* scene, int slot, bool makeOnly = false);

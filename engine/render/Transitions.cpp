@@ -93,14 +93,21 @@ void SdlRenderer::drawTextured(SDL_Texture* texture, const std::vector<SDL_Verte
     batch_.countCall();
 }
 
+// How a flip turns: the axis in design points (y up) and the grid the
+// texture is warped on.
+struct SdlRenderer::FlipShape {
+    float axisX, axisY;
+    int columns, rows;
+};
+
 // At the very start the old scene covers the whole output, opaque, in every
 // kind: the new one is not drawn then, so the frame that builds it does not
 // also wait for its pictures.
 void SdlRenderer::drawTransition(const TransitionState& state) {
     const float t = std::clamp(state.progress, 0.0f, 1.0f);
-    const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
-    std::vector<SDL_Vertex>& vertices = scratchVertices_;
-    std::vector<int>& indices = scratchIndices_;
+    // Vertical for the horizontal flip, the rising diagonal for the angular one.
+    static const FlipShape kFlipX{0, 1, 32, 8};
+    static const FlipShape kFlipAngular{std::sqrt(0.5f), std::sqrt(0.5f), 24, 24};
 
     // Without render targets only the fade can be drawn as it should.
     if (state.kind != TransitionKind::FADE && !targets_) {
@@ -112,142 +119,160 @@ void SdlRenderer::drawTransition(const TransitionState& state) {
         case TransitionKind::NONE:
             drawScene(state.incoming);
             return;
-
         case TransitionKind::FADE:
-            // Into black with the old scene, out of it with the new one.
-            if (t < 0.5f) {
-                drawScene(state.outgoing);
-                fillBlack(t * 2);
-            } else {
-                drawScene(state.incoming);
-                fillBlack((1 - t) * 2);
-            }
+            drawFade(state, t);
             return;
-
-        case TransitionKind::CROSS_FADE: {
-            SDL_Texture* old = sceneToTarget(state.outgoing, 0);
-            if (!old || t > 0) drawScene(state.incoming);
-            if (!old) return;
-            warpedGrid(
-                1, 1, w, h,
-                [](float x, float y) {
-                    return SDL_FPoint{x, y};
-                },
-                alphaByte(1 - t), vertices, indices);
-            drawTextured(old, vertices, indices, SDL_BLENDMODE_BLEND);
+        case TransitionKind::CROSS_FADE:
+            drawCrossFade(state, t);
             return;
-        }
-
         case TransitionKind::FLIP_X:
-        case TransitionKind::FLIP_ANGULAR: {
-            // The old scene turns away to edge-on during the first half; the
-            // new one turns in from edge-on during the second.
-            bool firstHalf = t < 0.5f;
-            SDL_Texture* face = sceneToTarget(firstHalf ? state.outgoing : state.incoming, 0);
-            if (!face) return;
-            float angle = firstHalf ? t * 2 * (kPi / 2) : (t - 1) * 2 * (kPi / 2);
-            float cosA = std::cos(angle), sinA = std::sin(angle);
-            // The axis in design points: vertical for the horizontal flip,
-            // the rising diagonal for the angular one.
-            float axisX = 0, axisY = 1;
-            if (state.kind == TransitionKind::FLIP_ANGULAR) axisX = axisY = std::sqrt(0.5f);
-            const float sx = w / designW_, sy = h / designH_;
-            const float cx = designW_ / 2, cy = designH_ / 2;
-            auto place = [&](float px, float py) {
-                // Output pixels to design points about the centre (y up).
-                float dx = px / sx - cx, dy = cy - py / sy;
-                float along = dx * axisX + dy * axisY;
-                float across = dx * axisY - dy * axisX;  // to the right of the axis
-                float depth = across * sinA;             // away from the eye
-                float f = kEyeDistance / (kEyeDistance + depth);
-                float turned = across * cosA;
-                float x = (along * axisX + turned * axisY) * f;
-                float y = (along * axisY - turned * axisX) * f;
-                return SDL_FPoint{(cx + x) * sx, (cy - y) * sy};
-            };
-            int grid = state.kind == TransitionKind::FLIP_X ? 32 : 24;
-            warpedGrid(grid, state.kind == TransitionKind::FLIP_X ? 8 : grid, w, h, place, 255,
-                       vertices, indices);
-            drawTextured(face, vertices, indices, SDL_BLENDMODE_NONE);
+            drawFlip(state, t, kFlipX);
             return;
-        }
+        case TransitionKind::FLIP_ANGULAR:
+            drawFlip(state, t, kFlipAngular);
+            return;
+        case TransitionKind::FADE_DOWN:
+            drawFadeDown(state, t);
+            return;
+        case TransitionKind::PROGRESS_RADIAL_CW:
+            drawRadialWipe(state, t);
+            return;
+    }
+}
 
-        case TransitionKind::FADE_DOWN: {
-            SDL_Texture* old = sceneToTarget(state.outgoing, 0);
-            if (!old || t > 0) drawScene(state.incoming);
-            if (!old) return;
-            // The old scene's tiles shrink and fade, the top row first.
-            vertices.clear();
-            indices.clear();
-            float tileW = w / kTileColumns, tileH = h / kTileRows;
-            for (int row = 0; row < kTileRows; ++row) {
-                float local = std::clamp(
-                    (t * (kTileRows + kTileSpread) - static_cast<float>(row)) / kTileSpread, 0.0f,
-                    1.0f);
-                if (local >= 1) continue;
-                float keep = 1 - local;
-                Uint8 alpha = alphaByte(keep);
-                for (int col = 0; col < kTileColumns; ++col) {
-                    float midX = (col + 0.5f) * tileW, midY = (row + 0.5f) * tileH;
-                    float hw = tileW * keep / 2, hh = tileH * keep / 2;
-                    float u0 = col / static_cast<float>(kTileColumns);
-                    float u1 = (col + 1) / static_cast<float>(kTileColumns);
-                    float v0 = row / static_cast<float>(kTileRows);
-                    float v1 = (row + 1) / static_cast<float>(kTileRows);
-                    int base = static_cast<int>(vertices.size());
-                    SDL_Color color{255, 255, 255, alpha};
-                    vertices.push_back({{midX - hw, midY - hh}, color, {u0, v0}});
-                    vertices.push_back({{midX + hw, midY - hh}, color, {u1, v0}});
-                    vertices.push_back({{midX + hw, midY + hh}, color, {u1, v1}});
-                    vertices.push_back({{midX - hw, midY + hh}, color, {u0, v1}});
-                    int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
-                    indices.insert(indices.end(), quad, quad + 6);
-                }
-            }
-            drawTextured(old, vertices, indices, SDL_BLENDMODE_BLEND);
-            return;
-        }
+SDL_Texture* SdlRenderer::outgoingOverIncoming(const TransitionState& state, float t) {
+    SDL_Texture* old = sceneToTarget(state.outgoing, 0);
+    if (!old || t > 0) drawScene(state.incoming);
+    return old;
+}
 
-        case TransitionKind::PROGRESS_RADIAL_CW: {
-            SDL_Texture* old = sceneToTarget(state.outgoing, 0);
-            if (!old || t > 0) drawScene(state.incoming);
-            if (!old || t >= 1) return;
-            // A hand turns clockwise from twelve o'clock; the old scene stays
-            // where it has not passed yet: a fan from the centre over the
-            // angles from the hand round to twelve.
-            const float cx = w / 2, cy = h / 2;
-            auto onEdge = [&](float angle) {
-                float dx = std::sin(angle), dy = -std::cos(angle);
-                float reach = 1e30f;
-                if (std::fabs(dx) > 1e-6f) reach = std::min(reach, cx / std::fabs(dx));
-                if (std::fabs(dy) > 1e-6f) reach = std::min(reach, cy / std::fabs(dy));
-                return SDL_FPoint{cx + dx * reach, cy + dy * reach};
-            };
-            auto angleOf = [&](float x, float y) {
-                float a = std::atan2(x - cx, cy - y);
-                return a < 0 ? a + 2 * kPi : a;
-            };
-            float hand = t * 2 * kPi;
-            std::vector<SDL_FPoint> rim;
-            rim.push_back(onEdge(hand));
-            const SDL_FPoint corners[4] = {{w, 0}, {w, h}, {0, h}, {0, 0}};
-            for (const SDL_FPoint& corner : corners) {
-                if (angleOf(corner.x, corner.y) > hand) rim.push_back(corner);
-            }
-            rim.push_back(SDL_FPoint{cx, 0});
-            vertices.clear();
-            indices.clear();
-            SDL_Color white{255, 255, 255, 255};
-            vertices.push_back({{cx, cy}, white, {0.5f, 0.5f}});
-            for (const SDL_FPoint& p : rim) vertices.push_back({p, white, {p.x / w, p.y / h}});
-            for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
-                int tri[3] = {0, i, i + 1};
-                indices.insert(indices.end(), tri, tri + 3);
-            }
-            drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE);
-            return;
+// Into black with the old scene, out of it with the new one.
+void SdlRenderer::drawFade(const TransitionState& state, float t) {
+    if (t < 0.5f) {
+        drawScene(state.outgoing);
+        fillBlack(t * 2);
+    } else {
+        drawScene(state.incoming);
+        fillBlack((1 - t) * 2);
+    }
+}
+
+void SdlRenderer::drawCrossFade(const TransitionState& state, float t) {
+    SDL_Texture* old = outgoingOverIncoming(state, t);
+    if (!old) return;
+    const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+    warpedGrid(
+        1, 1, w, h,
+        [](float x, float y) {
+            return SDL_FPoint{x, y};
+        },
+        alphaByte(1 - t), scratchVertices_, scratchIndices_);
+    drawTextured(old, scratchVertices_, scratchIndices_, SDL_BLENDMODE_BLEND);
+}
+
+// The old scene turns away to edge-on during the first half; the new one
+// turns in from edge-on during the second.
+void SdlRenderer::drawFlip(const TransitionState& state, float t, const FlipShape& shape) {
+    bool firstHalf = t < 0.5f;
+    SDL_Texture* face = sceneToTarget(firstHalf ? state.outgoing : state.incoming, 0);
+    if (!face) return;
+    const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+    float angle = firstHalf ? t * 2 * (kPi / 2) : (t - 1) * 2 * (kPi / 2);
+    float cosA = std::cos(angle), sinA = std::sin(angle);
+    const float axisX = shape.axisX, axisY = shape.axisY;
+    const float sx = w / designW_, sy = h / designH_;
+    const float cx = designW_ / 2, cy = designH_ / 2;
+    auto place = [&](float px, float py) {
+        // Output pixels to design points about the centre (y up).
+        float dx = px / sx - cx, dy = cy - py / sy;
+        float along = dx * axisX + dy * axisY;
+        float across = dx * axisY - dy * axisX;  // to the right of the axis
+        float depth = across * sinA;             // away from the eye
+        float f = kEyeDistance / (kEyeDistance + depth);
+        float turned = across * cosA;
+        float x = (along * axisX + turned * axisY) * f;
+        float y = (along * axisY - turned * axisX) * f;
+        return SDL_FPoint{(cx + x) * sx, (cy - y) * sy};
+    };
+    warpedGrid(shape.columns, shape.rows, w, h, place, 255, scratchVertices_, scratchIndices_);
+    drawTextured(face, scratchVertices_, scratchIndices_, SDL_BLENDMODE_NONE);
+}
+
+// The old scene's tiles shrink and fade, the top row first.
+void SdlRenderer::drawFadeDown(const TransitionState& state, float t) {
+    SDL_Texture* old = outgoingOverIncoming(state, t);
+    if (!old) return;
+    const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+    std::vector<SDL_Vertex>& vertices = scratchVertices_;
+    std::vector<int>& indices = scratchIndices_;
+    vertices.clear();
+    indices.clear();
+    float tileW = w / kTileColumns, tileH = h / kTileRows;
+    for (int row = 0; row < kTileRows; ++row) {
+        float local = std::clamp(
+            (t * (kTileRows + kTileSpread) - static_cast<float>(row)) / kTileSpread, 0.0f, 1.0f);
+        if (local >= 1) continue;
+        float keep = 1 - local;
+        Uint8 alpha = alphaByte(keep);
+        for (int col = 0; col < kTileColumns; ++col) {
+            float midX = (col + 0.5f) * tileW, midY = (row + 0.5f) * tileH;
+            float hw = tileW * keep / 2, hh = tileH * keep / 2;
+            float u0 = col / static_cast<float>(kTileColumns);
+            float u1 = (col + 1) / static_cast<float>(kTileColumns);
+            float v0 = row / static_cast<float>(kTileRows);
+            float v1 = (row + 1) / static_cast<float>(kTileRows);
+            int base = static_cast<int>(vertices.size());
+            SDL_Color color{255, 255, 255, alpha};
+            vertices.push_back({{midX - hw, midY - hh}, color, {u0, v0}});
+            vertices.push_back({{midX + hw, midY - hh}, color, {u1, v0}});
+            vertices.push_back({{midX + hw, midY + hh}, color, {u1, v1}});
+            vertices.push_back({{midX - hw, midY + hh}, color, {u0, v1}});
+            int quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
+            indices.insert(indices.end(), quad, quad + 6);
         }
     }
+    drawTextured(old, vertices, indices, SDL_BLENDMODE_BLEND);
+}
+
+// A hand turns clockwise from twelve o'clock; the old scene stays where it
+// has not passed yet: a fan from the centre over the angles from the hand
+// round to twelve.
+void SdlRenderer::drawRadialWipe(const TransitionState& state, float t) {
+    SDL_Texture* old = outgoingOverIncoming(state, t);
+    if (!old || t >= 1) return;
+    const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+    const float cx = w / 2, cy = h / 2;
+    auto onEdge = [&](float angle) {
+        float dx = std::sin(angle), dy = -std::cos(angle);
+        float reach = 1e30f;
+        if (std::fabs(dx) > 1e-6f) reach = std::min(reach, cx / std::fabs(dx));
+        if (std::fabs(dy) > 1e-6f) reach = std::min(reach, cy / std::fabs(dy));
+        return SDL_FPoint{cx + dx * reach, cy + dy * reach};
+    };
+    auto angleOf = [&](float x, float y) {
+        float a = std::atan2(x - cx, cy - y);
+        return a < 0 ? a + 2 * kPi : a;
+    };
+    float hand = t * 2 * kPi;
+    std::vector<SDL_FPoint> rim;
+    rim.push_back(onEdge(hand));
+    const SDL_FPoint corners[4] = {{w, 0}, {w, h}, {0, h}, {0, 0}};
+    for (const SDL_FPoint& corner : corners) {
+        if (angleOf(corner.x, corner.y) > hand) rim.push_back(corner);
+    }
+    rim.push_back(SDL_FPoint{cx, 0});
+    std::vector<SDL_Vertex>& vertices = scratchVertices_;
+    std::vector<int>& indices = scratchIndices_;
+    vertices.clear();
+    indices.clear();
+    SDL_Color white{255, 255, 255, 255};
+    vertices.push_back({{cx, cy}, white, {0.5f, 0.5f}});
+    for (const SDL_FPoint& p : rim) vertices.push_back({p, white, {p.x / w, p.y / h}});
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) {
+        int tri[3] = {0, i, i + 1};
+        indices.insert(indices.end(), tri, tri + 3);
+    }
+    drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE);
 }
 
 }  // namespace engine

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AppIdentity.h"
 #include "engine/core/MainThread.h"
-#include "engine/http/CurlHttpClient.h"
+#include "engine/http/HttpClient.h"
 #include "screens/Loading_Screen.h"
 #include "screens/MainScreen.h"
 #include "support/ScreenFixture.h"
@@ -324,6 +325,18 @@ TEST_F(LoadingScreenTest, TheProbeAnswerIsLoggedAndMayStartTheSqueezeEarly) {
         EXPECT_FLOAT_EQ(screen->getScaleX(), 1.0f);
         EXPECT_TRUE(host().calls().empty()) << "nobody asked the host before 5 s";
     }
+}
+
+// The page probed is the one the platform named in the app identity.
+TEST_F(LoadingScreenTest, TheProbeAsksThePageOfTheAppIdentity) {
+    const engine::AppIdentity saved = engine::appIdentity();
+    engine::AppIdentity identity = saved;
+    identity.probeUrl = "http://127.0.0.1:9/named-by-the-platform";
+    engine::setAppIdentity(identity);
+    show();
+    engine::setAppIdentity(saved);
+    ASSERT_EQ(http_->requests.size(), 1u);
+    EXPECT_EQ(http_->requests[0].url, "http://127.0.0.1:9/named-by-the-platform");
 }
 
 // With no factor at the probe's answer, the host's factor at the first poll

@@ -5,6 +5,7 @@
 
 #include "ParticleFixtures.h"
 #include "engine/core/Log.h"
+#include "engine/image/ImageHeader.h"
 #include "engine/particles/ParticleConfig.h"
 
 namespace {
