@@ -1,6 +1,7 @@
 #include "platform/runtime/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "app/GameApp.h"
 #include "engine/core/Director.h"
@@ -26,6 +27,11 @@ constexpr double kLongestStep = 0.25;
 // SDL shows a software renderer's window surface through a GL texture of its
 // own unless told not to: a hidden GL pass under the "software" renderer
 // (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
+// The game's time on a fixed clock, for the log: a headless run plays minutes
+// in seconds of the wall's, so the log counts a line's repeats by the game's
+// seconds and the same run writes the same log however fast it goes.
+std::atomic<double> fixedClockSeconds{0};
+
 void drawSoftwareWithoutGl() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
@@ -181,6 +187,10 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
 
     long frame = 0;
     double elapsed = 0;  // the game clock
+    if (settings_.fixedClock) {
+        fixedClockSeconds.store(0);
+        engine::setLogClock([] { return fixedClockSeconds.load(); });
+    }
     Uint64 last = settings_.counter();
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     auto msSince = [this, ticks](Uint64 start) {
@@ -193,6 +203,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
                         : std::min(kLongestStep, static_cast<double>(now - last) / ticks);
         last = now;
         sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed;
+        if (settings_.fixedClock) fixedClockSeconds.store(sink.seconds);
 
         if (hooks.coversGame()) router.cancelTouch();
         SDL_Event event;
@@ -248,6 +259,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         }
     }
     engine::log("runtime: quitting after %ld frames", frame);
+    if (settings_.fixedClock) engine::setLogClock(nullptr);
     return frame;
 }
 
