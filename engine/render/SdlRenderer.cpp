@@ -419,6 +419,13 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
         SDL_RenderSetClipRect(renderer_, &clip);
     }
     countPixels(corner, clipped ? &clip : nullptr);
+    // A picture unturned and unscaled on whole pixels puts each texel's centre
+    // on a pixel's: filtering would give the very same pixels, at about half
+    // again the fill cost where GL is drawn in software.
+    const bool texelAPixel = std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f && std::fabs(ax) == w &&
+                             std::fabs(cy) == h && m.tx == std::floor(m.tx) &&
+                             m.ty == std::floor(m.ty);
+    sampleNearest(up, texelAPixel);
     batch_.use(uploaded, blend);
     SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.
@@ -432,6 +439,15 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
         batch_.flush();
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
+}
+
+void SdlRenderer::sampleNearest(const Uploaded& picture, bool nearest) {
+    if (picture.nearest == nearest) return;
+    // What is queued with the picture was meant with its filtering of then.
+    batch_.flush();
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(picture.texture, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    picture.nearest = nearest;
 }
 
 bool SdlRenderer::clipToVisible(const PictureCover& cover, const AffineTransform& m, float w,

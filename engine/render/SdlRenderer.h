@@ -96,6 +96,8 @@ class SdlRenderer : public FrameRenderer {
         SDL_Texture* texture = nullptr;  // null when it could not be had
         size_t bytes = 0;
         PictureCover cover;  // what of the picture shows
+        // Sampled from the nearest texel, not filtered: last drawn a texel a pixel.
+        mutable bool nearest = false;
     };
 
     void beginOutput();
@@ -103,6 +105,7 @@ class SdlRenderer : public FrameRenderer {
     void releaseTargets();
     void visit(Node* root, const AffineTransform& rootToPixels);
     void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
+    void sampleNearest(const Uploaded& picture, bool nearest);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     // The output pixels a picture's visible rectangle (and a texel round it)
     // can reach; false when clipping to them would not pay (nine tenths

@@ -1,0 +1,146 @@
+// The idle title screen in a window at 60 frames a second: the desktop game
+// left alone on its title screen against bare_title_loop, a plain SDL loop
+// drawing the title's background and one sprite, paced the same way. Both
+// are child processes in the display DISPLAY names (run it under Xvfb:
+// xvfb-run -a -s "-screen 0 1024x768x24" ./idle_bench), on GLES2 and the
+// software renderer. The CPU time of each (user and system, all threads, from
+// wait4) is taken for a short and a long run, and the difference divided by
+// the frames between them, so that start-up (the game's loading screen, the
+// window, decoding) drops out. Game and bare loop alternate, pair by pair.
+//
+//   game_ms, bare_ms   CPU per frame of each, medians of the pairs
+//   ratio              the median of the pairs' game / bare (goal: at most 1.05)
+//   load               the one-minute load average when the run began
+//
+// PINWHEEL_GAME names another build of the game to measure.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The game's title is still from its loading screen (10 s), the fade (1 s)
+// and the car's drive onto the title (2 s) on: its short run ends after that.
+constexpr long kGameWarm = 900;
+constexpr long kBareWarm = 60;
+constexpr long kMeasured = 600;  // 10 s of idle title
+constexpr int kPairs = 3;
+
+std::string game() {
+    const char* other = std::getenv("PINWHEEL_GAME");
+    return other ? other : PINWHEEL_GAME;
+}
+
+// Runs a child in the display to its end; its CPU seconds, or below 0.
+double cpuSeconds(std::vector<std::string> args, const std::string& driver, const fs::path& folder,
+                  std::string& error) {
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=" + driver,
+                                    "XDG_DATA_HOME=" + (folder / "data").string()};
+    for (char** e = environ; *e; ++e) {
+        std::string kept = *e;
+        if (kept.rfind("SDL_", 0) != 0 && kept.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(kept);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (folder / "out.txt").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        error = "cannot start " + args[0];
+        return -1;
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::ifstream said(out);
+        error = args[0] + " failed: " + std::string(std::istreambuf_iterator<char>(said), {});
+        return -1;
+    }
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void IdleTitle(benchmark::State& state, const char* driver) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs a display: run it under xvfb-run");
+        return;
+    }
+    double load = 0;
+    getloadavg(&load, 1);
+    const fs::path folder =
+        fs::temp_directory_path() / ("pinwheel-idle-" + std::to_string(getpid()));
+    auto playGame = [&](long frames, std::string& error) {
+        return cpuSeconds(
+            {game(), "--store", (folder / "store.db").string(), "--frames", std::to_string(frames)},
+            driver, folder, error);
+    };
+    auto playBare = [&](long frames, std::string& error) {
+        return cpuSeconds({BARE_TITLE_LOOP, PINWHEEL_ASSET_DIR, std::to_string(frames)}, driver,
+                          folder, error);
+    };
+    std::vector<double> gameMs, bareMs, ratios;
+    std::string error;
+    for (auto _ : state) {
+        for (int pair = 0; pair < kPairs && error.empty(); ++pair) {
+            const double g0 = playGame(kGameWarm, error);
+            const double g1 = playGame(kGameWarm + kMeasured, error);
+            const double b0 = playBare(kBareWarm, error);
+            const double b1 = playBare(kBareWarm + kMeasured, error);
+            if (!error.empty()) break;
+            gameMs.push_back((g1 - g0) * 1000.0 / kMeasured);
+            bareMs.push_back((b1 - b0) * 1000.0 / kMeasured);
+            ratios.push_back(gameMs.back() / bareMs.back());
+        }
+    }
+    fs::remove_all(folder);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    state.counters["game_ms"] = median(gameMs);
+    state.counters["bare_ms"] = median(bareMs);
+    state.counters["ratio"] = median(ratios);
+    state.counters["load"] = load;
+    std::string label;
+    for (double r : ratios)
+        label += (label.empty() ? "pairs " : " ") + std::to_string(r).substr(0, 4);
+    state.SetLabel(label);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(IdleTitle, gles2, "opengles2")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(IdleTitle, software, "software")->Iterations(1)->Unit(benchmark::kSecond);
