@@ -7,6 +7,35 @@
 
 namespace engine {
 
+namespace {
+
+// SDL_image's PNG reader does not stop at the end of the stream: a chunk that
+// claims more bytes than the file holds is read (and checksummed) from nothing
+// for as long as it claims, up to two gigabytes. Walk the chunk headers first,
+// and refuse a chunk that runs past the end or a file cut short before IEND.
+bool pngChunksFit(SDL_RWops* rw) {
+    const Sint64 start = SDL_RWtell(rw);
+    const Sint64 end = SDL_RWsize(rw);
+    if (start < 0 || end < 0) return true;  // a stream of no known size: libpng decides
+    bool fit = false;
+    for (Sint64 at = start + 8; at + 12 <= end;) {
+        Uint8 head[8];
+        if (SDL_RWseek(rw, at, RW_SEEK_SET) < 0 || SDL_RWread(rw, head, 1, 8) != 8) break;
+        const Sint64 length = (Sint64{head[0]} << 24) | (head[1] << 16) | (head[2] << 8) | head[3];
+        if (length > end - at - 12) break;
+        if (head[4] == 'I' && head[5] == 'E' && head[6] == 'N' && head[7] == 'D') {
+            fit = true;
+            break;
+        }
+        at += 12 + length;
+    }
+    SDL_RWseek(rw, start, RW_SEEK_SET);
+    if (!fit) SDL_SetError("a PNG chunk runs past the end of the picture (cut short or damaged)");
+    return fit;
+}
+
+}  // namespace
+
 // The game's pictures are PNG or JPEG. Left to guess, SDL_image would try
 // every format it knows, and some of its rarer readers (XCF among them) ask
 // for absurd amounts of memory on damaged bytes. Closes the stream.
@@ -14,7 +43,7 @@ SDL_Surface* decodePicture(SDL_RWops* rw) {
     if (!rw) return nullptr;
     SDL_Surface* surface = nullptr;
     if (IMG_isPNG(rw)) {
-        surface = IMG_LoadPNG_RW(rw);
+        if (pngChunksFit(rw)) surface = IMG_LoadPNG_RW(rw);
     } else if (IMG_isJPG(rw)) {
         surface = IMG_LoadJPG_RW(rw);
     } else {

@@ -250,6 +250,40 @@ TEST_F(TextureCacheTest, AFileCutShortHasASizeButNoPixels) {
     EXPECT_EQ(log.lines()[0].rfind("image: cannot load \"cut.png\": ", 0), 0u) << log.lines()[0];
 }
 
+// SDL_image's PNG reader reads a chunk that claims more than the file holds
+// from nothing, for as long as it claims: a 600-byte picture whose chunk said
+// two gigabytes held the decoder for minutes. Such a picture is refused before
+// it is decoded, and so is one whose last chunk is cut short.
+TEST_F(TextureCacheTest, APngChunkThatRunsPastTheEndIsRefusedUndecoded) {
+    std::vector<unsigned char> whole;
+    {
+        std::ifstream in(root_ / "first" / "wide.png", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(whole.size(), 33u);
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    };
+    std::vector<unsigned char> huge(whole.begin(), whole.begin() + 33);  // signature and IHDR
+    const unsigned char claim[] = {0x7f, 0xff, 0xff, 0xf0, 't', 'E', 'X', 't', 'a', 'b'};
+    huge.insert(huge.end(), std::begin(claim), std::end(claim));
+    huge.insert(huge.end(), whole.begin() + 33, whole.end());
+    std::vector<unsigned char> cut(whole.begin(), whole.end() - 6);  // into IEND
+    const Case cases[] = {{"a chunk that claims two gigabytes", huge},
+                          {"a file cut short inside its last chunk", cut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::LogCapture log;
+        engine::TextureCache images;
+        EXPECT_EQ(images.addEncoded("damaged.png", c.bytes), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("runs past the end"), std::string::npos) << log.lines()[0];
+    }
+    engine::TextureCache images;
+    EXPECT_NE(images.addEncoded("whole.png", whole), nullptr) << "the whole picture still decodes";
+}
+
 // A worker thread that met a decoding error kept SDL's error text for that
 // thread when it ended (the leak checker of the sanitizer build sees it).
 TEST(DecoderTest, AWorkerThatMetAnErrorLeavesNothingBehind) {
