@@ -116,6 +116,13 @@ struct Decoder::Job {
 };
 
 Decoder::Decoder(int workers) {
+    // SDL shares one record per pixel format among all surfaces, made at its
+    // first use under a lock of SDL's own that the thread checker cannot see.
+    // Made here, before the workers start, the records of the formats PNG and
+    // JPEG decode to are only read by the workers, and held until they end.
+    for (Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24, SDL_PIXELFORMAT_BGR24,
+                          SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB888})
+        if (SDL_PixelFormat* kept = SDL_AllocFormat(format)) formats_.push_back(kept);
     // SDL keeps a thread's error text in storage of its own, which it frees
     // only for threads it made itself: ours free it on their way out.
     for (int i = 0; i < std::max(1, workers); ++i)
@@ -133,6 +140,7 @@ Decoder::~Decoder() {
     }
     wake_.notify_all();
     for (std::thread& worker : workers_) worker.join();
+    for (SDL_PixelFormat* kept : formats_) SDL_FreeFormat(kept);
 }
 
 Decoder::JobRef Decoder::submit(Opener open) {

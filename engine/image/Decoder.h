@@ -13,6 +13,7 @@
 
 struct SDL_Surface;
 struct SDL_RWops;
+struct SDL_PixelFormat;
 
 namespace engine {
 
@@ -57,6 +58,7 @@ class Decoder {
     std::condition_variable finished_;  // a job is done
     std::deque<JobRef> queue_;
     std::vector<std::thread> workers_;
+    std::vector<SDL_PixelFormat*> formats_;  // shared records made before the workers
     bool stop_ = false;
 };
 
