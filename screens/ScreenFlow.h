@@ -34,6 +34,11 @@ enum class WayOut {
     Count              // not a way: how many there are
 };
 
+// What makes the scene of a screen; the screens themselves are put in their
+// rows in Screens.cpp, the one file that includes them all.
+using SceneFactory = engine::Scene* (*)();
+SceneFactory factoryOf(ScreenId id);
+
 // A new scene holding the screen `id`.
 engine::Scene* sceneOf(ScreenId id);
 
