@@ -1,8 +1,8 @@
 #include "app/GameApp.h"
 
 #include "app/Globals.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 
 using namespace engine;

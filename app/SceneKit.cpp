@@ -1,8 +1,8 @@
 #include "app/SceneKit.h"
 
 #include "app/Globals.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
-#include "engine/core/Log.h"
 
 using namespace engine;
 

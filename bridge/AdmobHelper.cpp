@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "bridge/HostLookup.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

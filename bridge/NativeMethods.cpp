@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "app/Globals.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
 
 namespace {

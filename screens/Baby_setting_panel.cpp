@@ -1,7 +1,7 @@
 #include "screens/Baby_setting_panel.h"
 
 #include "bridge/AdmobHelper.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "screens/GrownUpGate.h"
 
 using namespace engine;

@@ -2,9 +2,9 @@
 
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "screens/GrownUpGate.h"
 

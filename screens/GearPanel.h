@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Menu.h"
 

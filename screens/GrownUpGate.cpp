@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "app/Globals.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
-#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 
 using namespace engine;

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "app/Globals.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "screens/ScreenFlow.h"
 

@@ -4,11 +4,11 @@
 
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
-#include "engine/core/Log.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
-#include "engine/particles/ParticleSystem.h"
 #include "screens/CarLayouts.h"
 #include "screens/GrownUpGate.h"
 #include "screens/ScreenFlow.h"

@@ -5,10 +5,10 @@
 
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
-#include "engine/core/AppIdentity.h"
 #include "engine/core/Event.h"
-#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "screens/ScreenFlow.h"
 

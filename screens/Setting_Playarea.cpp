@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "screens/GrownUpGate.h"
 #include "screens/ScreenFlow.h"
 

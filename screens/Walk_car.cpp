@@ -1,9 +1,9 @@
 #include "screens/Walk_car.h"
 
 #include "app/Globals.h"
+#include "engine/base/Log.h"
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
-#include "engine/core/Log.h"
 #include "screens/CarLayouts.h"
 #include "screens/ScreenFlow.h"
 

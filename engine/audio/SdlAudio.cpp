@@ -12,8 +12,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "engine/core/AssetPath.h"
-#include "engine/core/Log.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

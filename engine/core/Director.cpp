@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Services.h"
 #include "engine/core/TypeName.h"
 

@@ -6,10 +6,10 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/core/Action.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRenderer.h"
-#include "engine/core/Geometry.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Transition.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
-#include "engine/core/Ref.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Timer.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 
 namespace engine {
 namespace {

@@ -5,8 +5,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/core/ActionManager.h"
-#include "engine/core/Geometry.h"
 
 namespace engine {
 

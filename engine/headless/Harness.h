@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 
 namespace engine {
 

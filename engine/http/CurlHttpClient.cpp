@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/AppIdentity.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 
 namespace engine {
 namespace {

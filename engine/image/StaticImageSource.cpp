@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/image/ImageHeader.h"
 #include "engine/image/ImageSource.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "engine/core/AssetPath.h"
-#include "engine/core/Log.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
 #include "engine/image/ImageHeader.h"
 
 namespace engine {

@@ -25,7 +25,7 @@ namespace engine {
 // TextureRef holds it, and until the next releaseUnused() after that.
 class TextureCache : public ImageSource {
   public:
-    // Searches the shared asset path (engine/core/AssetPath.h).
+    // Searches the shared asset path (engine/base/AssetPath.h).
     TextureCache();
     explicit TextureCache(std::vector<std::string> searchPath);
     ~TextureCache() override;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 #include "engine/particles/Plist.h"
 
 namespace engine {

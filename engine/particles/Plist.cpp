@@ -10,7 +10,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine::plist {
 

@@ -9,12 +9,12 @@
 #include <set>
 #include <typeinfo>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
 #include "engine/image/ImageSource.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/SdlRenderer.h"
 #include "engine/store/StorePath.h"
 

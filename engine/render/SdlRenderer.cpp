@@ -4,12 +4,12 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "engine/base/Log.h"
 #include "engine/core/DrawOrder.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Log.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
-#include "engine/particles/ParticleSystem.h"
 
 #ifndef PINWHEEL_UPLOAD_BUDGET
 #define PINWHEEL_UPLOAD_BUDGET (4u << 20)

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/Geometry.h"
 #include "engine/core/Director.h"
-#include "engine/core/Geometry.h"
 #include "engine/image/ImageSource.h"
 #include "engine/render/QuadBatch.h"
 

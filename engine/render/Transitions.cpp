@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/core/Layer.h"
-#include "engine/core/Log.h"
 #include "engine/render/SdlRenderer.h"
 
 namespace engine {

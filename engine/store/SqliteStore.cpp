@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/StorePath.h"
 
 namespace engine {

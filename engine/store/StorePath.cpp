@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "engine/core/AppIdentity.h"
-#include "engine/core/Log.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -8,8 +8,8 @@
 
 #include "app/GameApp.h"
 #include "engine/audio/SdlAudio.h"
-#include "engine/core/AssetPath.h"
-#include "engine/core/Log.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/android/AndroidLog.h"
 #include "platform/android/JniHost.h"

@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "platform/android/JniHost.h"
 
 // Native method names follow the host class path chosen at build time, e.g.

@@ -1,6 +1,6 @@
 #include "platform/android/JniHost.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 
 typedef struct zip zip_t;
 

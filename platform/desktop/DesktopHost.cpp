@@ -6,8 +6,8 @@
 
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 
 // What each host method would show on a phone, and the picture of its stand-in.
 struct DesktopHost::Page {

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 
 // The inputs named on the command line, checked before any window opens: an
 // unusable one is a single line for standard error naming the option, the

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/core/AppIdentity.h"
+#include "engine/base/AppIdentity.h"
 
 // The game as every platform names it to the engine: its data folder
 // pinwheel/carwash, its user agent, and the page it probes (the build's

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/base/Geometry.h"
 #include "engine/core/Event.h"
-#include "engine/core/Geometry.h"
 
 namespace runtime {
 

@@ -4,9 +4,9 @@
 #include <atomic>
 
 #include "app/GameApp.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/render/FrameTrace.h"
 #include "engine/render/SdlRenderer.h"
 #include "platform/runtime/InputRouter.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Geometry.h"
 #include "engine/core/Event.h"
-#include "engine/core/Geometry.h"
 
 class GameApp;
 

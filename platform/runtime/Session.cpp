@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "bridge/HostLookup.h"
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/http/CurlHttpClient.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 #include "engine/core/Services.h"
 #include "platform/runtime/Runtime.h"
 

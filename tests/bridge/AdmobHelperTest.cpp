@@ -5,7 +5,7 @@
 
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "support/RecordingHost.h"
 
 namespace {

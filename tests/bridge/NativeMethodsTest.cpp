@@ -7,8 +7,8 @@
 
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
 #include "engine/store/KeyValueStore.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AssetPath.h"
-#include "engine/core/Log.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
 #include "engine/render/Screenshot.h"
 #include "platform/desktop/ContentPack.h"
 #include "platform/desktop/InputScript.h"

@@ -11,9 +11,9 @@
 #include <set>
 
 #include "app/GameApp.h"
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/image/TextureCache.h"
 #include "engine/render/Screenshot.h"

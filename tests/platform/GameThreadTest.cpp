@@ -11,8 +11,8 @@
 #include "app/GameApp.h"
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
 #include "platform/runtime/Runtime.h"
 

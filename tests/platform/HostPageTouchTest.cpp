@@ -11,9 +11,9 @@
 
 #include "app/GameApp.h"
 #include "bridge/AdmobHelper.h"
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Services.h"
 #include "engine/image/TextureCache.h"
 #include "platform/desktop/DesktopHost.h"

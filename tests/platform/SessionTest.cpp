@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bridge/HostLookup.h"
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 #include "engine/core/Services.h"
 #include "platform/runtime/Session.h"
 

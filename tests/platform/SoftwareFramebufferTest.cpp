@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/GameApp.h"
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/image/TextureCache.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Geometry.h"
+#include "engine/base/Geometry.h"
 
 // The wash bay of each car as the game's design gives it, one row a car.
 namespace dress_up_cars {

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "DressUpFixture.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 
 using engine::Harness;
 using engine::Vec2;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "bridge/NativeMethods.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/MainThread.h"
 #include "screens/Dress_up.h"
 #include "screens/GrownUpGate.h"
 #include "screens/LevelScreen.h"

@@ -9,7 +9,7 @@
 
 #include "LevelScreenFixture.h"
 #include "bridge/NativeMethods.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "screens/Setting_Playarea.h"
 
 using engine::Harness;

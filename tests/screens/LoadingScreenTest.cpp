@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AppIdentity.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/MainThread.h"
 #include "engine/http/HttpClient.h"
 #include "screens/Loading_Screen.h"
 #include "screens/MainScreen.h"

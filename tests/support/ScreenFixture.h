@@ -12,7 +12,7 @@
 
 #include "app/Globals.h"
 #include "engine/audio/RecordingAudio.h"
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/headless/Harness.h"

@@ -2,8 +2,8 @@
 // as when the shower, the dryer and the success sparkle run at once.
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Ref.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/base/Ref.h"
+#include "engine/core/ParticleSystem.h"
 
 namespace {
 

@@ -25,11 +25,11 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Layer.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
 #include "engine/headless/Harness.h"
 #include "engine/image/ImageSource.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/render/SdlRenderer.h"
 
 using namespace engine;

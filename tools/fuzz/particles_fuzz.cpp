@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/particles/ParticleConfig.h"
-#include "engine/particles/ParticleSystem.h"
 #include "engine/particles/Plist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

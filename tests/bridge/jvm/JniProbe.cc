@@ -14,8 +14,8 @@
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
 #include "bridge/HostLookup.h"
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Services.h"
 #include "engine/store/KeyValueStore.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudio.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/audio/SdlAudio.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

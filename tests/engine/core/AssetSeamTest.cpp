@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "engine/audio/SdlAudio.h"
-#include "engine/core/AssetPath.h"
-#include "engine/core/Log.h"
-#include "engine/core/Ref.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/image/TextureCache.h"
-#include "engine/particles/ParticleSystem.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
-#include "engine/core/MainThread.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/Log.h"
+#include "engine/base/MainThread.h"
 #include "engine/core/Services.h"
 
 namespace {

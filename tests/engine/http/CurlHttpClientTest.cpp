@@ -6,8 +6,8 @@
 #include <optional>
 #include <thread>
 
-#include "engine/core/AppIdentity.h"
-#include "engine/core/MainThread.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/MainThread.h"
 #include "engine/http/CurlHttpClient.h"
 #include "engine/http/LoopbackServer.h"
 #include "engine/http/TlsLoopbackServer.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/image/Decoder.h"
 #include "engine/image/ImageHeader.h"
 #include "engine/image/TextureCache.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ParticleFixtures.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/image/ImageHeader.h"
 #include "engine/particles/ParticleConfig.h"
 

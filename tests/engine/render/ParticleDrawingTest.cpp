@@ -1,7 +1,7 @@
 // Particle systems as the frame shows them: textured or plain squares, turned,
 // tinted, and blended as their file says (additive brightens what is below).
 #include "engine/core/Layer.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/render/RenderFixture.h"
 
 namespace render_test {

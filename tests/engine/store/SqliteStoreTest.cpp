@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/core/AppIdentity.h"
-#include "engine/core/Log.h"
+#include "engine/base/AppIdentity.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreFixture.h"
 #include "engine/store/StorePath.h"

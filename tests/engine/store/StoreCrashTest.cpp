@@ -8,7 +8,7 @@
 #include <optional>
 #include <random>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreFixture.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreFixture.h"
 

@@ -2,4 +2,4 @@
 #pragma once
 
 #include "app/Globals.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"

@@ -1,11 +1,11 @@
-#include "engine/particles/ParticleSystem.h"
+#include "engine/core/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
 
-#include "engine/core/AssetPath.h"
-#include "engine/core/Log.h"
+#include "engine/base/AssetPath.h"
+#include "engine/base/Log.h"
 #include "engine/core/Services.h"
 #include "engine/image/ImageHeader.h"
 

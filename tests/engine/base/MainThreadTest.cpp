@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/MainThread.h"
+#include "engine/base/MainThread.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/Log.h"
-#include "engine/core/LogFile.h"
+#include "engine/base/Log.h"
+#include "engine/base/LogFile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/core/AssetPath.h"
+#include "engine/base/AssetPath.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/AppIdentity.h"
+#include "engine/base/AppIdentity.h"
 
 namespace engine {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/core/LogFile.h"
+#include "engine/base/LogFile.h"
 
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ParticleFixtures.h"
+#include "engine/base/AssetPath.h"
 #include "engine/core/Action.h"
-#include "engine/core/AssetPath.h"
+#include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/headless/Harness.h"
 #include "engine/image/TextureCache.h"
-#include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticleFixtures.h"
 
 namespace {
 

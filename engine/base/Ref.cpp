@@ -1,4 +1,4 @@
-#include "engine/core/Ref.h"
+#include "engine/base/Ref.h"
 
 #include <algorithm>
 #include <cassert>
