@@ -104,7 +104,27 @@ class SdlRenderer : public FrameRenderer {
     void warmUp();
     void releaseTargets();
     void visit(Node* root, const AffineTransform& rootToPixels);
-    void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
+    // A node's turn in a scene's drawing, gathered before anything is drawn
+    // so that each picture knows what is drawn over it.
+    struct DrawItem {
+        Node* node;
+        int kind;
+        AffineTransform toPixels;
+        size_t hiddenBy;  // opaqueAbove_[0, hiddenBy) is drawn over it
+    };
+    // Fills opaqueAbove_ from the last item to the first: output rectangles
+    // that a picture drawn later replaces whole (opaque, at full opacity).
+    void findOpaqueAbove();
+    void addOpaqueRects(Sprite* sprite, const AffineTransform& toPixels);
+    void drawSprite(Sprite* sprite, const AffineTransform& toPixels, size_t hiddenBy);
+    // A picture drawn a texel a pixel, as the pieces of it that show: its
+    // shown cells less what is drawn over it. False when it cannot be.
+    struct TexelPlacement;
+    bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                         size_t hiddenBy, SDL_BlendMode blend);
+    // The output rectangles of `part` (within the output) that nothing in
+    // opaqueAbove_[0, hiddenBy) covers, into pieces_.
+    void piecesShowing(const SDL_Rect& part, size_t hiddenBy);
     void sampleNearest(const Uploaded& picture, bool nearest);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     // The output pixels a picture's visible rectangle (and a texel round it)
@@ -164,6 +184,9 @@ class SdlRenderer : public FrameRenderer {
     std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
     const ImageSource* aheadSource_ = nullptr;
     std::uint64_t seenLoads_ = 0;
+    std::vector<DrawItem> items_;
+    std::vector<SDL_Rect> opaqueAbove_;
+    std::vector<SDL_Rect> pieces_;
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };
