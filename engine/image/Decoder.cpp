@@ -62,7 +62,7 @@ namespace {
 constexpr int kCell = 8;                 // texels a side of the finest grid cell
 constexpr int kCoarsestCell = 32;        // beyond that the cells leave out too little
 constexpr size_t kMostShown = 48;        // rectangles of shown cells, each a quad
-constexpr size_t kSolidRects = 4;        // the largest opaque rectangles kept
+constexpr size_t kSolidRects = 16;       // the largest opaque rectangles kept
 constexpr int kLeastSolidTexels = 1024;  // smaller ones hide too little to look for
 
 // A grid of cells over a picture, each marked or not.

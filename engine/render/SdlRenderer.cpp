@@ -28,7 +28,7 @@ enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
 constexpr int kLeastHiding = 8;
 // A picture is cut into at most about this many pieces: more quads would
 // cost more than the pixels they save.
-constexpr size_t kMostPieces = 64;
+constexpr size_t kMostPieces = 256;
 
 // What a node draws depends only on its class, so the casts run once per class.
 Kind kindOf(Node* node) {
@@ -354,10 +354,47 @@ void SdlRenderer::findOpaqueAbove() {
     }
 }
 
+namespace {
+
+// An output rectangle inside the quad with these corners (in order round
+// it): for an unturned quad its own, for one turned a little the box between
+// its inner corners, when that lies inside. False when there is none.
+bool boxInside(const SDL_FPoint p[4], float& left, float& top, float& right, float& bottom) {
+    float xs[4] = {p[0].x, p[1].x, p[2].x, p[3].x}, ys[4] = {p[0].y, p[1].y, p[2].y, p[3].y};
+    // Four values in order by five exchanges.
+    auto order = [](float v[4]) {
+        const int pairs[5][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+        for (const auto& q : pairs) {
+            if (v[q[1]] < v[q[0]]) std::swap(v[q[0]], v[q[1]]);
+        }
+    };
+    order(xs);
+    order(ys);
+    if (p[0].x == p[3].x && p[0].y == p[1].y) {
+        left = xs[0], right = xs[3], top = ys[0], bottom = ys[3];
+        return true;
+    }
+    left = xs[1], right = xs[2], top = ys[1], bottom = ys[2];
+    if (right <= left || bottom <= top) return false;
+    const SDL_FPoint box[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    int positive = 0, negative = 0;
+    for (const SDL_FPoint& q : box) {
+        for (int i = 0; i < 4; ++i) {
+            const SDL_FPoint& a = p[i];
+            const SDL_FPoint& b = p[(i + 1) % 4];
+            const float cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+            positive += cross > 0;
+            negative += cross < 0;
+        }
+    }
+    return positive == 0 || negative == 0;
+}
+
+}  // namespace
+
 void SdlRenderer::addOpaqueRects(Sprite* sprite, const AffineTransform& m) {
     const TextureRef& texture = sprite->textureRef();
     if (!texture || sprite->getOpacity() != 255) return;
-    if (std::fabs(m.b) > 1e-6f || std::fabs(m.c) > 1e-6f) return;  // turned: left alone
     const Uploaded& up = uploadedFor(texture);
     if (!up.texture) return;
     const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
@@ -377,17 +414,19 @@ void SdlRenderer::addOpaqueRects(Sprite* sprite, const AffineTransform& m) {
             y1 = h - y0;
             y0 = bottom;
         }
-        const float ax = m.tx + m.a * x0, bx = m.tx + m.a * x1;
-        const float ay = m.ty + m.d * y0, by = m.ty + m.d * y1;
+        const SDL_FPoint corner[4] = {{m.tx + m.a * x0 + m.c * y0, m.ty + m.b * x0 + m.d * y0},
+                                      {m.tx + m.a * x1 + m.c * y0, m.ty + m.b * x1 + m.d * y0},
+                                      {m.tx + m.a * x1 + m.c * y1, m.ty + m.b * x1 + m.d * y1},
+                                      {m.tx + m.a * x0 + m.c * y1, m.ty + m.b * x0 + m.d * y1}};
+        float left, top, right, bottom;
+        if (!boxInside(corner, left, top, right, bottom)) continue;
         // Whole pixels inside, and one more in: a software copy lands up to
         // a pixel off its exact place.
         SDL_Rect out;
-        out.x = std::max(0, static_cast<int>(std::ceil(std::min(ax, bx))) + 1);
-        out.y = std::max(0, static_cast<int>(std::ceil(std::min(ay, by))) + 1);
-        const int right = std::min(outW_, static_cast<int>(std::floor(std::max(ax, bx))) - 1);
-        const int bottom = std::min(outH_, static_cast<int>(std::floor(std::max(ay, by))) - 1);
-        out.w = right - out.x;
-        out.h = bottom - out.y;
+        out.x = std::max(0, static_cast<int>(std::ceil(left)) + 1);
+        out.y = std::max(0, static_cast<int>(std::ceil(top)) + 1);
+        out.w = std::min(outW_, static_cast<int>(std::floor(right)) - 1) - out.x;
+        out.h = std::min(outH_, static_cast<int>(std::floor(bottom)) - 1) - out.y;
         if (out.w >= kLeastHiding && out.h >= kLeastHiding) opaqueAbove_.push_back(out);
     }
 }
@@ -582,10 +621,10 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m, size_t hi
     // Triangles over a part of a filtered picture would interpolate its
     // texture points otherwise than over the whole, a level off here and
     // there: they cover the whole.
-    // Elsewhere the GPU is kept off the picture's transparent margins by
-    // clipping: the same triangles, so the very same pixels where it draws.
+    // Elsewhere both renderers are kept off the picture's transparent margins
+    // by clipping: the same triangles, so the very same pixels where they draw.
     SDL_Rect clip;
-    const bool clipped = !software_ && clipToVisible(cover, m, w, h, clip);
+    const bool clipped = clipToVisible(cover, m, w, h, clip);
     if (clipped) {
         batch_.flush();
         SDL_RenderSetClipRect(renderer_, &clip);

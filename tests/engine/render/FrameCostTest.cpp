@@ -68,7 +68,17 @@ class FrameCostTest : public RenderTest {
         drawing_->setCountingPixels(true);
         return true;
     }
+    // Where a sprite stands and how it is drawn.
+    struct Place {
+        float x, y;
+        bool flipX, flipY;
+        float scaleX, scaleY;
+        const char* file;
+        float rotation = 0;
+    };
+    double samePixelsForFewer(std::initializer_list<Place> places);
     double samePixelsForFewer();
+    double turnedSamePixelsForFewer();
     // Hidden sprites: held, never drawn, so only uploading ahead uploads them.
     Scene* heldScene(std::initializer_list<const char*> files) {
         Scene* s = Scene::create();
@@ -151,12 +161,11 @@ TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
     EXPECT_FALSE(engine::coverOf(nullptr).known);
 }
 
-// A picture with wide transparent margins and soft edges, and an opaque
-// one, unturned at a pixel a texel, mirrored every way, scaled, partly off
-// the output, over a layer and over each other; then the same scene drawn
-// with nothing known of what the pictures cover: the very same pixels. Gives
-// how many fewer were drawn.
-double FrameCostTest::samePixelsForFewer() {
+// Sprites over a layer, of a picture with wide transparent margins and soft
+// edges and of an opaque one; then the same scene drawn with nothing known of
+// what the pictures cover: the very same pixels. Gives how many fewer were
+// drawn.
+double FrameCostTest::samePixelsForFewer(std::initializer_list<Place> places) {
     writeImage("margins.png", 90, 60, [](int x, int y) {
         bool inside = x >= 20 && x < 70 && y >= 15 && y < 45;
         bool edge = inside && (x == 20 || x == 69 || y == 15 || y == 44);
@@ -164,23 +173,12 @@ double FrameCostTest::samePixelsForFewer() {
                    ? rgb(static_cast<Uint8>(x * 3), 90, static_cast<Uint8>(y * 4), edge ? 120 : 255)
                    : rgb(0, 0, 0, 0);
     });
-    auto play = [this] {
+    auto play = [this, places] {
         Scene* s = Scene::create();
         s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
-        struct Place {
-            float x, y;
-            bool flipX, flipY;
-            float scaleX, scaleY;
-            const char* file;
-        };
-        for (const Place& p : {Place{200, 300, false, false, 1, 1, "margins.png"},
-                               Place{330.5f, 300, true, false, 1, 1, "margins.png"},
-                               Place{460, 300, false, true, 1, 1, "margins.png"},
-                               Place{590, 300, false, false, -1, -1, "margins.png"},
-                               Place{620, 320, false, false, 1, 1, "quadrants.png"},
-                               Place{20, 300, false, false, 1, 1, "margins.png"},
-                               Place{300, 500, false, false, 1.5f, 1, "margins.png"}}) {
+        for (const Place& p : places) {
             Sprite* sprite = Sprite::create(p.file);
+            sprite->setRotation(p.rotation);
             sprite->setPosition(p.x, p.y);
             sprite->setFlippedX(p.flipX);
             sprite->setFlippedY(p.flipY);
@@ -207,6 +205,18 @@ double FrameCostTest::samePixelsForFewer() {
     return unknown.second - known.second;
 }
 
+// Unturned at a pixel a texel, mirrored every way, scaled, partly off the
+// output and over each other.
+double FrameCostTest::samePixelsForFewer() {
+    return samePixelsForFewer({Place{200, 300, false, false, 1, 1, "margins.png"},
+                               Place{330.5f, 300, true, false, 1, 1, "margins.png"},
+                               Place{460, 300, false, true, 1, 1, "margins.png"},
+                               Place{590, 300, false, false, -1, -1, "margins.png"},
+                               Place{620, 320, false, false, 1, 1, "quadrants.png"},
+                               Place{20, 300, false, false, 1, 1, "margins.png"},
+                               Place{300, 500, false, false, 1.5f, 1, "margins.png"}});
+}
+
 TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerInSoftware) {
     // Only the unmirrored copy a pixel a texel is drawn as its 52x32 middle
     // (the visible 50x30 and a texel round it) instead of 90x60.
@@ -218,6 +228,25 @@ TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerOnGles2
     // Every margins picture is clipped to its visible part and a pixel or
     // two round it (whole pixels): each of the six saves well over 3000.
     EXPECT_GT(samePixelsForFewer(), 6 * 3000);
+}
+
+// A turned picture is clipped to its visible part; one at a pixel a texel is
+// left out where a turned opaque picture drawn later lies over it whole.
+double FrameCostTest::turnedSamePixelsForFewer() {
+    return samePixelsForFewer({Place{200, 300, false, false, 1, 1, "margins.png", 25},
+                               Place{500, 300, false, false, 1, 1, "margins.png"},
+                               Place{500, 300, true, false, 2, 2, "quadrants.png", 10}});
+}
+
+// The hidden 90x60 is not drawn at all, and the turned one's clip saves well
+// over 3000 on either renderer.
+TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemInSoftware) {
+    EXPECT_GT(turnedSamePixelsForFewer(), 90 * 60 + 3000);
+}
+
+TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemOnGles2) {
+    if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
+    EXPECT_GT(turnedSamePixelsForFewer(), 90 * 60 + 3000);
 }
 
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
