@@ -431,27 +431,43 @@ void SdlRenderer::addOpaqueRects(Sprite* sprite, const AffineTransform& m) {
     }
 }
 
+namespace {
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
 void SdlRenderer::piecesShowing(const SDL_Rect& part, size_t hiddenBy) {
     pieces_.clear();
     pieces_.push_back(part);
-    for (size_t o = 0; o < hiddenBy && pieces_.size() < kMostPieces; ++o) {
-        const SDL_Rect& over = opaqueAbove_[o];
-        if (!SDL_HasIntersection(&over, &part)) continue;
+    // The largest covers first: when the pieces run out, what is left out
+    // is what saves the most.
+    covers_.clear();
+    for (size_t o = 0; o < hiddenBy; ++o) {
+        if (overlap(opaqueAbove_[o], part)) covers_.push_back(opaqueAbove_[o]);
+    }
+    std::sort(covers_.begin(), covers_.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+        return static_cast<long>(a.w) * a.h > static_cast<long>(b.w) * b.h;
+    });
+    for (const SDL_Rect& over : covers_) {
+        if (pieces_.size() >= kMostPieces) break;
         for (size_t k = 0; k < pieces_.size();) {
             const SDL_Rect p = pieces_[k];
-            SDL_Rect both;
-            if (!SDL_IntersectRect(&p, &over, &both)) {
+            if (!overlap(p, over)) {
                 ++k;
                 continue;
             }
+            const int x0 = std::max(p.x, over.x), x1 = std::min(p.x + p.w, over.x + over.w);
+            const int y0 = std::max(p.y, over.y), y1 = std::min(p.y + p.h, over.y + over.h);
             // What of the piece lies above, below, left and right of the cover.
             pieces_[k] = pieces_.back();
             pieces_.pop_back();
-            const SDL_Rect around[4] = {
-                {p.x, p.y, p.w, both.y - p.y},
-                {p.x, both.y + both.h, p.w, p.y + p.h - both.y - both.h},
-                {p.x, both.y, both.x - p.x, both.h},
-                {both.x + both.w, both.y, p.x + p.w - both.x - both.w, both.h}};
+            const SDL_Rect around[4] = {{p.x, p.y, p.w, y0 - p.y},
+                                        {p.x, y1, p.w, p.y + p.h - y1},
+                                        {p.x, y0, x0 - p.x, y1 - y0},
+                                        {x1, y0, p.x + p.w - x1, y1 - y0}};
             for (const SDL_Rect& a : around) {
                 if (a.w > 0 && a.h > 0) pieces_.push_back(a);
             }

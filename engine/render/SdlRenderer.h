@@ -187,6 +187,7 @@ class SdlRenderer : public FrameRenderer {
     std::vector<DrawItem> items_;
     std::vector<SDL_Rect> opaqueAbove_;
     std::vector<SDL_Rect> pieces_;
+    std::vector<SDL_Rect> covers_;  // of opaqueAbove_, over the part being cut
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };
