@@ -161,6 +161,46 @@ TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
     EXPECT_FALSE(engine::coverOf(nullptr).known);
 }
 
+// An opaque block off the grid of cells and a soft one: the shown cells
+// hold every pixel that is not clear and leave the rest out, the opaque
+// rectangles hold only opaque pixels and take the block's whole cells.
+TEST(PictureCoverTest, TheLoaderMarksTheCellsThatShowAndTheLargestOpaqueRectangles) {
+    engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_ABGR8888));
+    auto alphaAt = [](int x, int y) {
+        if (x >= 5 && x < 60 && y >= 8 && y < 40) return 255;
+        if (x >= 72 && x < 88 && y >= 48 && y < 56) return 100;
+        return 0;
+    };
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                SDL_MapRGBA(s->format, 10, 20, 30, static_cast<Uint8>(alphaAt(x, y)));
+        }
+    }
+    const engine::PictureCover cover = engine::coverOf(s.get());
+    auto inside = [](const engine::PictureRect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    };
+    ASSERT_FALSE(cover.shown.empty());
+    long shownArea = 0;
+    for (const engine::PictureRect& r : cover.shown) shownArea += static_cast<long>(r.w) * r.h;
+    EXPECT_LT(shownArea, static_cast<long>(cover.w) * cover.h * 9 / 10);
+    ASSERT_FALSE(cover.solid.empty());
+    EXPECT_EQ(cover.solid[0].x, 8);
+    EXPECT_EQ(cover.solid[0].y, 8);
+    EXPECT_EQ(cover.solid[0].w, 48);
+    EXPECT_EQ(cover.solid[0].h, 32);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            bool shown = false, solid = false;
+            for (const engine::PictureRect& r : cover.shown) shown = shown || inside(r, x, y);
+            for (const engine::PictureRect& r : cover.solid) solid = solid || inside(r, x, y);
+            EXPECT_TRUE(shown || alphaAt(x, y) == 0) << x << "," << y;
+            EXPECT_TRUE(!solid || alphaAt(x, y) == 255) << x << "," << y;
+        }
+    }
+}
+
 // Sprites over a layer, of a picture with wide transparent margins and soft
 // edges and of an opaque one; then the same scene drawn with nothing known of
 // what the pictures cover: the very same pixels. Gives how many fewer were
