@@ -8,11 +8,11 @@
 #include <map>
 #include <set>
 
-#include "tests/platform/HeadlessGame.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/render/Screenshot.h"
 #include "platform/runtime/Runtime.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
 
