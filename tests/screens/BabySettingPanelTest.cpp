@@ -7,6 +7,7 @@
 #include "screens/Baby_setting_panel.h"
 #include "screens/MainScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -17,10 +18,6 @@ namespace {
 // The stack on the canvas: the panel stays at (0, 0) in the title screen.
 constexpr Vec2 kGear{920, 680};
 constexpr double kFrame = 1.0 / 60;
-
-MATCHER_P(Near, point, "") {
-    return std::fabs(arg.x - point.x) < 0.01f && std::fabs(arg.y - point.y) < 0.01f;
-}
 
 class BabyPanelTest : public ScreenFixture {
   protected:

@@ -5,6 +5,7 @@
 #include "screens/LevelScreen.h"
 #include "screens/MainScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Vec2;
@@ -66,10 +67,6 @@ class PanelTest : public ScreenFixture {
     TouchProbe* probe = nullptr;
     Setting_Playarea* panel = nullptr;
 };
-
-MATCHER_P(Near, point, "") {
-    return std::fabs(arg.x - point.x) < 0.01f && std::fabs(arg.y - point.y) < 0.01f;
-}
 
 TEST_F(PanelTest, BuildsAClosedStackWithTheGearOnTop) {
     showPanel(4);

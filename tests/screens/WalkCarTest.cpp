@@ -5,6 +5,7 @@
 #include "screens/Dress_up.h"
 #include "screens/MainScreen.h"
 #include "screens/Walk_car.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -28,12 +29,6 @@ class WalkCarTest : public ScreenFixture {
         return Harness::find<MainScreen>(shown) != nullptr;
     }
 };
-
-void expectAt(engine::Node* node, Vec2 at) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_FLOAT_EQ(node->getPositionX(), at.x);
-    EXPECT_FLOAT_EQ(node->getPositionY(), at.y);
-}
 
 TEST_F(WalkCarTest, BuildsTheChosenDustyCarLeftOfTheCanvas) {
     struct Car {
