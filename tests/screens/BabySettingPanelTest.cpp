@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "GearPanelChecks.h"
 #include "screens/Baby_setting_panel.h"
 #include "screens/MainScreen.h"
 #include "screens/Setting_Playarea.h"
@@ -57,19 +58,11 @@ class BabyPanelTest : public ScreenFixture {
 TEST_F(BabyPanelTest, BuildsAClosedStackAtFullScaleWithTheGearOnTop) {
     open();
     ASSERT_NE(panel, nullptr);
-    const std::pair<int, const char*> buttons[] = {{1, "Setting_Setting.png"},
-                                                   {2, "Setting_Rate-Us.png"},
-                                                   {3, "Setting_Sound-On.png"},
-                                                   {4, "Setting_More.png"},
-                                                   {5, "Setting_Share.png"}};
-    for (const auto& [tag, image] : buttons) {
-        SCOPED_TRACE(tag);
-        EXPECT_EQ(panel->button(tag)->getTag(), tag);
-        EXPECT_EQ(panel->button(tag)->getNormalImage(), image);
-        EXPECT_EQ(panel->button(tag)->getSelectedImage(), image);
-        EXPECT_EQ(panel->button(tag)->getScale(), 1.0f);
-        EXPECT_EQ(menuAt(tag), kGear);
-        EXPECT_EQ(panel->menu(tag)->getLocalZOrder(), 100);
+    expectButtons(panel, {"Setting_Setting.png", "Setting_Rate-Us.png", "Setting_Sound-On.png",
+                          "Setting_More.png", "Setting_Share.png"});
+    for (int tag = 1; tag <= 5; ++tag) {
+        EXPECT_EQ(panel->button(tag)->getScale(), 1.0f) << tag;
+        EXPECT_EQ(menuAt(tag), kGear) << tag;
     }
     EXPECT_THAT(missingImages(), testing::IsEmpty());
     tap(kGear);
@@ -174,10 +167,7 @@ TEST_F(BabyPanelTest, SoundOffHereIsSeenByTheLaterPanels) {
     openDown();
     tap(openAt(3));
     EXPECT_FALSE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(panel->button(3)->getSelectedImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSoundOff(panel, audio());
     advance(0.3 - kFrame);
     EXPECT_NEAR(panel->button(3)->getScale(), 0.5f, 0.02f);
 
@@ -188,9 +178,7 @@ TEST_F(BabyPanelTest, SoundOffHereIsSeenByTheLaterPanels) {
     scene->addChild(other);
     run(scene);
     step();
-    EXPECT_EQ(other->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSoundOff(other, audio());
     // So is the next title screen's own.
     open();
     EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "GearPanelChecks.h"
 #include "engine/core/Event.h"
 #include "screens/Dress_up.h"
 #include "screens/LevelScreen.h"
@@ -71,19 +72,9 @@ class PanelTest : public ScreenFixture {
 TEST_F(PanelTest, BuildsAClosedStackWithTheGearOnTop) {
     showPanel(4);
     EXPECT_EQ(setting_panel_open_mode, 4);
-    const std::pair<int, const char*> buttons[] = {{1, "Setting_Setting.png"},
-                                                   {2, "Setting_Menu.png"},
-                                                   {3, "Setting_Sound-On.png"},
-                                                   {4, "Setting_More.png"},
-                                                   {5, "Setting_Share.png"}};
-    for (const auto& [tag, image] : buttons) {
-        SCOPED_TRACE(tag);
-        EXPECT_EQ(panel->button(tag)->getTag(), tag);
-        EXPECT_EQ(panel->button(tag)->getNormalImage(), image);
-        EXPECT_EQ(panel->button(tag)->getSelectedImage(), image);
-        EXPECT_THAT(menuAt(tag), Near(Vec2(100, 100)));
-        EXPECT_EQ(panel->menu(tag)->getLocalZOrder(), 100);
-    }
+    expectButtons(panel, {"Setting_Setting.png", "Setting_Menu.png", "Setting_Sound-On.png",
+                          "Setting_More.png", "Setting_Share.png"});
+    for (int tag = 1; tag <= 5; ++tag) EXPECT_THAT(menuAt(tag), Near(Vec2(100, 100))) << tag;
     EXPECT_THAT(missingImages(), testing::IsEmpty());
     // The gear, made last, is what a tap on the stack reaches.
     tap(kGear);
@@ -174,18 +165,13 @@ TEST_F(PanelTest, SoundOffIsSharedWithTheNextPanel) {
     openLeft();
     tap(openAt(3));
     EXPECT_FALSE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(panel->button(3)->getSelectedImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSoundOff(panel, audio());
 
     // Some other screen turned the volumes up; the next panel puts them back to off.
     audio().setEffectsVolume(1.0f);
     audio().setBackgroundMusicVolume(1.0f);
     showPanel(4);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSoundOff(panel, audio());
 }
 
 TEST_F(PanelTest, ANewPanelWithSoundOnSetsTheVolumes) {
