@@ -31,3 +31,13 @@ inline void expectSoundOff(const GearPanel* panel, engine::RecordingAudio& audio
     EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
     EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
 }
+
+// Sound on as a panel turns it on: the on picture, effects at full volume and
+// the music at its quiet 0.3.
+inline void expectSoundOn(const GearPanel* panel, engine::RecordingAudio& audio) {
+    const engine::MenuItemImage* sound = panel->button(GearPanel::kSound);
+    EXPECT_EQ(sound->getNormalImage(), "Setting_Sound-On.png");
+    EXPECT_EQ(sound->getSelectedImage(), "Setting_Sound-On.png");
+    EXPECT_EQ(audio.getEffectsVolume(), 1.0f);
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.3f);
+}

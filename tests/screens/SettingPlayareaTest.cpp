@@ -192,9 +192,7 @@ TEST_F(PanelTest, TurningSoundOnSoundsTheTapOnce) {
 
     tap(openAt(3));
     EXPECT_TRUE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-On.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 1.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.3f);
+    expectSoundOn(panel, audio());
     // The tap itself still at volume 0, then once more, audibly.
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 3);
     EXPECT_EQ(audio().audibleEffectCount("Tap.mp3"), 1);
