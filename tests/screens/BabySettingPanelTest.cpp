@@ -167,7 +167,7 @@ TEST_F(BabyPanelTest, SoundOffHereIsSeenByTheLaterPanels) {
     openDown();
     tap(openAt(3));
     EXPECT_FALSE(Music);
-    expectSoundOff(panel, audio());
+    expectSound(panel, audio(), Sound::OFF);
     advance(0.3 - kFrame);
     EXPECT_NEAR(panel->button(3)->getScale(), 0.5f, 0.02f);
 
@@ -178,7 +178,7 @@ TEST_F(BabyPanelTest, SoundOffHereIsSeenByTheLaterPanels) {
     scene->addChild(other);
     run(scene);
     step();
-    expectSoundOff(other, audio());
+    expectSound(other, audio(), Sound::OFF);
     // So is the next title screen's own.
     open();
     EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
@@ -190,7 +190,7 @@ TEST_F(BabyPanelTest, TurningSoundOnSoundsTheTapOnceAndSetsTheVolumes) {
     audio().clear();
     tap(openAt(3));
     EXPECT_TRUE(Music);
-    expectSoundOn(panel, audio());
+    expectSound(panel, audio(), Sound::ON);
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 2);
     EXPECT_EQ(audio().audibleEffectCount("Tap.mp3"), 1);
 }

@@ -22,22 +22,16 @@ inline void expectButtons(const GearPanel* panel, const std::array<const char*, 
     }
 }
 
-// Sound off as a panel shows it and leaves it: the sound button's off picture,
-// both volumes at 0.
-inline void expectSoundOff(const GearPanel* panel, engine::RecordingAudio& audio) {
-    const engine::MenuItemImage* sound = panel->button(GearPanel::kSound);
-    EXPECT_EQ(sound->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(sound->getSelectedImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio.getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.0f);
-}
+enum class Sound { OFF, ON };
 
-// Sound on as a panel turns it on: the on picture, effects at full volume and
-// the music at its quiet 0.3.
-inline void expectSoundOn(const GearPanel* panel, engine::RecordingAudio& audio) {
-    const engine::MenuItemImage* sound = panel->button(GearPanel::kSound);
-    EXPECT_EQ(sound->getNormalImage(), "Setting_Sound-On.png");
-    EXPECT_EQ(sound->getSelectedImage(), "Setting_Sound-On.png");
-    EXPECT_EQ(audio.getEffectsVolume(), 1.0f);
-    EXPECT_EQ(audio.getBackgroundMusicVolume(), 0.3f);
+// The sound as a panel shows it and leaves it: the sound button's picture, and
+// the volumes (off: both 0; on: effects at full volume, the music at its quiet 0.3).
+inline void expectSound(const GearPanel* panel, engine::RecordingAudio& audio, Sound sound) {
+    const bool on = sound == Sound::ON;
+    const char* image = on ? "Setting_Sound-On.png" : "Setting_Sound-Off.png";
+    const engine::MenuItemImage* button = panel->button(GearPanel::kSound);
+    EXPECT_EQ(button->getNormalImage(), image);
+    EXPECT_EQ(button->getSelectedImage(), image);
+    EXPECT_EQ(audio.getEffectsVolume(), on ? 1.0f : 0.0f);
+    EXPECT_EQ(audio.getBackgroundMusicVolume(), on ? 0.3f : 0.0f);
 }

@@ -165,13 +165,13 @@ TEST_F(PanelTest, SoundOffIsSharedWithTheNextPanel) {
     openLeft();
     tap(openAt(3));
     EXPECT_FALSE(Music);
-    expectSoundOff(panel, audio());
+    expectSound(panel, audio(), Sound::OFF);
 
     // Some other screen turned the volumes up; the next panel puts them back to off.
     audio().setEffectsVolume(1.0f);
     audio().setBackgroundMusicVolume(1.0f);
     showPanel(4);
-    expectSoundOff(panel, audio());
+    expectSound(panel, audio(), Sound::OFF);
 }
 
 TEST_F(PanelTest, ANewPanelWithSoundOnSetsTheVolumes) {
@@ -192,7 +192,7 @@ TEST_F(PanelTest, TurningSoundOnSoundsTheTapOnce) {
 
     tap(openAt(3));
     EXPECT_TRUE(Music);
-    expectSoundOn(panel, audio());
+    expectSound(panel, audio(), Sound::ON);
     // The tap itself still at volume 0, then once more, audibly.
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 3);
     EXPECT_EQ(audio().audibleEffectCount("Tap.mp3"), 1);
