@@ -2,7 +2,6 @@
 // screenshots, and replays that give the same frames every time.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,52 +13,19 @@
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
 #include "platform/desktop/FirstSceneFiles.h"
+#include "tests/platform/DesktopGameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// SDL's offscreen and X11 drivers load Mesa's EGL/GL, which frees nothing
-// before SDL unloads it at exit; the leak checker could then only name
-// unloaded modules. The game's own leaks are checked by the in-process tests.
-const std::string kChildSanitizer = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
-
-class DesktopRunTest : public ::testing::Test {
+// Runs pass --headless themselves: some run in a window.
+class DesktopRunTest : public DesktopGameRun {
   protected:
-    void SetUp() override {
-        binary_ = std::string(PINWHEEL_BINARY_DIR) + "/pinwheel";
-        // The test binary depends on the game, so a missing game is a broken build.
-        ASSERT_TRUE(fs::exists(binary_)) << "the desktop game is not built: " << binary_;
-        folder_ = fs::temp_directory_path() /
-                  ("pinwheel-desktop-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+    // The game with `arguments`, its store in the test's folder; its exit code.
+    int run(const std::string& arguments, const std::string& store = "store.db") const {
+        return launch("", "--store '" + path(store) + "' " + arguments);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
-    }
-
-    // Runs the game without a display, its data folder and store in the
-    // test's folder; returns the exit code.
-    int run(const std::string& arguments, const std::string& store = "store.db") {
-        std::string command = kChildSanitizer +
-                              "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
-                              (folder_ / "data").string() + "' '" + binary_ + "' --store '" +
-                              (folder_ / store).string() + "' " + arguments + " > '" +
-                              (folder_ / "out.txt").string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string output() const {
-        std::ifstream in(folder_ / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    std::string binary_;
-    fs::path folder_;
 };
 
 TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
@@ -189,12 +155,10 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
 // car 2 unlocked by an advertisement and chosen; the player's own saved
 // progress in the data folder is not touched.
 TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProgressAlone) {
-    std::string command = kChildSanitizer +
-                          "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
-                          (folder_ / "data").string() + "' '" + binary_ +
-                          "' --headless --demo --draw-only-screenshots --screenshot-dir '" +
-                          path("shots") + "' > '" + path("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << output();
+    ASSERT_EQ(launch("", "--headless --demo --draw-only-screenshots --screenshot-dir '" +
+                             path("shots") + "'"),
+              0)
+        << output();
     EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
     auto load = [&](const char* name) {
         engine::SurfacePtr png(IMG_Load(path(std::string("shots/") + name).c_str()));
