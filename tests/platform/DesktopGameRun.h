@@ -62,6 +62,13 @@ class DesktopGameRun : public ::testing::Test {
     std::filesystem::path folder_;
 };
 
+// How often `part` stands in `text`.
+inline size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 // The screenshots an input script takes, in its order.
 inline std::vector<std::string> shotsOf(const std::string& script) {
     std::vector<InputEvent> events;

@@ -9,12 +9,6 @@ namespace {
 
 class DesktopSoundTest : public DesktopGameRun {};
 
-int occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // Without a sound card ALSA wrote eight lines of its own to the terminal at
 // every start. A device name that does not exist fails the same way anywhere.
 TEST_F(DesktopSoundTest, WithoutASoundDeviceTheTerminalGetsOneLineAndTheLogGetsAlsasOwn) {
@@ -30,11 +24,11 @@ TEST_F(DesktopSoundTest, WithoutASoundDeviceTheTerminalGetsOneLineAndTheLogGetsA
         unsetenv("SDL_AUDIODRIVER");
 
     ASSERT_EQ(code, 0) << output();
-    EXPECT_EQ(occurrences(output(), "no sound device: playing silently"), 1) << output();
+    EXPECT_EQ(occurrences(output(), "no sound device: playing silently"), 1u) << output();
     EXPECT_EQ(output().find("ALSA lib"), std::string::npos) << output();
     std::ifstream in(path("data/pinwheel/carwash/pinwheel.log"));
     const std::string log(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(occurrences(log, "\nno sound device: playing silently\n"), 1) << log;
+    EXPECT_EQ(occurrences(log, "\nno sound device: playing silently\n"), 1u) << log;
 #if defined(PINWHEEL_HAVE_ALSA)
     EXPECT_NE(log.find("audio: ALSA "), std::string::npos) << log;
 #endif

@@ -30,12 +30,6 @@ class StartupErrorsTest : public DesktopGameRun {
     }
 };
 
-size_t occurrences(const std::string& text, const std::string& word) {
-    size_t n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-    return n;
-}
-
 TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     fs::create_directories(path("empty"));
     fs::create_directories(path("other"));

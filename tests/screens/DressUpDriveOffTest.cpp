@@ -5,6 +5,7 @@
 #include "DressUpFixture.h"
 #include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 
 using engine::Harness;
 using engine::TransitionKind;
@@ -31,12 +32,6 @@ class DressUpDriveOffTest : public DressUpTest {
     }
     bool levelShown() const { return Harness::find<LevelScreen>(scene()) != nullptr; }
 };
-
-void expectNear(engine::Node* node, Vec2 at, float tolerance) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_NEAR(node->getPositionX(), at.x, tolerance);
-    EXPECT_NEAR(node->getPositionY(), at.y, tolerance);
-}
 
 TEST_F(DressUpDriveOffTest, EachCarDrivesAcrossTheRoadIn10Seconds) {
     for (int car = 1; car <= 8; ++car) {

@@ -9,6 +9,7 @@
 #include "engine/http/HttpClient.h"
 #include "screens/Loading_Screen.h"
 #include "screens/MainScreen.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -79,12 +80,6 @@ class LoadingScreenTest : public ScreenFixture {
     FakeHttp* http_ = nullptr;
     double shown_ = 0;
 };
-
-void expectNear(engine::Node* node, Vec2 at, float within = 0.5f) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_NEAR(node->getPositionX(), at.x, within);
-    EXPECT_NEAR(node->getPositionY(), at.y, within);
-}
 
 TEST_F(LoadingScreenTest, BuildsTheLandscapeOnTheCanvasInDrawingOrder) {
     Loading_Screen* screen = show(0);

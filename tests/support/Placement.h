@@ -16,6 +16,13 @@ inline void expectAt(const engine::Node* node, engine::Vec2 at) {
     EXPECT_FLOAT_EQ(node->getPositionY(), at.y);
 }
 
+// The node is there and its position is within `within` of `at` on each axis.
+inline void expectNear(const engine::Node* node, engine::Vec2 at, float within) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_NEAR(node->getPositionX(), at.x, within);
+    EXPECT_NEAR(node->getPositionY(), at.y, within);
+}
+
 // A point within a hundredth of a point of `point`: where a move has ended.
 MATCHER_P(Near, point, "") {
     return std::fabs(arg.x - point.x) < 0.01f && std::fabs(arg.y - point.y) < 0.01f;

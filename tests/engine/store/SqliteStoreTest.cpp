@@ -23,12 +23,6 @@ bool anyLineContains(const engine::LogCapture& capture, const std::string& part)
     return false;
 }
 
-int linesContaining(const engine::LogCapture& capture, const std::string& part) {
-    int n = 0;
-    for (const auto& line : capture.lines()) n += line.find(part) != std::string::npos;
-    return n;
-}
-
 // Root ignores file permissions, so the body runs in a child that has given
 // root up; its gtest failures show in its output and in its exit status.
 void runWithoutPrivileges(const std::function<void()>& body) {

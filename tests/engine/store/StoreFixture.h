@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "engine/base/Log.h"
+
 // A fresh folder under /tmp for each test, removed afterwards.
 class TempFolder : public ::testing::Test {
   protected:
@@ -33,3 +35,10 @@ class TempFolder : public ::testing::Test {
 
     std::string dir_;
 };
+
+// How many of the captured lines contain `part`.
+inline int linesContaining(const engine::LogCapture& capture, const std::string& part) {
+    int n = 0;
+    for (const auto& line : capture.lines()) n += line.find(part) != std::string::npos;
+    return n;
+}
