@@ -19,10 +19,9 @@ std::string thumbnail(int category, int n) {
 
 class DressUpDecorationTest : public DressUpTest {
   protected:
-    // The car washed and its category buttons grown in.
+    // The car washed and its category buttons grown in, the wash's sounds forgotten.
     Dress_up* washed(int car) {
-        Dress_up* screen = open(car);
-        washAndSettle(car);
+        Dress_up* screen = DressUpTest::washed(car);
         audio().clear();
         return screen;
     }

@@ -15,11 +15,6 @@ namespace {
 
 class DressUpDriveOffTest : public DressUpTest {
   protected:
-    Dress_up* washed(int car) {
-        Dress_up* screen = open(car);
-        washAndSettle(car);
-        return screen;
-    }
     void pick(Dress_up* screen, int category, int n) {
         tap(screen->toolButton(category)->getPosition());
         tap(onScreen(screen->itemButton(category, n)));

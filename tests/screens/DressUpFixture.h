@@ -80,6 +80,12 @@ class DressUpTest : public ScreenFixture {
         washAll(car);
         advance(4.5);
     }
+    // The car's play area, the car washed and the category buttons grown in.
+    Dress_up* washed(int car) {
+        Dress_up* screen = open(car);
+        washAndSettle(car);
+        return screen;
+    }
 
     // The touch point that hits a node's centre.
     static engine::Vec2 centre(engine::Node* node) { return node->getPosition(); }
