@@ -89,8 +89,4 @@ class DressUpTest : public ScreenFixture {
 
     // The touch point that hits a node's centre.
     static engine::Vec2 centre(engine::Node* node) { return node->getPosition(); }
-    // Where a menu's item is drawn in design coordinates.
-    static engine::Vec2 onScreen(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
 };

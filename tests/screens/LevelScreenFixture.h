@@ -31,10 +31,6 @@ class LevelScreenTest : public ScreenFixture {
     bool mainScreenShown() const { return engine::Harness::find<MainScreen>(scene()) != nullptr; }
     Walk_car* driveIn() const { return engine::Harness::find<Walk_car>(scene()); }
 
-    // Where a node is on the canvas now.
-    static engine::Vec2 onScreen(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
     void tapNext() { tap(level()->nextArrow()->getPosition()); }
     void tapPrevious() { tap(level()->previousArrow()->getPosition()); }
     // Turns the strip to the page with the arrows and lets the slides settle.

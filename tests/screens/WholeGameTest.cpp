@@ -65,9 +65,6 @@ class WholeGameTest : public DressUpTest {
     T* shown() const {
         return Harness::find<T>(scene());
     }
-    static Vec2 onScreen(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
     void turnTo(int page) {
         for (int i = 0; i < LevelScreen::kPages && shown<LevelScreen>()->pageIndex() < page; ++i)
             tap(shown<LevelScreen>()->nextArrow()->getPosition());

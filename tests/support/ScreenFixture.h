@@ -137,6 +137,10 @@ class ScreenFixture : public ::testing::Test {
         for (size_t i = 1; i < path.size(); ++i) watch([&] { harness_->touchMove(path[i]); });
         watch([&] { harness_->touchUp(path.back()); });
     }
+    // Where a node is drawn on the canvas now: a menu's item, a node in a moved layer.
+    static engine::Vec2 onScreen(engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
     void keyRelease(engine::KeyCode code = engine::KeyCode::KEY_BACK) {
         watch([&] { harness_->keyRelease(code); });
     }
