@@ -28,10 +28,6 @@ class DressUpDecorationTest : public DressUpTest {
     void openCategory(Dress_up* screen, int category) {
         tap(screen->toolButton(category)->getPosition());
     }
-    void pick(Dress_up* screen, int category, int n) {
-        openCategory(screen, category);
-        tap(onScreen(screen->itemButton(category, n)));
-    }
     static Vec2 rowSlot(int n) { return {70.0f + 100.0f * static_cast<float>(n - 1), 80.0f}; }
 };
 

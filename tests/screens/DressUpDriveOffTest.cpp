@@ -15,10 +15,6 @@ namespace {
 
 class DressUpDriveOffTest : public DressUpTest {
   protected:
-    void pick(Dress_up* screen, int category, int n) {
-        tap(screen->toolButton(category)->getPosition());
-        tap(onScreen(screen->itemButton(category, n)));
-    }
     void next(Dress_up* screen) { tap(screen->nextButton()->getPosition()); }
     // The frame in which the drive-off starts (0.1 s after the tap).
     void untilDriveOff(Dress_up* screen) {

@@ -80,6 +80,11 @@ class DressUpTest : public ScreenFixture {
         washAll(car);
         advance(4.5);
     }
+    // Opens a decoration category and picks item `n` of its row.
+    void pick(Dress_up* screen, int category, int n) {
+        tap(screen->toolButton(category)->getPosition());
+        tap(onScreen(screen->itemButton(category, n)));
+    }
     // The car's play area, the car washed and the category buttons grown in.
     Dress_up* washed(int car) {
         Dress_up* screen = open(car);

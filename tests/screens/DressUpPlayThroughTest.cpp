@@ -16,9 +16,9 @@ namespace {
 
 class DressUpPlayThroughTest : public DressUpTest, public ::testing::WithParamInterface<int> {
   protected:
+    // A pick and the frame after it.
     void pick(Dress_up* screen, int category, int n) {
-        tap(screen->toolButton(category)->getPosition());
-        tap(onScreen(screen->itemButton(category, n)));
+        DressUpTest::pick(screen, category, n);
         step();
     }
 };

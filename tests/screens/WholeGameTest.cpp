@@ -134,10 +134,8 @@ TEST_F(WholeGameTest, FromLaunchToTheSecondCarAndBackAfterARestart) {
     // The whole wash, a tyre, a sticker and a paint, and the drive-off.
     washAndSettle(1);
     EXPECT_EQ(kv_->getIntegerForKey(keys::kCarLevel), 2);
-    for (auto [category, n] : {std::pair{1, 3}, std::pair{2, 5}, std::pair{3, 7}}) {
-        tap(bay->toolButton(category)->getPosition());
-        tap(onScreen(bay->itemButton(category, n)));
-    }
+    for (auto [category, n] : {std::pair{1, 3}, std::pair{2, 5}, std::pair{3, 7}})
+        pick(bay, category, n);
     EXPECT_EQ(bay->tyreLayer()->getTag(), 2);
     tap(bay->nextButton()->getPosition());
     advance(11.5);
