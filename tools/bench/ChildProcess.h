@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@
 extern char** environ;
 
 namespace bench {
+
+// The game a bench runs: the one built beside it, or another build that
+// PINWHEEL_GAME names.
+inline std::string gameToMeasure(const char* built) {
+    const char* other = std::getenv("PINWHEEL_GAME");
+    return other ? other : built;
+}
 
 struct ChildRun {
     bool started = false;

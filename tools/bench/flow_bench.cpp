@@ -48,8 +48,7 @@ struct Run {
 };
 
 std::string game() {
-    const char* other = std::getenv("PINWHEEL_GAME");
-    return other ? other : PINWHEEL_GAME;
+    return bench::gameToMeasure(PINWHEEL_GAME);
 }
 
 // Runs the game headless with the given renderer and arguments, in a data

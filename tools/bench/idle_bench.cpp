@@ -36,8 +36,7 @@ constexpr long kMeasured = 600;  // 10 s of idle title
 constexpr int kPairs = 3;
 
 std::string game() {
-    const char* other = std::getenv("PINWHEEL_GAME");
-    return other ? other : PINWHEEL_GAME;
+    return bench::gameToMeasure(PINWHEEL_GAME);
 }
 
 // Runs a child in the display to its end; its CPU seconds, or below 0.
