@@ -1,5 +1,4 @@
 // The desktop game on a machine whose sound device cannot be opened.
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -12,16 +11,7 @@ class DesktopSoundTest : public DesktopGameRun {};
 // Without a sound card ALSA wrote eight lines of its own to the terminal at
 // every start. A device name that does not exist fails the same way anywhere.
 TEST_F(DesktopSoundTest, WithoutASoundDeviceTheTerminalGetsOneLineAndTheLogGetsAlsasOwn) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string driver = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("AUDIODEV", "pinwheel_no_such_device", 1);
-    const int code = run("--seconds 0.2");
-    unsetenv("AUDIODEV");
-    if (before)
-        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    const int code = run("--seconds 0.2", "SDL_AUDIODRIVER=alsa AUDIODEV=pinwheel_no_such_device");
 
     ASSERT_EQ(code, 0) << output();
     EXPECT_EQ(occurrences(output(), "no sound device: playing silently"), 1u) << output();
