@@ -20,24 +20,18 @@ using engine::Transition;
 // The fixture's pictures, in bytes.
 constexpr size_t kQuadrants = 64 * 48 * 4, kDisc = 32 * 32 * 4, kArrow = 80 * 20 * 4;
 
-class FrameCostTest : public RenderTest {
+class FrameCostTest : public KeptRendererTest {
   protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        image_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888));
-        renderer_ = SDL_CreateSoftwareRenderer(image_.get());
-        ASSERT_NE(renderer_, nullptr);
-        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+        ASSERT_NO_FATAL_FAILURE(KeptRendererTest::SetUp());
         drawing_->setCountingPixels(true);
     }
     void TearDown() override {
-        drawing_.reset();
-        SDL_DestroyRenderer(renderer_);
+        KeptRendererTest::TearDown();
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
-        RenderTest::TearDown();
     }
     // Draws with GLES2 in an offscreen window instead; false where there is
     // none, and under the address sanitizer: Mesa's GL driver leaks a few
@@ -89,10 +83,7 @@ class FrameCostTest : public RenderTest {
         return drawing_->lastFrameStats();
     }
 
-    engine::SurfacePtr image_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<engine::SdlRenderer> drawing_;
 };
 
 // The pictures of a cache, with nothing known of what they cover: the
