@@ -47,6 +47,24 @@ void GameScreen::bindTouches(TouchCallbacks callbacks) {
                                                                                          this);
 }
 
+bool GameScreen::onTouchBegan(Touch* touch, Event*) {
+    touch_point = touchInScreen(touch);
+    return true;
+}
+
+void GameScreen::onTouchMoved(Touch* touch, Event*) {
+    touch_point = touchInScreen(touch);
+}
+
+void GameScreen::onTouchEnded(Touch* touch, Event*) {
+    touch_point = touchInScreen(touch);
+    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
+}
+
+void GameScreen::onTouchCancelled(Touch*, Event*) {
+    log("touch cancelled");
+}
+
 void GameScreen::TouchOn() {
     Director::getInstance()->getEventDispatcher().setEnabled(true);
 }

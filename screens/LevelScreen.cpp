@@ -255,19 +255,6 @@ void LevelScreen::tileTapped(int k) {
     GrownUpGate::ask(this, kPromotionTiles[k].link);
 }
 
-void LevelScreen::onTouchMoved(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-}
-
-void LevelScreen::onTouchEnded(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void LevelScreen::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
-}
-
 void LevelScreen::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();

@@ -141,15 +141,6 @@ void MainScreen::onTouchMoved(Touch* touch, Event*) {
     log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
 }
 
-void MainScreen::onTouchEnded(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void MainScreen::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
-}
-
 void MainScreen::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     log("You pressed back button");

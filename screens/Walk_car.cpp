@@ -90,21 +90,3 @@ void Walk_car::onKeyReleased(KeyCode code, Event*) {
     TouchOff();
     leaveBy(WayOut::DriveInBack);
 }
-
-bool Walk_car::onTouchBegan(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    return true;
-}
-
-void Walk_car::onTouchMoved(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-}
-
-void Walk_car::onTouchEnded(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void Walk_car::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
-}
