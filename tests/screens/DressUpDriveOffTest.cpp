@@ -109,8 +109,7 @@ TEST_F(DressUpDriveOffTest, TenSecondsAfterTheDriveOffTheSceneFadesOnceToCarSele
     advance(9.9);
     EXPECT_TRUE(sceneChanges().empty());
     advance(0.2);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     advance(2.0);
     EXPECT_TRUE(levelShown());
     EXPECT_EQ(sceneChanges().size(), 1u);
@@ -264,8 +263,7 @@ TEST_F(DressUpPanelTest, TheMenuButtonLeadsToCarSelectionWithARadialWipe) {
     advance(1.5);
     tap(buttonAt(Setting_Playarea::kMenu));
     advance(0.6);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::PROGRESS_RADIAL_CW);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::PROGRESS_RADIAL_CW));
     advance(1.5);
     EXPECT_TRUE(levelShown());
 }
@@ -279,8 +277,7 @@ TEST_F(DressUpPanelTest, BackKeyWhileTheMenuButtonIsPendingMakesOneChange) {
     tap(buttonAt(Setting_Playarea::kMenu));
     keyRelease();
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_TRUE(log().contains("replaceScene ignored: a scene change (fade) is already under way"));
     EXPECT_TRUE(levelShown());
 }

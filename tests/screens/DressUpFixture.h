@@ -28,9 +28,7 @@ class DressUpTest : public ScreenFixture {
     // Builds the play area of the car and lets its first frame run.
     Dress_up* open(int car) {
         car_level = car;
-        run(Dress_up::createScene());
-        step();
-        return bay();
+        return start<Dress_up>();
     }
     Dress_up* bay() const { return engine::Harness::find<Dress_up>(scene()); }
     static const dress_up_cars::Car& layout(int car) { return dress_up_cars::kCars[car - 1]; }

@@ -18,8 +18,7 @@ class FrontScreenshotTest : public ScreenFixture {
         ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
         device().setLanguage(engine::LanguageType::ENGLISH);
         device().setRandom(2);  // car 3
-        run(MainScreen::createScene());
-        step();
+        start<MainScreen>();
     }
 };
 

@@ -22,11 +22,7 @@ class LevelScreenTest : public ScreenFixture {
         store().clearJournal();
     }
     // Builds car selection and lets its first frame run.
-    LevelScreen* open() {
-        run(LevelScreen::createScene());
-        step();
-        return level();
-    }
+    LevelScreen* open() { return start<LevelScreen>(); }
     LevelScreen* level() const { return engine::Harness::find<LevelScreen>(scene()); }
     bool mainScreenShown() const { return engine::Harness::find<MainScreen>(scene()) != nullptr; }
     Walk_car* driveIn() const { return engine::Harness::find<Walk_car>(scene()); }

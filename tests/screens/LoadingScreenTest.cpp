@@ -235,8 +235,7 @@ TEST_F(LoadingScreenTest, FadesToTheTitleScreenOnceAtTenSeconds) {
     until(9.95);
     EXPECT_TRUE(sceneChanges().empty());
     until(10.05);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_NEAR(sceneChanges()[0].at - shown_, 10.0, 0.02);
     EXPECT_FALSE(director()->getEventDispatcher().isEnabled());
     EXPECT_NE(screen.get(), nullptr) << "the screen runs on under the fade";

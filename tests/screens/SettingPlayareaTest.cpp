@@ -237,8 +237,7 @@ TEST_F(PanelTest, TheMenuButtonWipesToANewLevelScreenAfterHalfASecond) {
     advance(0.4);
     EXPECT_TRUE(sceneChanges().empty());
     advance(0.2);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::PROGRESS_RADIAL_CW);
+    ASSERT_TRUE(oneSceneChange(engine::TransitionKind::PROGRESS_RADIAL_CW));
     advance(1.5);
     EXPECT_NE(engine::Harness::find<LevelScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
@@ -257,8 +256,7 @@ TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     advance(0.2);
     keyRelease();
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(engine::TransitionKind::FADE));
     EXPECT_NE(engine::Harness::find<MainScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
 }

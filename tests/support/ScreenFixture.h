@@ -118,6 +118,14 @@ class ScreenFixture : public ::testing::Test {
 
     // Makes the scene the running one; nothing is stepped.
     void run(engine::Scene* scene) { director()->runWithScene(scene); }
+    // Runs a new scene of screen S, lets its first frame run and returns the
+    // screen (null when it is not in the running scene).
+    template <class S>
+    S* start() {
+        run(S::createScene());
+        step();
+        return engine::Harness::find<S>(scene());
+    }
 
     // Frames and input through the harness, noting every scene change that
     // starts on the way in sceneChanges().
@@ -145,6 +153,17 @@ class ScreenFixture : public ::testing::Test {
         watch([&] { harness_->keyRelease(code); });
     }
     const std::vector<SceneChange>& sceneChanges() const { return changes_; }
+    // Exactly one scene change so far, and by the given transition; when not,
+    // says which changes there were.
+    ::testing::AssertionResult oneSceneChange(engine::TransitionKind kind) const {
+        if (changes_.size() == 1 && changes_[0].kind == kind) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "want one change by " << engine::transitionName(kind) << ", got "
+                << changes_.size() << ":";
+        for (const SceneChange& c : changes_)
+            failure << " " << engine::transitionName(c.kind) << " at " << c.at << " s";
+        return failure;
+    }
     // Log lines of images that could not be loaded (none when every name the
     // screens use is in the generated content).
     std::vector<std::string> missingImages() {
