@@ -17,9 +17,8 @@ namespace {
 class TouchProbe : public engine::Layer {
   public:
     static TouchProbe* create() {
-        auto* probe = new TouchProbe();
+        auto* probe = engine::make<TouchProbe>();
         probe->init();
-        probe->autorelease();
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->onTouchBegan = [probe](engine::Touch*, engine::Event*) {
             ++probe->touches;

@@ -12,11 +12,7 @@ namespace {
 
 class Ticker : public Node {
   public:
-    static Ticker* create() {
-        auto* t = new Ticker();
-        t->autorelease();
-        return t;
-    }
+    static Ticker* create() { return make<Ticker>(); }
     void a(float dt) { sum += dt; }
     void b(float dt) { sum += dt; }
     void c(float dt) { sum += dt; }

@@ -13,11 +13,7 @@ namespace {
 
 class Busy : public Node {
   public:
-    static Busy* create() {
-        auto* b = new Busy();
-        b->autorelease();
-        return b;
-    }
+    static Busy* create() { return make<Busy>(); }
     void tick(float) {}
 };
 

@@ -10,11 +10,7 @@ namespace {
 // Records when its callbacks fire, on the game clock.
 class Probe : public Node {
   public:
-    static Probe* create() {
-        auto* p = new Probe();
-        p->autorelease();
-        return p;
-    }
+    static Probe* create() { return make<Probe>(); }
     void ping(float) { pings.push_back(Director::getInstance()->getTotalTime()); }
     void tick(float) { ++ticks; }
     void addTimerFromTimer(float) {
