@@ -20,6 +20,7 @@
 #include "engine/image/TextureCache.h"
 #include "engine/store/KeyValueStore.h"
 #include "support/FakeDevice.h"
+#include "support/MemoryStoreInstalled.h"
 #include "support/RecordingHost.h"
 #include "support/StartGlobals.h"
 
@@ -66,9 +67,7 @@ class ScreenFixture : public ::testing::Test {
         harness_ = std::make_unique<engine::Harness>();
         changes_.clear();
 
-        auto store = std::make_unique<engine::MemoryStore>();
-        store_ = store.get();
-        engine::setStore(std::move(store));
+        store_ = installMemoryStore();
 
         auto audio = std::make_unique<engine::RecordingAudio>(
             [] { return engine::Director::getInstance()->getTotalTime(); });
