@@ -7,11 +7,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/InputScript.h"
+#include "support/FileText.h"
 
 // SDL's offscreen and X11 drivers load Mesa's EGL/GL, which frees nothing
 // before SDL unloads it at exit; the leak checker could then only name
@@ -52,11 +52,11 @@ class DesktopGameRun : public ::testing::Test {
         int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string output() const {
-        std::ifstream in(path("out.txt"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string output() const { return fileText(path("out.txt")); }
     std::string path(const std::string& name) const { return (folder_ / name).string(); }
+    // The game's log, where it keeps it in the data folder.
+    std::string logPath() const { return path("data/pinwheel/carwash/pinwheel.log"); }
+    std::string gameLog() const { return fileText(logPath()); }
 
     std::string binary_;
     std::filesystem::path folder_;

@@ -1,5 +1,4 @@
 // The desktop game on a machine whose sound device cannot be opened.
-#include <fstream>
 #include <string>
 
 #include "DesktopGameRun.h"
@@ -16,8 +15,7 @@ TEST_F(DesktopSoundTest, WithoutASoundDeviceTheTerminalGetsOneLineAndTheLogGetsA
     ASSERT_EQ(code, 0) << output();
     EXPECT_EQ(occurrences(output(), "no sound device: playing silently"), 1u) << output();
     EXPECT_EQ(output().find("ALSA lib"), std::string::npos) << output();
-    std::ifstream in(path("data/pinwheel/carwash/pinwheel.log"));
-    const std::string log(std::istreambuf_iterator<char>(in), {});
+    const std::string log = gameLog();
     EXPECT_EQ(occurrences(log, "\nno sound device: playing silently\n"), 1u) << log;
 #if defined(PINWHEEL_HAVE_ALSA)
     EXPECT_NE(log.find("audio: ALSA "), std::string::npos) << log;

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/base/Log.h"
+#include "support/FileText.h"
 #include "support/ScopedEnv.h"
 
 namespace {
@@ -123,8 +123,7 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItSaysSoOnceAndAlsasOwnLinesGoToTheLog) 
 
     EXPECT_FALSE(open);
     EXPECT_EQ(log.count("no sound device: playing silently"), 1);
-    std::ifstream in(stderrFile);
-    const std::string written(std::istreambuf_iterator<char>(in), {});
+    const std::string written = fileText(stderrFile);
     EXPECT_EQ(written.find("ALSA"), std::string::npos) << written;
     std::filesystem::remove(stderrFile);
 #if defined(PINWHEEL_HAVE_ALSA)

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/base/Log.h"
+#include "support/FileText.h"
 
 // A fresh folder under /tmp for each test, removed afterwards.
 class TempFolder : public ::testing::Test {
@@ -25,10 +25,7 @@ class TempFolder : public ::testing::Test {
     }
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
-    static std::string readAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string readAll(const std::string& path) { return fileText(path); }
     static void writeAll(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
