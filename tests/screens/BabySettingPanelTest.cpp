@@ -45,12 +45,6 @@ class BabyPanelTest : public ScreenFixture {
         std::snprintf(line, sizeof line, "X=%3.0f y=%3.0f", kGear.x, kGear.y);
         return log().count(line);
     }
-    std::vector<std::string> hostMethods() {
-        std::vector<std::string> out;
-        for (const HostCall& call : host().calls())
-            if (call.method != "getScaleLevel") out.push_back(call.method);  // the fit routine's
-        return out;
-    }
 
     Baby_setting_panel* panel = nullptr;
 };

@@ -41,11 +41,4 @@ class LevelScreenTest : public ScreenFixture {
         turnTo(n - 1);
         tap(onScreen(level()->car(n)));
     }
-    // The host methods reached so far, in order, without the height-factor polls.
-    std::vector<std::string> hostMethods() {
-        std::vector<std::string> out;
-        for (const HostCall& call : host().calls())
-            if (call.method != "getScaleLevel") out.push_back(call.method);
-        return out;
-    }
 };

@@ -24,11 +24,6 @@ class MainScreenTest : public ScreenFixture {
         return screen->title() ? screen->title()->getFileName() : "(none)";
     }
     bool levelScreenShown() const { return Harness::find<LevelScreen>(scene()) != nullptr; }
-    std::vector<std::string> hostMethods() {
-        std::vector<std::string> out;
-        for (const HostCall& call : host().calls()) out.push_back(call.method);
-        return out;
-    }
     static constexpr Vec2 kPlay{510, 220};
 };
 

@@ -217,9 +217,7 @@ TEST_F(PanelTest, ShareAndMoreGamesCallTheHost) {
         log().clear();
         size_t changes = sceneChanges().size();
         tap(openAt(c.tag));
-        std::vector<std::string> methods;
-        for (const HostCall& call : host().calls()) methods.push_back(call.method);
-        EXPECT_THAT(methods, testing::ElementsAre(c.method));
+        EXPECT_THAT(host().methods(), testing::ElementsAre(c.method));
         EXPECT_EQ(log().count(c.line), 1);
         // The button shrinks and comes back.
         advance(0.2);

@@ -179,6 +179,14 @@ class ScreenFixture : public ::testing::Test {
     engine::MemoryStore& store() { return *store_; }
     engine::RecordingAudio& audio() { return *audio_; }
     RecordingHost& host() { return *host_; }
+    // The host methods reached so far, in order, without the fit routine's
+    // polls of the height factor.
+    std::vector<std::string> hostMethods() const {
+        std::vector<std::string> out;
+        for (const std::string& method : host_->methods())
+            if (method != "getScaleLevel") out.push_back(method);
+        return out;
+    }
     FakeDevice& device() { return *device_; }
     engine::ImageSource& images() { return *images_; }
     // True when the images come from the generated content, false when they
