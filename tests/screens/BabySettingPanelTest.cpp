@@ -24,8 +24,7 @@ class BabyPanelTest : public ScreenFixture {
   protected:
     // The title screen with its panel, first frame run.
     Baby_setting_panel* open() {
-        run(MainScreen::createScene());
-        step();
+        start<MainScreen>();
         panel = Harness::find<Baby_setting_panel>(scene());
         return panel;
     }

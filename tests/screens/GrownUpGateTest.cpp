@@ -112,13 +112,12 @@ class GateTest : public ScreenFixture {
         store().clearJournal();
     }
     void open(Screen screen) {
-        if (screen == Screen::TITLE) run(MainScreen::createScene());
-        if (screen == Screen::CAR_SELECTION) run(LevelScreen::createScene());
+        if (screen == Screen::TITLE) start<MainScreen>();
+        if (screen == Screen::CAR_SELECTION) start<LevelScreen>();
         if (screen == Screen::WASH_BAY) {
             car_level = 1;
-            run(Dress_up::createScene());
+            start<Dress_up>();
         }
-        step();
     }
     // The taps up to the way out's button, each given time to settle (the
     // panels' lock and fold, the strip's slide); the button's tap is last.

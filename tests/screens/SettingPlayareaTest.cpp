@@ -244,8 +244,7 @@ TEST_F(PanelTest, TheMenuButtonWipesToANewLevelScreenAfterHalfASecond) {
 // by the back key: it must not start a second change over the first.
 TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     store().setIntegerForKey(keys::kCarLevel, 1);
-    run(LevelScreen::createScene());
-    step();
+    start<LevelScreen>();
     ASSERT_NE(Setting_panel, nullptr);
     tap(kGear);
     advance(1.5);
