@@ -16,7 +16,7 @@ class DressUpScreenshotTest : public DressUpTest, public ::testing::WithParamInt
   protected:
     void SetUp() override {
         DressUpTest::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
     }
 
     std::string shot(const char* moment) const {

@@ -71,11 +71,6 @@ class LoadingScreenTest : public ScreenFixture {
     // Steps on until `seconds` after the screen was shown.
     void until(double seconds) { advance(seconds - (director()->getTotalTime() - shown_)); }
     bool mainShown() const { return Harness::find<MainScreen>(scene()) != nullptr; }
-    bool hostAsked(const std::string& method) {
-        for (const HostCall& call : host().calls())
-            if (call.method == method) return true;
-        return false;
-    }
 
     FakeHttp* http_ = nullptr;
     double shown_ = 0;
@@ -268,7 +263,7 @@ TEST_F(LoadingScreenTest, BackKeyDuringTheFadeDoesNothing) {
     until(10.5);
     keyRelease();
     EXPECT_FALSE(log().contains("You pressed back button"));
-    EXPECT_FALSE(hostAsked("extiDialog"));
+    EXPECT_EQ(host().count("extiDialog"), 0);
     until(11.5);
     EXPECT_TRUE(mainShown());
 }
@@ -344,7 +339,7 @@ TEST_F(LoadingScreenTest, WithoutAnEarlySqueezeTheFactorFromTheFirstPollIsApplie
     EXPECT_FLOAT_EQ(screen->getScaleY(), 1.0f);
     EXPECT_TRUE(host().calls().empty());
     until(5.5);
-    EXPECT_TRUE(hostAsked("getScaleLevel"));
+    EXPECT_GE(host().count("getScaleLevel"), 1);
     EXPECT_LT(screen->getScaleY(), 1.0f);
     EXPECT_GT(screen->getScaleY(), 0.8f);
     until(6.2);

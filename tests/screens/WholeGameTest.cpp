@@ -32,7 +32,7 @@ class WholeGameTest : public DressUpTest {
   protected:
     void SetUp() override {
         DressUpTest::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
         folder_ = fs::temp_directory_path() / ("pinwheel-whole-game-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
     }
@@ -70,11 +70,6 @@ class WholeGameTest : public DressUpTest {
             tap(shown<LevelScreen>()->nextArrow()->getPosition());
         advance(0.6);
         ASSERT_EQ(shown<LevelScreen>()->pageIndex(), page);
-    }
-    bool hostAsked(const std::string& method) {
-        for (const HostCall& call : host().calls())
-            if (call.method == method) return true;
-        return false;
     }
     static bool covers(engine::Node* over, engine::Node* under) {
         engine::Rect box = under->getBoundingBox();
@@ -151,7 +146,7 @@ TEST_F(WholeGameTest, FromLaunchToTheSecondCarAndBackAfterARestart) {
     // The first tap asks the host for an advertisement and opens the car for good.
     const size_t changes = sceneChanges().size();
     tap(onScreen(cars->car(2)));
-    EXPECT_TRUE(hostAsked("AppLovin_FullAd"));
+    EXPECT_GE(host().count("AppLovin_FullAd"), 1);
     EXPECT_TRUE(kv_->getBoolForKey(keys::carSelection(2), false));
     advance(1.5);
     EXPECT_EQ(sceneChanges().size(), changes) << "the unlock tap chooses nothing";

@@ -55,6 +55,13 @@ class RecordingHost : public HostLookup {
         std::lock_guard<std::mutex> lock(mutex_);
         return calls_;
     }
+    // How many calls reached `method`.
+    int count(const std::string& method) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const HostCall& call : calls_) n += call.method == method;
+        return n;
+    }
     // The methods of the calls, in order.
     std::vector<std::string> methods() const {
         std::lock_guard<std::mutex> lock(mutex_);

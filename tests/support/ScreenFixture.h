@@ -192,6 +192,11 @@ class ScreenFixture : public ::testing::Test {
     // True when the images come from the generated content, false when they
     // are placeholders of 100 x 100.
     bool realContent() const { return realContent_; }
+    // Fails, fatally, unless the images are the generated content: what a
+    // screenshot is compared against.
+    void requireRealContent() const {
+        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+    }
 
   private:
     template <class F>
