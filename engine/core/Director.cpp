@@ -21,6 +21,7 @@ void logSceneChange(const Scene* incoming, const Transition& transition) {
 
 Director::Director() {
     markMainThread();
+    Stage::setCurrent(this);
 }
 
 Director* Director::getInstance() {
@@ -112,9 +113,10 @@ void Director::mainLoop(double dt, bool draw) {
     input.swap(input_);
     for (const QueuedInput& in : input) {
         if (const auto* key = std::get_if<QueuedKey>(&in)) {
-            events_.dispatchKey(key->code, key->pressed);
+            events_.dispatchKey(running_.get(), key->code, key->pressed);
         } else if (const auto* touch = std::get_if<QueuedTouch>(&in)) {
-            events_.dispatchTouch(touch->phase, touch->id, touch->design, touch->view);
+            events_.dispatchTouch(running_.get(), touch->phase, touch->id, touch->design,
+                                  touch->view);
         }
     }
     // 2. Answers from other threads.
