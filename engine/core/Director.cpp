@@ -21,13 +21,16 @@ void logSceneChange(const Scene* incoming, const Transition& transition) {
 
 Director::Director() {
     markMainThread();
-    Stage::setCurrent(this);
 }
 
 Director* Director::getInstance() {
     // Never destroyed: nodes released during static destruction still find it.
     static Director* director = new Director();
     return director;
+}
+
+Stage& directorStage() {
+    return *Director::getInstance();
 }
 
 View& Director::createView(const std::string& title) {

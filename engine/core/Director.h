@@ -33,7 +33,7 @@ namespace engine {
 // one change runs at a time: a request while a transition runs, or while a
 // change is already pending, is dropped with a log line.
 //
-// The director is the game's one stage: every node is made for it.
+// The director is the game's stage: nodes are made for it unless another is set.
 class Director final : public Stage {
   public:
     static Director* getInstance();

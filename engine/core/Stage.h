@@ -26,13 +26,18 @@ class Stage {
     virtual void detachListenersOf(Node& node) = 0;
     virtual void removeListenersOf(Node& node) = 0;
 
-    // The stage new nodes are made for; the director sets itself when it is
-    // made. A node made before any stage is set is a fatal error.
+    // The stage new nodes are made for: the one set, or else the director
+    // (made then, as the first node that needs it always has).
     static Stage& current();
+    // Null goes back to the director.
     static void setCurrent(Stage* stage);
 
   protected:
     ~Stage() = default;
 };
+
+// The director as a stage; defined with the director, which stands above
+// every node and so cannot be included here.
+Stage& directorStage();
 
 }  // namespace engine

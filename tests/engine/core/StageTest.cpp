@@ -73,7 +73,7 @@ class MadeForOtherStage : public ::testing::Test {
         root->onExit();
         root = nullptr;
         AutoreleasePool::instance().drain();
-        Stage::setCurrent(harness.director());
+        Stage::setCurrent(nullptr);
     }
     Held onOther(const Node* n) { return heldBy(other.timers, other.actions, other.events, n); }
     Held onDirector(const Node* n) {
