@@ -26,17 +26,18 @@ constexpr double kLongestStep = 0.25;
 // A start shows the clear colour (as the window did before it) for at most
 // this many frames while its first scene's pictures go up within the upload
 // budget, rather than all in its first frame. Each held frame takes a
-// budget's worth or a broken picture off the list, so it ends in two or three.
+// budget's worth (or what proves broken) off the list: the loading screen
+// needs one.
 constexpr long kMostHeldFrames = 8;
 
-// SDL shows a software renderer's window surface through a GL texture of its
-// own unless told not to: a hidden GL pass under the "software" renderer
-// (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
 // The game's time on a fixed clock, for the log: a headless run plays minutes
 // in seconds of the wall's, so the log counts a line's repeats by the game's
 // seconds and the same run writes the same log however fast it goes.
 std::atomic<double> fixedClockSeconds{0};
 
+// SDL shows a software renderer's window surface through a GL texture of its
+// own unless told not to: a hidden GL pass under the "software" renderer
+// (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
 void drawSoftwareWithoutGl() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
