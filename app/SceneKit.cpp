@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/Tween.h"
 
 using namespace engine;
 

@@ -2,8 +2,9 @@
 
 #include "app/Globals.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Event.h"
+#include "engine/core/Tween.h"
 #include "screens/CarLayouts.h"
 #include "screens/ScreenFlow.h"
 

@@ -102,11 +102,9 @@ class DesktopLoop : public runtime::RuntimeHooks {
         host_.update(dt);
     }
     bool drawsFrame(long, double end) override {
-        if (!options_.drawOnlyScreenshots) return true;
-        for (size_t i = 0; i < shots_.size(); ++i)
-            if (due(i, end)) return true;
-        return false;
+        return !options_.drawOnlyScreenshots || shotDue(end);
     }
+    bool mustShow(long, double end) override { return shotDue(end); }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -171,6 +169,11 @@ class DesktopLoop : public runtime::RuntimeHooks {
     // Screenshot i is of the frame that ends at or after its time.
     bool due(size_t i, double frameEnd) const {
         return !taken_[i] && frameEnd + engine::kTimeEpsilon >= shots_[i].seconds;
+    }
+    bool shotDue(double frameEnd) const {
+        for (size_t i = 0; i < shots_.size(); ++i)
+            if (due(i, frameEnd)) return true;
+        return false;
     }
     // Writes the input given down as a line of the recording, when there is one.
     void record(InputEvent::Kind kind, double seconds, Vec2 at = {}) {

@@ -7,6 +7,7 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 #include "support/MemoryStoreInstalled.h"
 

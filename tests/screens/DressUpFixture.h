@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DressUpCars.h"
-#include "engine/core/Action.h"
 #include "screens/Dress_up.h"
 #include "support/ScreenFixture.h"
 

@@ -2,9 +2,11 @@
 // repeat-forever sequence, and three per-frame timers.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Tween.h"
 
 using namespace engine;
 

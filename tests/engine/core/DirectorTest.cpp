@@ -6,6 +6,7 @@
 
 #include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;

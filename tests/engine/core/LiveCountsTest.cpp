@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;

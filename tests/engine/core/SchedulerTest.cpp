@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;
