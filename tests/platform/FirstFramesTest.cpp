@@ -20,6 +20,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "screens/FirstScene.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
 
@@ -55,15 +56,8 @@ class StartRun : public runtime::RuntimeHooks {
     bool shotAtStart_;
 };
 
-class FirstFramesTest : public ::testing::Test {
+class FirstFramesTest : public HeadlessSdlTest {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-
     static void play(StartRun& run, size_t budget) {
         engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
         engine::setImages(std::make_unique<engine::TextureCache>());

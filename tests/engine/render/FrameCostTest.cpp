@@ -73,6 +73,22 @@ class FrameCostTest : public KeptRendererTest {
         }
         return s;
     }
+    // A scene of one grey layer over the whole screen.
+    static Scene* greyScene() {
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+        return s;
+    }
+    // The three pictures on top of one another in the middle of the screen.
+    static Scene* stackedScene() {
+        Scene* s = Scene::create();
+        for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
+            Sprite* sprite = Sprite::create(file);
+            sprite->setPosition(500, 400);
+            s->addChild(sprite);
+        }
+        return s;
+    }
     // Waits for the workers' decoding (the frames then never have to).
     static void decodeAll() {
         for (const engine::TextureRef& t : engine::images().held()) engine::images().pixels(*t);
@@ -182,8 +198,7 @@ double FrameCostTest::samePixelsForFewer() {
                    : rgb(0, 0, 0, 0);
     });
     auto play = [this] {
-        Scene* s = Scene::create();
-        s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+        Scene* s = greyScene();
         struct Place {
             float x, y;
             bool flipX, flipY;
@@ -240,8 +255,7 @@ TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerOnGles2
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
     // A full-screen layer, a 64x48 picture wholly on screen, one half off the
     // left edge, one twice as large, one wholly off and one hidden.
-    Scene* s = Scene::create();
-    s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+    Scene* s = greyScene();
     auto add = [s](float x, float y, float scale) {
         Sprite* sprite = Sprite::create("quadrants.png");
         sprite->setPosition(x, y);
@@ -301,16 +315,9 @@ TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
     // The old scene alone shows for the first half: by the time the new one
     // turns in, its pictures are uploaded and no frame went over the budget.
     drawing_->setUploadBudget(kQuadrants);
-    Scene* old = Scene::create();
-    old->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
-    harness_.director()->runWithScene(old);
+    harness_.director()->runWithScene(greyScene());
     draw();
-    Scene* incoming = Scene::create();
-    for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
-        Sprite* sprite = Sprite::create(file);
-        sprite->setPosition(500, 400);
-        incoming->addChild(sprite);
-    }
+    Scene* incoming = stackedScene();
     harness_.director()->replaceScene(incoming, Transition::flipX(1.0f));
     decodeAll();
     size_t most = 0;
@@ -332,13 +339,7 @@ TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
 TEST_F(FrameCostTest, AHeldFrameShowsTheClearColourAndWaitsForDecodingToFillItsBudget) {
     engine::setImages(std::make_unique<DecodingForEver>(folder_));
     drawing_->setUploadBudget(kQuadrants + kDisc);
-    Scene* s = Scene::create();
-    for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
-        Sprite* sprite = Sprite::create(file);
-        sprite->setPosition(500, 400);
-        s->addChild(sprite);
-    }
-    harness_.director()->runWithScene(s);
+    harness_.director()->runWithScene(stackedScene());
     EXPECT_EQ(drawing_->bytesToUpload(), kQuadrants + kDisc + kArrow);
 
     drawing_->holdNextFrame();
@@ -397,17 +398,9 @@ TEST_F(FrameCostTest, ATransitionThatShowsTheNewSceneAtOnceWaitsForDecodingToFil
         drawing_->forgetTextures();
         engine::setImages(std::make_unique<DecodingForEver>(folder_));
         drawing_->setUploadBudget(kQuadrants + kDisc);
-        Scene* old = Scene::create();
-        old->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
-        harness_.director()->runWithScene(old);
+        harness_.director()->runWithScene(greyScene());
         draw();
-        Scene* incoming = Scene::create();
-        for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
-            Sprite* sprite = Sprite::create(file);
-            sprite->setPosition(500, 400);
-            incoming->addChild(sprite);
-        }
-        harness_.director()->replaceScene(incoming, c.transition);
+        harness_.director()->replaceScene(stackedScene(), c.transition);
         EXPECT_EQ(draw().uploadBytes, c.waits ? kQuadrants + kDisc : 0u) << "the first frame";
         if (!c.waits) continue;
         size_t most = 0;
