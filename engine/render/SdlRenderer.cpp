@@ -114,10 +114,11 @@ void SdlRenderer::warmUp() {
     }
     SDL_SetRenderTarget(renderer_, previous);
     SDL_RenderFlush(renderer_);
+    // The target stays for the transitions: made at each one's start, it
+    // cost that frame its making and a first drawing into fresh memory.
     for (SDL_Texture* t : textures) {
         if (t != sceneTargets_[0]) SDL_DestroyTexture(t);
     }
-    releaseTargets();
     if (finishFrame_) finishFrame_();
 }
 
@@ -226,8 +227,6 @@ void SdlRenderer::drawFrame() {
     if (transition.kind != TransitionKind::NONE && transition.incoming) {
         drawTransition(transition);
     } else {
-        // The transition target is kept only while one runs; the next makes it again.
-        if (sceneTargets_[0] || sceneTargets_[1]) releaseTargets();
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();

@@ -79,7 +79,8 @@ class SdlRenderer : public FrameRenderer {
     // it they show the incoming scene alone).
     bool hasRenderTargets() const { return targets_; }
     // Bytes of the pictures uploaded now (four a pixel), and of the render
-    // targets that transitions draw into.
+    // target that transitions draw into: made at the output's size when the
+    // renderer starts (on GLES2) or at the first transition, and kept.
     size_t textureBytes() const;
     size_t targetBytes() const;
     // Drops every uploaded texture and render target.
