@@ -172,7 +172,7 @@ void SdlRenderer::dropReleasedTextures() {
     }
 }
 
-void SdlRenderer::uploadAhead() {
+void SdlRenderer::uploadAhead(int frames) {
     ImageSource& source = images();
     if (&source != aheadSource_ || source.loads() != seenLoads_) {
         aheadSource_ = &source;
@@ -182,6 +182,14 @@ void SdlRenderer::uploadAhead() {
             if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
         }
     }
+    size_t budget = uploadBudget_;
+    if (frames > 1) {
+        size_t held = 0;
+        for (const auto& waiting : ahead_) {
+            if (TextureRef texture = waiting.lock()) held += texture->bytes();
+        }
+        budget = std::min(budget, (held + frames - 1) / static_cast<size_t>(frames));
+    }
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         TextureRef texture = it->lock();
         if (!texture || uploaded_.count(texture->id)) {
@@ -189,7 +197,7 @@ void SdlRenderer::uploadAhead() {
             continue;
         }
         const bool fits =
-            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= uploadBudget_;
+            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= budget;
         // Still decoding: the next frame looks again, and never waits for it.
         if (!fits || !source.pixelsReady(*texture)) {
             ++it;
@@ -230,12 +238,32 @@ void SdlRenderer::drawFrame() {
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    uploadAhead();
+    uploadAhead(framesBeforeIncomingShows(transition));
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// A flip and a fade through black show the old scene alone for their first
+// half: the new one's pictures are not wanted before then, and uploaded all
+// at once they weigh on frames that also draw the old scene into a target.
+int SdlRenderer::framesBeforeIncomingShows(const TransitionState& state) {
+    const bool halfWayIn = state.kind == TransitionKind::FLIP_X ||
+                           state.kind == TransitionKind::FLIP_ANGULAR ||
+                           state.kind == TransitionKind::FADE;
+    if (!halfWayIn || !state.incoming) {
+        pacedIncoming_ = nullptr;
+        return 1;
+    }
+    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_ : 0;
+    pacedIncoming_ = state.incoming;
+    pacedProgress_ = state.progress;
+    if (step <= 0 || state.progress >= 0.5f) return 1;
+    // The frames before half way, this one included; a hair less, so that
+    // rounding never leaves a share over for the frame that shows it.
+    return std::max(1, static_cast<int>(std::ceil((0.5f - state.progress) / step - 1e-3f)));
 }
 
 double SdlRenderer::Stats::overdraw() const {

@@ -117,7 +117,12 @@ class SdlRenderer : public FrameRenderer {
     const Uploaded& uploadedFor(const TextureRef& texture);
     SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
     void dropReleasedTextures();
-    void uploadAhead();
+    // Within the budget, or spread over `frames` frames when what is held is
+    // not wanted before then.
+    void uploadAhead(int frames = 1);
+    // Frames of a transition before the incoming scene first shows (1 when it
+    // shows now, or once nothing is known of the transition's pace).
+    int framesBeforeIncomingShows(const TransitionState& state);
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions: one drawing a kind, at progress `t` (0 to 1).
@@ -165,6 +170,8 @@ class SdlRenderer : public FrameRenderer {
     std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
     const ImageSource* aheadSource_ = nullptr;
     std::uint64_t seenLoads_ = 0;
+    const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
+    float pacedProgress_ = 0;               // and its progress a frame ago
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };
