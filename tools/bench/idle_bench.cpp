@@ -14,20 +14,15 @@
 //
 // PINWHEEL_GAME names another build of the game to measure.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tools/bench/ChildProcess.h"
 
 namespace {
 
@@ -41,8 +36,7 @@ constexpr long kMeasured = 600;  // 10 s of idle title
 constexpr int kPairs = 3;
 
 std::string game() {
-    const char* other = std::getenv("PINWHEEL_GAME");
-    return other ? other : PINWHEEL_GAME;
+    return bench::gameToMeasure(PINWHEEL_GAME);
 }
 
 // Runs a child in the display to its end; its CPU seconds, or below 0.
@@ -50,37 +44,19 @@ double cpuSeconds(std::vector<std::string> args, const std::string& driver, cons
                   std::string& error) {
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=" + driver,
-                                    "XDG_DATA_HOME=" + (folder / "data").string()};
-    for (char** e = environ; *e; ++e) {
-        std::string kept = *e;
-        if (kept.rfind("SDL_", 0) != 0 && kept.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(kept);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=" + driver,
+                                          "XDG_DATA_HOME=" + (folder / "data").string()};
     const std::string out = (folder / "out.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const bench::ChildRun child = bench::runChild(args, env, {"SDL_", "XDG_DATA_HOME="}, out);
+    if (!child.started) {
         error = "cannot start " + args[0];
         return -1;
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::ifstream said(out);
-        error = args[0] + " failed: " + std::string(std::istreambuf_iterator<char>(said), {});
+    if (!child.succeeded()) {
+        error = args[0] + " failed: " + bench::childOutput(out);
         return -1;
     }
+    const struct rusage& usage = child.usage;
     auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };
