@@ -50,6 +50,18 @@ SDL_Surface* decodePicture(SDL_RWops* rw) {
         SDL_SetError("not a PNG or JPEG picture");
     }
     SDL_RWclose(rw);
+    // Pictures without alpha come as three bytes a pixel, which no renderer
+    // takes: turned into four here (on a decoder's worker), not by SDL while
+    // it uploads, on the main thread in the middle of a frame: twice the
+    // upload's own time for a background.
+    if (surface && surface->format->BytesPerPixel == 3 && surface->format->Amask == 0 &&
+        !surface->format->palette && !SDL_HasColorKey(surface)) {
+        SDL_Surface* wide = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+        if (wide) {
+            SDL_FreeSurface(surface);
+            surface = wide;
+        }
+    }
     return surface;
 }
 

@@ -121,10 +121,11 @@ void SdlRenderer::warmUp() {
     }
     SDL_SetRenderTarget(renderer_, previous);
     SDL_RenderFlush(renderer_);
+    // The target stays for the transitions: made at each one's start, it
+    // cost that frame its making and a first drawing into fresh memory.
     for (SDL_Texture* t : textures) {
         if (t != sceneTargets_[0]) SDL_DestroyTexture(t);
     }
-    releaseTargets();
     if (finishFrame_) finishFrame_();
 }
 
@@ -214,12 +215,15 @@ size_t SdlRenderer::bytesToUpload() {
     return bytes;
 }
 
-void SdlRenderer::uploadAhead(bool waitForDecoding) {
+void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
     noteHeldPictures();
     // A transition that shows its new scene from its second frame (a
     // cross-fade, a wipe) waits for decoding while more than a budget's worth
     // is to go: the next frame would otherwise upload all it shows at once.
     if (incomingShowsNext() && bytesToUpload() > uploadBudget_) waitForDecoding = true;
+    size_t budget = uploadBudget_;
+    if (frames > 1)
+        budget = std::min(budget, (bytesToUpload() + frames - 1) / static_cast<size_t>(frames));
     ImageSource& source = images();
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         TextureRef texture = it->lock();
@@ -228,7 +232,7 @@ void SdlRenderer::uploadAhead(bool waitForDecoding) {
             continue;
         }
         const bool fits =
-            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= uploadBudget_;
+            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= budget;
         // Still decoding: the next frame looks again, and a frame that shows
         // something never waits for it.
         if (!fits || (!waitForDecoding && !source.pixelsReady(*texture))) {
@@ -272,17 +276,35 @@ void SdlRenderer::drawFrame() {
     } else if (transition.kind != TransitionKind::NONE && transition.incoming) {
         drawTransition(transition);
     } else {
-        // The transition target is kept only while one runs; the next makes it again.
-        if (sceneTargets_[0] || sceneTargets_[1]) releaseTargets();
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    uploadAhead(holding);
+    uploadAhead(holding, framesBeforeIncomingShows(transition));
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// A flip and a fade through black show the old scene alone for their first
+// half: the new one's pictures are not wanted before then, and uploaded all
+// at once they weigh on frames that also draw the old scene into a target.
+int SdlRenderer::framesBeforeIncomingShows(const TransitionState& state) {
+    const bool halfWayIn = state.kind == TransitionKind::FLIP_X ||
+                           state.kind == TransitionKind::FLIP_ANGULAR ||
+                           state.kind == TransitionKind::FADE;
+    if (!halfWayIn || !state.incoming) {
+        pacedIncoming_ = nullptr;
+        return 1;
+    }
+    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_ : 0;
+    pacedIncoming_ = state.incoming;
+    pacedProgress_ = state.progress;
+    if (step <= 0 || state.progress >= 0.5f) return 1;
+    // The frames before half way, this one included; a hair less, so that
+    // rounding never leaves a share over for the frame that shows it.
+    return std::max(1, static_cast<int>(std::ceil((0.5f - state.progress) / step - 1e-3f)));
 }
 
 double SdlRenderer::Stats::overdraw() const {

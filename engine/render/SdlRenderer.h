@@ -91,7 +91,8 @@ class SdlRenderer : public FrameRenderer {
     // it they show the incoming scene alone).
     bool hasRenderTargets() const { return targets_; }
     // Bytes of the pictures uploaded now (four a pixel), and of the render
-    // targets that transitions draw into.
+    // target that transitions draw into: made at the output's size when the
+    // renderer starts (on GLES2) or at the first transition, and kept.
     size_t textureBytes() const;
     size_t targetBytes() const;
     // Drops every uploaded texture and render target.
@@ -151,7 +152,12 @@ class SdlRenderer : public FrameRenderer {
     void noteHeldPictures();
     // A transition runs that shows its new scene from its next frame on.
     bool incomingShowsNext() const;
-    void uploadAhead(bool waitForDecoding);
+    // Within the budget, or spread over `frames` frames when what is held is
+    // not wanted before then.
+    void uploadAhead(bool waitForDecoding, int frames = 1);
+    // Frames of a transition before the incoming scene first shows (1 when it
+    // shows now, or once nothing is known of the transition's pace).
+    int framesBeforeIncomingShows(const TransitionState& state);
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions: one drawing a kind, at progress `t` (0 to 1).
@@ -204,6 +210,8 @@ class SdlRenderer : public FrameRenderer {
     std::vector<SDL_Rect> pieces_;
     std::vector<SDL_Rect> covers_;  // of opaqueAbove_, over the part being cut
     bool holding_ = false;
+    const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
+    float pacedProgress_ = 0;               // and its progress a frame ago
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

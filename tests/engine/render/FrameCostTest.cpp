@@ -402,6 +402,55 @@ TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
     EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
 }
 
+// Those first-half frames also draw the old scene into a target: the new
+// scene's pictures, wanted only half way, are spread over them (one a frame
+// here, though the budget holds all three) and all there by half way.
+TEST_F(FrameCostTest, TransitionsSpreadUploadsOverTheFramesBeforeTheNewSceneShows) {
+    struct Case {
+        const char* what;
+        Transition transition;
+    };
+    for (const Case& c : {Case{"flip", Transition::flipX(1.0f)},
+                          Case{"angular flip", Transition::flipAngular(1.0f)},
+                          Case{"fade", Transition::fade(1.0f)}}) {
+        SCOPED_TRACE(c.what);
+        // A cache of its own: the pictures load anew.
+        engine::setImages(
+            std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()}));
+        drawing_->setUploadBudget(kQuadrants + kDisc + kArrow);
+        harness_.director()->runWithScene(greyScene());
+        draw();
+        Scene* incoming = Scene::create();
+        harness_.director()->replaceScene(incoming, c.transition);
+        harness_.step();  // the change starts
+        drawing_->drawFrame();
+        // Its pictures come once the transition's pace is known.
+        for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
+            Sprite* sprite = Sprite::create(file);
+            sprite->setPosition(500, 400);
+            incoming->addChild(sprite);
+        }
+        decodeAll();
+        int uploading = 0;
+        for (;;) {
+            harness_.step();
+            ASSERT_TRUE(harness_.director()->isInTransition());
+            const bool shows = harness_.director()->getTransitionState().progress >= 0.5f;
+            drawing_->drawFrame();
+            const size_t bytes = drawing_->lastFrameStats().uploadBytes;
+            if (shows) {
+                EXPECT_EQ(bytes, 0u) << "left for the frame that shows the new scene";
+                break;
+            }
+            if (bytes > 0) ++uploading;
+        }
+        EXPECT_EQ(uploading, 3);
+        EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
+        harness_.director()->reset();
+        drawing_->forgetTextures();
+    }
+}
+
 // A start whose first scene holds more than the budget shows held frames
 // first: the clear colour alone, each uploading a budget's worth, waiting for
 // the decoding it needs; the first frame that shows the scene uploads the rest.
