@@ -25,11 +25,15 @@ class QuadBatch {
     // Corners in output pixels, counter-clockwise from the picture's bottom
     // left (as it lies in the design canvas), each with its texture point.
     void add(const SDL_FPoint corner[4], const SDL_FPoint uv[4], SDL_Color color) {
-        int base = static_cast<int>(vertices_.size());
-        SDL_Vertex* v = grow(4);
+        const int base = static_cast<int>(vertexCount_);
+        reserve(4, 6);
+        SDL_Vertex* v = vertices_.data() + vertexCount_;
         for (int i = 0; i < 4; ++i) put(v[i], corner[i], color, uv[i]);
+        int* index = indices_.data() + indexCount_;
         const int pattern[6] = {0, 1, 2, 0, 2, 3};
-        for (int k : pattern) indices_.push_back(base + k);
+        for (int k = 0; k < 6; ++k) index[k] = base + pattern[k];
+        vertexCount_ += 4;
+        indexCount_ += 6;
         ++quads_;
     }
 
@@ -38,13 +42,17 @@ class QuadBatch {
     // plain copies, and gets quarter turns wrong on the way (it draws them
     // mirrored across the diagonal); separate triangles keep it off that path.
     void addUnshared(const SDL_FPoint corner[4], const SDL_FPoint uv[4], SDL_Color color) {
-        int base = static_cast<int>(vertices_.size());
-        SDL_Vertex* v = grow(6);
+        const int base = static_cast<int>(vertexCount_);
+        reserve(6, 6);
+        SDL_Vertex* v = vertices_.data() + vertexCount_;
+        int* index = indices_.data() + indexCount_;
         const int pattern[6] = {0, 1, 2, 0, 2, 3};
         for (int k = 0; k < 6; ++k) {
             put(v[k], corner[pattern[k]], color, uv[pattern[k]]);
-            indices_.push_back(base + k);
+            index[k] = base + k;
         }
+        vertexCount_ += 6;
+        indexCount_ += 6;
         ++quads_;
     }
 
@@ -65,14 +73,16 @@ class QuadBatch {
     }
 
   private:
-    // Room for `n` more vertices, written field by field in place: a vertex
-    // built whole on the stack and copied in stalls on every store (the copy
-    // reads back, in one piece, what was written in three).
-    SDL_Vertex* grow(size_t n) {
-        size_t at = vertices_.size();
-        vertices_.resize(at + n);
-        return vertices_.data() + at;
+    // Room for `vertices` and `indices` more, written field by field in
+    // place: a vertex built whole on the stack and copied in stalls on every
+    // store (the copy reads back, in one piece, what was written in three).
+    // The arrays only grow, and the counts say how much of them is in use: a
+    // resize per quad would clear what is about to be written, out of line.
+    void reserve(size_t vertices, size_t indices) {
+        if (vertexCount_ + vertices > vertices_.size() || indexCount_ + indices > indices_.size())
+            enlarge(vertices, indices);
     }
+    void enlarge(size_t vertices, size_t indices);
     static void put(SDL_Vertex& v, SDL_FPoint position, SDL_Color color, SDL_FPoint uv) {
         v.position = position;
         v.color = color;
@@ -85,6 +95,7 @@ class QuadBatch {
     bool started_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    size_t vertexCount_ = 0, indexCount_ = 0;
     int drawCalls_ = 0;
     int quads_ = 0;
 };
