@@ -383,7 +383,14 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
     items_.clear();
     auto at = [this](Node* node, const AffineTransform& toPixels) {
         const Kind kind = kindOf(node);
-        if (kind != Kind::OTHER) items_.push_back({node, static_cast<int>(kind), toPixels, 0});
+        if (kind == Kind::OTHER) return;
+        const Uploaded* picture = nullptr;
+        if (kind == Kind::SPRITE) {
+            Sprite* sprite = static_cast<Sprite*>(node);
+            if (sprite->textureRef() && sprite->getOpacity() != 0)
+                picture = &uploadedFor(sprite->textureRef());
+        }
+        items_.push_back({node, static_cast<int>(kind), toPixels, 0, picture});
     };
     // The root's own transform is applied by enter(), from the parent's.
     walkInDrawOrder(root, rootToPixels, enter, at);
@@ -391,7 +398,9 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
     for (const DrawItem& item : items_) {
         switch (static_cast<Kind>(item.kind)) {
             case Kind::SPRITE:
-                drawSprite(static_cast<Sprite*>(item.node), item.toPixels, item.hiddenBy);
+                if (item.picture)
+                    drawSprite(static_cast<Sprite*>(item.node), *item.picture, item.toPixels,
+                               item.hiddenBy);
                 break;
             case Kind::COLOR_LAYER:
                 drawColorLayer(static_cast<LayerColor*>(item.node), item.toPixels);
@@ -410,8 +419,9 @@ void SdlRenderer::findOpaqueAbove() {
     for (size_t i = items_.size(); i-- > 0;) {
         DrawItem& item = items_[i];
         item.hiddenBy = opaqueAbove_.size();
-        if (static_cast<Kind>(item.kind) == Kind::SPRITE)
-            addOpaqueRects(static_cast<Sprite*>(item.node), item.toPixels);
+        // Most pictures have no solid part: those need not be looked at again.
+        if (item.picture && !item.picture->cover.solid.empty())
+            addOpaqueRects(static_cast<Sprite*>(item.node), *item.picture, item.toPixels);
     }
 }
 
@@ -453,11 +463,9 @@ bool boxInside(const SDL_FPoint p[4], float& left, float& top, float& right, flo
 
 }  // namespace
 
-void SdlRenderer::addOpaqueRects(Sprite* sprite, const AffineTransform& m) {
+void SdlRenderer::addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& m) {
     const TextureRef& texture = sprite->textureRef();
-    if (!texture || sprite->getOpacity() != 255) return;
-    const Uploaded& up = uploadedFor(texture);
-    if (!up.texture) return;
+    if (sprite->getOpacity() != 255 || !up.texture) return;
     const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
     for (const PictureRect& r : up.cover.solid) {
         // A texel in from each side, so that filtering there reads opaque
@@ -633,10 +641,9 @@ bool SdlRenderer::drawShownPieces(Sprite* sprite, const Uploaded& up, const Affi
     return true;
 }
 
-void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m, size_t hiddenBy) {
+void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
+                             size_t hiddenBy) {
     const TextureRef& texture = sprite->textureRef();
-    if (!texture || sprite->getOpacity() == 0) return;
-    const Uploaded& up = uploadedFor(texture);
     SDL_Texture* uploaded = up.texture;
     if (!uploaded) return;
     const PictureCover& cover = up.cover;

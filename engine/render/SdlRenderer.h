@@ -124,12 +124,16 @@ class SdlRenderer : public FrameRenderer {
         int kind;
         AffineTransform toPixels;
         size_t hiddenBy;  // opaqueAbove_[0, hiddenBy) is drawn over it
+        // A sprite's uploaded picture, looked up while the walk has the node
+        // at hand; null when it draws nothing (no picture, or transparent).
+        const Uploaded* picture;
     };
     // Fills opaqueAbove_ from the last item to the first: output rectangles
     // that a picture drawn later replaces whole (opaque, at full opacity).
     void findOpaqueAbove();
-    void addOpaqueRects(Sprite* sprite, const AffineTransform& toPixels);
-    void drawSprite(Sprite* sprite, const AffineTransform& toPixels, size_t hiddenBy);
+    void addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels);
+    void drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                    size_t hiddenBy);
     // A picture drawn a texel a pixel, as the pieces of it that show: its
     // shown cells less what is drawn over it. False when it cannot be.
     struct TexelPlacement;
