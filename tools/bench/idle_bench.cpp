@@ -1,12 +1,14 @@
 // The idle title screen in a window at 60 frames a second: the desktop game
 // left alone on its title screen against bare_title_loop, a plain SDL loop
-// drawing the title's background and one sprite, paced the same way. Both
-// are child processes in the display DISPLAY names (run it under Xvfb:
+// drawing every picture the idle title shows, paced the same way. Both are
+// child processes in the display DISPLAY names (run it under Xvfb:
 // xvfb-run -a -s "-screen 0 1024x768x24" ./idle_bench), on GLES2 and the
-// software renderer. The CPU time of each (user and system, all threads, from
-// wait4) is taken for a short and a long run, and the difference divided by
-// the frames between them, so that start-up (the game's loading screen, the
-// window, decoding) drops out. Game and bare loop alternate, pair by pair.
+// software renderer. The game runs in English with a fixed seed, so that its
+// title shows the car the bare loop is given. The CPU time of each (user and
+// system, all threads, from wait4) is taken for a short and a long run, and
+// the difference divided by the frames between them, so that start-up (the
+// game's loading screen, the window, decoding) drops out. Game and bare loop
+// alternate, pair by pair.
 //
 //   game_ms, bare_ms   CPU per frame of each, medians of the pairs
 //   ratio              the median of the pairs' game / bare (goal: at most 1.05)
@@ -39,6 +41,9 @@ constexpr long kGameWarm = 900;
 constexpr long kBareWarm = 60;
 constexpr long kMeasured = 600;  // 10 s of idle title
 constexpr int kPairs = 3;
+// The showcase car the game's first random draw picks with this seed.
+constexpr const char* kSeed = "1";
+constexpr const char* kShowcaseCar = "6";
 
 std::string game() {
     const char* other = std::getenv("PINWHEEL_GAME");
@@ -103,13 +108,14 @@ void IdleTitle(benchmark::State& state, const char* driver) {
     const fs::path folder =
         fs::temp_directory_path() / ("pinwheel-idle-" + std::to_string(getpid()));
     auto playGame = [&](long frames, std::string& error) {
-        return cpuSeconds(
-            {game(), "--store", (folder / "store.db").string(), "--frames", std::to_string(frames)},
-            driver, folder, error);
+        return cpuSeconds({game(), "--store", (folder / "store.db").string(), "--language", "en",
+                           "--seed", kSeed, "--frames", std::to_string(frames)},
+                          driver, folder, error);
     };
     auto playBare = [&](long frames, std::string& error) {
-        return cpuSeconds({BARE_TITLE_LOOP, PINWHEEL_ASSET_DIR, std::to_string(frames)}, driver,
-                          folder, error);
+        return cpuSeconds(
+            {BARE_TITLE_LOOP, PINWHEEL_ASSET_DIR, std::to_string(frames), kShowcaseCar}, driver,
+            folder, error);
     };
     std::vector<double> gameMs, bareMs, ratios;
     std::string error;
