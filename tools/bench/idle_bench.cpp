@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 constexpr long kGameWarm = 900;
 constexpr long kBareWarm = 60;
 constexpr long kMeasured = 600;  // 10 s of idle title
-constexpr int kPairs = 3;
+constexpr int kPairs = 5;
 // The showcase car the game's first random draw picks with this seed.
 constexpr const char* kSeed = "1";
 constexpr const char* kShowcaseCar = "6";

@@ -19,6 +19,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -70,17 +71,86 @@ struct Loaded {
     const Picture* picture;
     SDL_Texture* texture;
     float w, h;
+    // The part of the picture that is not wholly transparent, with a texel
+    // round it (linear filtering reaches that far): nothing outside it shows.
+    SDL_Rect visible;
+    bool texelAPixel;  // standing still, a texel on each pixel
 };
 
-SDL_Texture* load(SDL_Renderer* renderer, const std::string& file) {
-    SDL_Texture* texture = IMG_LoadTexture(renderer, file.c_str());
-    if (!texture) std::fprintf(stderr, "bare_title_loop: %s: %s\n", file.c_str(), IMG_GetError());
-    return texture;
+SDL_Rect visiblePart(SDL_Surface* picture) {
+    const SDL_Rect whole{0, 0, picture->w, picture->h};
+    if (!picture->format->Amask || picture->format->BytesPerPixel != 4) return whole;
+    int left = picture->w, right = -1, top = picture->h, bottom = -1;
+    for (int y = 0; y < picture->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(picture->pixels) + y * picture->pitch);
+        for (int x = 0; x < picture->w; ++x) {
+            if ((row[x] & picture->format->Amask) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return SDL_Rect{0, 0, 0, 0};
+    left = std::max(0, left - 1);
+    top = std::max(0, top - 1);
+    right = std::min(picture->w - 1, right + 1);
+    bottom = std::min(picture->h - 1, bottom + 1);
+    return SDL_Rect{left, top, right - left + 1, bottom - top + 1};
 }
 
-void drawTurned(SDL_Renderer* renderer, const Loaded& p, const SDL_FRect& at, double degrees) {
-    const float turn = static_cast<float>(degrees * kPi / 180);
-    const float c = std::cos(turn), s = std::sin(turn);
+bool load(SDL_Renderer* renderer, const Picture& picture, const std::string& file, Loaded& loaded) {
+    SDL_Surface* pixels = IMG_Load(file.c_str());
+    SDL_Texture* texture = pixels ? SDL_CreateTextureFromSurface(renderer, pixels) : nullptr;
+    if (!texture) {
+        std::fprintf(stderr, "bare_title_loop: %s: %s\n", file.c_str(),
+                     pixels ? SDL_GetError() : IMG_GetError());
+        SDL_FreeSurface(pixels);
+        return false;
+    }
+    loaded = {&picture,
+              texture,
+              static_cast<float>(pixels->w),
+              static_cast<float>(pixels->h),
+              visiblePart(pixels),
+              false};
+    SDL_FreeSurface(pixels);
+    // A picture standing still a texel a pixel gives the same pixels unfiltered, cheaper.
+    const bool still = picture.scale.from == 1 && picture.scale.to == 1 &&
+                       picture.degrees.from == 0 && picture.degrees.to == 0;
+    const float left = picture.x - loaded.w / 2, top = picture.y - loaded.h / 2;
+    loaded.texelAPixel = still && left == std::floor(left) && top == std::floor(top);
+    SDL_SetTextureScaleMode(texture,
+                            loaded.texelAPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(texture, picture.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+// Where the picture's visible part lands, to whole pixels and a pixel round.
+SDL_Rect onScreen(const Loaded& p, float cx, float cy, float scale, float c, float s) {
+    const float x0 = static_cast<float>(p.visible.x) - p.w / 2;
+    const float y0 = static_cast<float>(p.visible.y) - p.h / 2;
+    const float xs[2] = {x0 * scale, (x0 + static_cast<float>(p.visible.w)) * scale};
+    const float ys[2] = {y0 * scale, (y0 + static_cast<float>(p.visible.h)) * scale};
+    float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+    for (float dx : xs) {
+        for (float dy : ys) {
+            const float x = cx + dx * c - dy * s, y = cy + dx * s + dy * c;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    const int l = std::max(0, static_cast<int>(std::floor(left)) - 1);
+    const int t = std::max(0, static_cast<int>(std::floor(top)) - 1);
+    const int r = std::min(kWidth, static_cast<int>(std::ceil(right)) + 1);
+    const int b = std::min(kHeight, static_cast<int>(std::ceil(bottom)) + 1);
+    return SDL_Rect{l, t, std::max(0, r - l), std::max(0, b - t)};
+}
+
+void drawTurned(SDL_Renderer* renderer, const Loaded& p, const SDL_FRect& at, float c, float s) {
     const float cx = at.x + at.w / 2, cy = at.y + at.h / 2;
     const float dx[4] = {-at.w / 2, at.w / 2, at.w / 2, -at.w / 2};
     const float dy[4] = {-at.h / 2, -at.h / 2, at.h / 2, at.h / 2};
@@ -94,16 +164,35 @@ void drawTurned(SDL_Renderer* renderer, const Loaded& p, const SDL_FRect& at, do
     SDL_RenderGeometry(renderer, p.texture, corners, 4, triangles, 6);
 }
 
-void draw(SDL_Renderer* renderer, const Loaded& p, double t) {
+// The software renderer copies only the visible part of a picture a texel a
+// pixel; a GPU is kept off the transparent rest by a clip rectangle. Neither
+// changes a pixel. (The software renderer's scaled copies and triangles
+// sample otherwise when clipped: those draw the whole.)
+void draw(SDL_Renderer* renderer, const Loaded& p, double t, bool software) {
     const float scale = static_cast<float>(p.picture->scale.at(t));
-    const double degrees = p.picture->degrees.at(t);
+    const float turn = static_cast<float>(p.picture->degrees.at(t) * kPi / 180);
+    const float c = std::cos(turn), s = std::sin(turn);
     const float w = p.w * scale, h = p.h * scale;
     const SDL_FRect at{p.picture->x - w / 2, kHeight - p.picture->y - h / 2, w, h};
-    if (degrees == 0) {
+    const bool part = p.visible.w < p.w || p.visible.h < p.h;
+    if (software && part && p.texelAPixel) {
+        const SDL_FRect to{at.x + static_cast<float>(p.visible.x),
+                           at.y + static_cast<float>(p.visible.y), static_cast<float>(p.visible.w),
+                           static_cast<float>(p.visible.h)};
+        SDL_RenderCopyF(renderer, p.texture, &p.visible, &to);
+        return;
+    }
+    const bool clipped = !software && part;
+    if (clipped) {
+        const SDL_Rect clip = onScreen(p, at.x + w / 2, at.y + h / 2, scale, c, s);
+        SDL_RenderSetClipRect(renderer, &clip);
+    }
+    if (turn == 0) {
         SDL_RenderCopyF(renderer, p.texture, nullptr, &at);
     } else {
-        drawTurned(renderer, p, at, degrees);
+        drawTurned(renderer, p, at, c, s);
     }
+    if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
 }
 
 bool saveFrame(SDL_Renderer* renderer, const char* path) {
@@ -153,25 +242,16 @@ int main(int argc, char** argv) {
     }
     SDL_RendererInfo info;
     SDL_GetRendererInfo(renderer, &info);
-    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !software &&
-                       !(info.flags & SDL_RENDERER_SOFTWARE);
+    const bool inSoftware = software || (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) && !inSoftware;
     const std::string carFile = "Level_screen_car_" + std::to_string(car) + ".png";
     std::vector<Loaded> pictures;
     for (const Picture& picture : kTitle) {
-        SDL_Texture* texture =
-            load(renderer, assets + "/" + (*picture.file ? picture.file : carFile));
-        if (!texture) return 1;
-        int w = 0, h = 0;
-        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
-        // A picture standing still a texel a pixel gives the same pixels unfiltered, cheaper.
-        const bool still = picture.scale.from == 1 && picture.scale.to == 1 &&
-                           picture.degrees.from == 0 && picture.degrees.to == 0;
-        const float left = picture.x - static_cast<float>(w) / 2;
-        const float top = picture.y - static_cast<float>(h) / 2;
-        const bool texelAPixel = still && left == std::floor(left) && top == std::floor(top);
-        SDL_SetTextureScaleMode(texture, texelAPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(texture, picture.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        pictures.push_back({&picture, texture, static_cast<float>(w), static_cast<float>(h)});
+        Loaded loaded{};
+        if (!load(renderer, picture, assets + "/" + (*picture.file ? picture.file : carFile),
+                  loaded))
+            return 1;
+        pictures.push_back(loaded);
     }
 
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -183,7 +263,7 @@ int main(int argc, char** argv) {
         const double t = static_cast<double>(frame) * kFrameStep;
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        for (const Loaded& picture : pictures) draw(renderer, picture, t);
+        for (const Loaded& picture : pictures) draw(renderer, picture, t, inSoftware);
         if (argc == 5 && frame + 1 == frames && !saveFrame(renderer, argv[4])) return 1;
         SDL_RenderPresent(renderer);
         if (!vsync) {
