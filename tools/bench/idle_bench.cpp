@@ -8,7 +8,9 @@
 // system, all threads, from wait4) is taken for a short and a long run, and
 // the difference divided by the frames between them, so that start-up (the
 // game's loading screen, the window, decoding) drops out. Game and bare loop
-// alternate, pair by pair.
+// run side by side, the same frames at the same time, so that both meet the
+// same load of a shared machine (run one after the other, a pair's ratio
+// went from 0.67 to 1.49 under a load of 60); which starts first alternates.
 //
 //   game_ms, bare_ms   CPU per frame of each, medians of the pairs
 //   ratio              the median of the pairs' game / bare (goal: at most 1.05)
@@ -37,8 +39,8 @@ namespace fs = std::filesystem;
 
 // The game's title is still from its loading screen (10 s), the fade (1 s)
 // and the car's drive onto the title (2 s) on: its short run ends after that.
-constexpr long kGameWarm = 900;
-constexpr long kBareWarm = 60;
+// The bare loop runs as many frames, beside it.
+constexpr long kWarm = 900;
 constexpr long kMeasured = 600;  // 10 s of idle title
 constexpr int kPairs = 5;
 // The showcase car the game's first random draw picks with this seed.
@@ -50,9 +52,15 @@ std::string game() {
     return other ? other : PINWHEEL_GAME;
 }
 
-// Runs a child in the display to its end; its CPU seconds, or below 0.
-double cpuSeconds(std::vector<std::string> args, const std::string& driver, const fs::path& folder,
-                  std::string& error) {
+struct Child {
+    pid_t pid = 0;
+    std::string name;
+    fs::path out;
+};
+
+// Starts a child in the display; a pid of 0 when it cannot start.
+Child start(std::vector<std::string> args, const std::string& driver, const fs::path& folder,
+            std::string& error) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=" + driver,
@@ -71,19 +79,27 @@ double cpuSeconds(std::vector<std::string> args, const std::string& driver, cons
     const std::string out = (folder / "out.txt").string();
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    Child child{0, args[0], out};
+    int rc = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
+        child.pid = 0;
         error = "cannot start " + args[0];
-        return -1;
     }
+    return child;
+}
+
+// Waits for a child to end; its CPU seconds, or below 0.
+double cpuSeconds(const Child& child, std::string& error) {
+    if (child.pid == 0) return -1;
     int status = 0;
     struct rusage usage {};
-    wait4(child, &status, 0, &usage);
+    wait4(child.pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::ifstream said(out);
-        error = args[0] + " failed: " + std::string(std::istreambuf_iterator<char>(said), {});
+        std::ifstream said(child.out);
+        if (error.empty())
+            error =
+                child.name + " failed: " + std::string(std::istreambuf_iterator<char>(said), {});
         return -1;
     }
     auto seconds = [](const timeval& t) {
@@ -107,24 +123,37 @@ void IdleTitle(benchmark::State& state, const char* driver) {
     getloadavg(&load, 1);
     const fs::path folder =
         fs::temp_directory_path() / ("pinwheel-idle-" + std::to_string(getpid()));
-    auto playGame = [&](long frames, std::string& error) {
-        return cpuSeconds({game(), "--store", (folder / "store.db").string(), "--language", "en",
-                           "--seed", kSeed, "--frames", std::to_string(frames)},
-                          driver, folder, error);
+    auto startGame = [&](long frames, std::string& error) {
+        const fs::path own = folder / "game";
+        return start({game(), "--store", (own / "store.db").string(), "--language", "en", "--seed",
+                      kSeed, "--frames", std::to_string(frames)},
+                     driver, own, error);
     };
-    auto playBare = [&](long frames, std::string& error) {
-        return cpuSeconds(
-            {BARE_TITLE_LOOP, PINWHEEL_ASSET_DIR, std::to_string(frames), kShowcaseCar}, driver,
-            folder, error);
+    auto startBare = [&](long frames, std::string& error) {
+        return start({BARE_TITLE_LOOP, PINWHEEL_ASSET_DIR, std::to_string(frames), kShowcaseCar},
+                     driver, folder / "bare", error);
+    };
+    // Both side by side for `frames`: the CPU seconds of game and bare loop.
+    auto playBoth = [&](long frames, bool gameFirst, double& gameCpu, double& bareCpu,
+                        std::string& error) {
+        Child g, b;
+        if (gameFirst) {
+            g = startGame(frames, error);
+            b = startBare(frames, error);
+        } else {
+            b = startBare(frames, error);
+            g = startGame(frames, error);
+        }
+        gameCpu = cpuSeconds(g, error);
+        bareCpu = cpuSeconds(b, error);
     };
     std::vector<double> gameMs, bareMs, ratios;
     std::string error;
     for (auto _ : state) {
         for (int pair = 0; pair < kPairs && error.empty(); ++pair) {
-            const double g0 = playGame(kGameWarm, error);
-            const double g1 = playGame(kGameWarm + kMeasured, error);
-            const double b0 = playBare(kBareWarm, error);
-            const double b1 = playBare(kBareWarm + kMeasured, error);
+            double g0 = 0, g1 = 0, b0 = 0, b1 = 0;
+            playBoth(kWarm, pair % 2 == 0, g0, b0, error);
+            playBoth(kWarm + kMeasured, pair % 2 != 0, g1, b1, error);
             if (!error.empty()) break;
             gameMs.push_back((g1 - g0) * 1000.0 / kMeasured);
             bareMs.push_back((b1 - b0) * 1000.0 / kMeasured);
