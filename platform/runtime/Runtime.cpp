@@ -24,14 +24,14 @@ constexpr int kWindowHeight = static_cast<int>(engine::kDesignSize.height);
 // drive-ins and timers go on from where they were instead of leaping.
 constexpr double kLongestStep = 0.25;
 
-// SDL shows a software renderer's window surface through a GL texture of its
-// own unless told not to: a hidden GL pass under the "software" renderer
-// (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
 // The game's time on a fixed clock, for the log: a headless run plays minutes
 // in seconds of the wall's, so the log counts a line's repeats by the game's
 // seconds and the same run writes the same log however fast it goes.
 std::atomic<double> fixedClockSeconds{0};
 
+// SDL shows a software renderer's window surface through a GL texture of its
+// own unless told not to: a hidden GL pass under the "software" renderer
+// (llvmpipe's threads and about 90 MB where GL itself is drawn in software).
 void drawSoftwareWithoutGl() {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
