@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/Tween.h"
 
 using namespace engine;
 
@@ -45,6 +45,24 @@ void GameScreen::bindTouches(TouchCallbacks callbacks) {
         listener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
     Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
                                                                                          this);
+}
+
+bool GameScreen::onTouchBegan(Touch* touch, Event*) {
+    touch_point = touchInScreen(touch);
+    return true;
+}
+
+void GameScreen::onTouchMoved(Touch* touch, Event*) {
+    touch_point = touchInScreen(touch);
+}
+
+void GameScreen::onTouchEnded(Touch* touch, Event*) {
+    touch_point = touchInScreen(touch);
+    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
+}
+
+void GameScreen::onTouchCancelled(Touch*, Event*) {
+    log("touch cancelled");
 }
 
 void GameScreen::TouchOn() {

@@ -71,7 +71,12 @@ class GameScreen : public engine::Layer {
     void getscale_method(float);
     void view_scale(float);
 
-    bool onTouchBegan(engine::Touch*, engine::Event*) override { return true; }
+    // Unless a screen does more, a touch is only followed; where it ends is
+    // logged, and so is a cancel.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   protected:
     explicit GameScreen(ScreenFit fit) : fit_(fit) {}
@@ -80,6 +85,9 @@ class GameScreen : public engine::Layer {
     // The touch in this screen's own coordinates.
     engine::Vec2 touchInScreen(engine::Touch* touch) const;
     static bool isBackKey(engine::KeyCode code) { return code == engine::KeyCode::KEY_BACK; }
+
+    // Where the finger last was, in this screen's own coordinates.
+    engine::Vec2 touch_point;
 
   private:
     ScreenFit fit_;

@@ -108,7 +108,6 @@ class Dress_up : public Screen<Dress_up> {
 
     int car_number = 0;  // the chosen car, read once when the screen is built
     const cars::CarLayout* car_layout = nullptr;  // its row; null outside 1 to 8
-    engine::Vec2 touch_point;
     engine::Sprite* background_sprite = nullptr;
     engine::Sprite* car_body = nullptr;
     engine::Sprite* bubbles[kSlots + 1] = {};      // slot 0 unused

@@ -3,9 +3,10 @@
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "screens/GrownUpGate.h"
 
 using namespace engine;

@@ -7,10 +7,11 @@
 
 #include "app/Globals.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 
 using namespace engine;
 

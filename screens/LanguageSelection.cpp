@@ -4,9 +4,10 @@
 
 #include "app/Globals.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "screens/ScreenFlow.h"
 
 using namespace engine;

@@ -5,10 +5,11 @@
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Event.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "screens/CarLayouts.h"
 #include "screens/GrownUpGate.h"
 #include "screens/ScreenFlow.h"
@@ -253,19 +254,6 @@ void LevelScreen::chooseCar() {
 void LevelScreen::tileTapped(int k) {
     playOnce(kTap);
     GrownUpGate::ask(this, kPromotionTiles[k].link);
-}
-
-void LevelScreen::onTouchMoved(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-}
-
-void LevelScreen::onTouchEnded(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void LevelScreen::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
 }
 
 void LevelScreen::onKeyReleased(KeyCode code, Event*) {

@@ -24,9 +24,6 @@ class LevelScreen : public Screen<LevelScreen> {
     bool init() override;
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
     void lock_open(float);
@@ -74,7 +71,6 @@ class LevelScreen : public Screen<LevelScreen> {
     engine::LayerColor* car_strip = nullptr;
     int page_index = 0;  // the page the strip is moving to, 0 to kPages - 1
     engine::Sprite* background_sprite = nullptr;
-    engine::Vec2 touch_point;
     engine::Size visible_size;
     engine::Sprite* promotion_tiles[kTiles + 1] = {};  // slot 0 unused
     engine::Sprite* unlock_badges[kCars + 1] = {};     // slot 0 unused

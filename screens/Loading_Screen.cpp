@@ -7,9 +7,10 @@
 #include "bridge/AdmobHelper.h"
 #include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Event.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "screens/ScreenFlow.h"
 
 using namespace engine;

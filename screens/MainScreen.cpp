@@ -4,10 +4,11 @@
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Event.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "screens/Baby_setting_panel.h"
 #include "screens/CarLayouts.h"
 #include "screens/LanguageSelection.h"
@@ -139,15 +140,6 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
 void MainScreen::onTouchMoved(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
     log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void MainScreen::onTouchEnded(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void MainScreen::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
 }
 
 void MainScreen::onKeyReleased(KeyCode code, Event*) {

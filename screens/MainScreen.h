@@ -17,8 +17,6 @@ class MainScreen : public Screen<MainScreen> {
 
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
     engine::Sprite* showcaseCar() const { return showcase_car; }
@@ -38,7 +36,6 @@ class MainScreen : public Screen<MainScreen> {
     engine::Sprite* showcase_car = nullptr;
     engine::Sprite* play_button = nullptr;
     engine::Sprite* title_image = nullptr;
-    engine::Vec2 touch_point;
     engine::Size visible_size;
     engine::MenuItemImage* language_button = nullptr;
     engine::Menu* language_menu = nullptr;

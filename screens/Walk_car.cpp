@@ -2,8 +2,9 @@
 
 #include "app/Globals.h"
 #include "engine/base/Log.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Event.h"
+#include "engine/core/Tween.h"
 #include "screens/CarLayouts.h"
 #include "screens/ScreenFlow.h"
 
@@ -89,22 +90,4 @@ void Walk_car::onKeyReleased(KeyCode code, Event*) {
     if (!isBackKey(code)) return;
     TouchOff();
     leaveBy(WayOut::DriveInBack);
-}
-
-bool Walk_car::onTouchBegan(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    return true;
-}
-
-void Walk_car::onTouchMoved(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-}
-
-void Walk_car::onTouchEnded(Touch* touch, Event*) {
-    touch_point = touchInScreen(touch);
-    log("X=%3.0f y=%3.0f", touch_point.x, touch_point.y);
-}
-
-void Walk_car::onTouchCancelled(Touch*, Event*) {
-    log("touch cancelled");
 }

@@ -11,10 +11,6 @@ class Walk_car : public Screen<Walk_car> {
 
     void replace_scene(float);
 
-    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
 
     engine::LayerColor* driveLayer() const { return drive_layer; }
@@ -36,6 +32,5 @@ class Walk_car : public Screen<Walk_car> {
     engine::Sprite* dust[8] = {};  // one slot per car; only the chosen car's is filled
     engine::Sprite* rear_wheel = nullptr;
     engine::Sprite* front_wheel = nullptr;
-    engine::Vec2 touch_point;
     engine::Size visible_size;
 };

@@ -26,22 +26,30 @@ void RecordingAudio::record(std::string call) {
     calls_.push_back(std::move(call));
 }
 
-void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
-    record("playBackgroundMusic " + file + (loop ? " loop" : ""));
-    musicFile_.clear();
-    musicPaused_ = false;
-    if (missing_.count(file)) {
-        if (logged_.insert(file).second) log("audio: cannot play \"%s\": not found", file.c_str());
-        return;
-    }
-    musicFile_ = file;
+bool RecordingAudio::refuses(const std::string& file) {
+    if (!missing_.count(file)) return false;
+    if (logged_.insert(file).second) log("audio: cannot play \"%s\": not found", file.c_str());
+    return true;
+}
+
+AudioPlay RecordingAudio::started(const std::string& file, bool loop) {
     AudioPlay play;
-    play.music = true;
     play.file = file;
     play.loop = loop;
     play.effectsVolume = effectsVolume_;
     play.musicVolume = musicVolume_;
     play.time = now();
+    return play;
+}
+
+void RecordingAudio::playBackgroundMusic(const std::string& file, bool loop) {
+    record("playBackgroundMusic " + file + (loop ? " loop" : ""));
+    musicFile_.clear();
+    musicPaused_ = false;
+    if (refuses(file)) return;
+    musicFile_ = file;
+    AudioPlay play = started(file, loop);
+    play.music = true;
     plays_.push_back(play);
 }
 
@@ -69,19 +77,11 @@ void RecordingAudio::setBackgroundMusicVolume(float volume) {
 unsigned RecordingAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                     float gain) {
     record("playEffect " + file);
-    if (missing_.count(file)) {
-        if (logged_.insert(file).second) log("audio: cannot play \"%s\": not found", file.c_str());
-        return 0;
-    }
-    AudioPlay play;
-    play.file = file;
-    play.loop = loop;
+    if (refuses(file)) return 0;
+    AudioPlay play = started(file, loop);
     play.pitch = pitch;
     play.pan = pan;
     play.gain = gain;
-    play.effectsVolume = effectsVolume_;
-    play.musicVolume = musicVolume_;
-    play.time = now();
     play.id = nextId_++;
     plays_.push_back(play);
     return play.id;

@@ -71,6 +71,10 @@ class RecordingAudio : public AudioEngine {
   private:
     double now();
     void record(std::string call);
+    // Whether `file` behaves as missing; its one line is logged the first time.
+    bool refuses(const std::string& file);
+    // A start of `file` with the volumes in force, stamped with the clock.
+    AudioPlay started(const std::string& file, bool loop);
 
     Clock clock_;
     double counter_ = 0.0;

@@ -29,6 +29,10 @@ Director* Director::getInstance() {
     return director;
 }
 
+Stage& directorStage() {
+    return *Director::getInstance();
+}
+
 View& Director::createView(const std::string& title) {
     std::unique_ptr<View> view = viewFactory_ ? viewFactory_(title) : nullptr;
     if (!view) view = std::make_unique<View>(title);
@@ -112,9 +116,10 @@ void Director::mainLoop(double dt, bool draw) {
     input.swap(input_);
     for (const QueuedInput& in : input) {
         if (const auto* key = std::get_if<QueuedKey>(&in)) {
-            events_.dispatchKey(key->code, key->pressed);
+            events_.dispatchKey(running_.get(), key->code, key->pressed);
         } else if (const auto* touch = std::get_if<QueuedTouch>(&in)) {
-            events_.dispatchTouch(touch->phase, touch->id, touch->design, touch->view);
+            events_.dispatchTouch(running_.get(), touch->phase, touch->id, touch->design,
+                                  touch->view);
         }
     }
     // 2. Answers from other threads.

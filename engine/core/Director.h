@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/core/Action.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/FrameRenderer.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Stage.h"
 #include "engine/core/Transition.h"
 #include "engine/core/View.h"
 
@@ -31,13 +32,23 @@ namespace engine {
 // A scene change asked for by a handler is only applied at step 6. At most
 // one change runs at a time: a request while a transition runs, or while a
 // change is already pending, is dropped with a log line.
-class Director {
+//
+// The director is the game's stage: nodes are made for it unless another is set.
+class Director final : public Stage {
   public:
     static Director* getInstance();
 
     Scheduler& getScheduler() { return scheduler_; }
     ActionManager& getActionManager() { return actions_; }
     EventDispatcher& getEventDispatcher() { return events_; }
+
+    Scheduler& scheduler() override { return scheduler_; }
+    ActionManager& actionManager() override { return actions_; }
+    EventDispatcher& eventDispatcher() override { return events_; }
+    Size designSize() const override { return getWinSize(); }
+    void attachListenersOf(Node& node) override { events_.attachListenersOf(&node); }
+    void detachListenersOf(Node& node) override { events_.detachListenersOf(&node); }
+    void removeListenersOf(Node& node) override { events_.removeEventListenersForTarget(&node); }
 
     // Borrows the view: it must outlive its use here (views made by
     // createView do, until reset).
@@ -101,6 +112,7 @@ class Director {
 
   private:
     Director();
+    ~Director() = default;  // never destroyed: see getInstance
     // False, with a log line, while another scene change is pending or running.
     bool acceptsSceneChange();
     void applyPendingScene();

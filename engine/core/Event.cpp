@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/core/Director.h"
 #include "engine/core/DrawOrder.h"
 #include "engine/core/Node.h"
 
@@ -103,15 +102,14 @@ void EventDispatcher::clear() {
     enabled_ = true;
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners() {
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(Node* root) {
     std::unordered_map<Node*, int> order;
     int next = 0;
-    Director* director = Director::getInstance();
-    if (Scene* scene = director->getRunningScene()) {
+    if (root) {
         struct NoState {};
         auto enter = [](Node*, const NoState&, NoState&) { return true; };
         auto at = [&](Node* node, const NoState&) { order[node] = next++; };
-        walkInDrawOrder(static_cast<Node*>(scene), NoState{}, enter, at);
+        walkInDrawOrder(root, NoState{}, enter, at);
     }
     std::vector<std::pair<int, EventListener*>> ranked;
     for (size_t i = 0; i < listeners_.size(); ++i) {
@@ -130,7 +128,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners() {
     return result;
 }
 
-void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 locationInView) {
+void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 location,
+                                    Vec2 locationInView) {
     if (!enabled_) {
         if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(id);
         return;
@@ -140,7 +139,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
     if (phase == TouchPhase::BEGAN) {
         touches_.erase(id);
         ActiveTouch active{Touch(id, location, locationInView), {}};
-        auto ordered = orderedListeners();
+        auto ordered = orderedListeners(root);
         for (const RefPtr<EventListener>& base : ordered) {
             auto* l = dynamic_cast<EventListenerTouchOneByOne*>(base.get());
             if (!l || l->removed_ || !l->onTouchBegan) continue;
@@ -172,11 +171,11 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec
     purgeRemoved();
 }
 
-void EventDispatcher::dispatchKey(KeyCode code, bool pressed) {
+void EventDispatcher::dispatchKey(Node* root, KeyCode code, bool pressed) {
     if (!enabled_) return;
     ++dispatching_;
     Event event(Event::Type::KEYBOARD);
-    auto ordered = orderedListeners();
+    auto ordered = orderedListeners(root);
     for (const RefPtr<EventListener>& base : ordered) {
         if (event.isStopped()) break;
         auto* l = dynamic_cast<EventListenerKeyboard*>(base.get());

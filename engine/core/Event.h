@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/core/EventListener.h"
 
 namespace engine {
 
@@ -63,19 +64,6 @@ class Event {
     bool stopped_ = false;
 };
 
-class EventListener : public Ref {
-  public:
-    Node* getAssociatedNode() const { return node_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
-    bool isEnabled() const { return enabled_; }
-
-  protected:
-    friend class EventDispatcher;
-    Node* node_ = nullptr;
-    bool enabled_ = true;
-    bool removed_ = false;
-};
-
 class EventListenerTouchOneByOne : public EventListener {
   public:
     static EventListenerTouchOneByOne* create();
@@ -119,15 +107,17 @@ class EventDispatcher {
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
 
-    void dispatchTouch(TouchPhase phase, int id, Vec2 location, Vec2 locationInView);
-    void dispatchKey(KeyCode code, bool pressed);
+    // `root` is the tree on screen (the running scene, or none): it ranks
+    // the listeners, the node drawn on top first.
+    void dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 location, Vec2 locationInView);
+    void dispatchKey(Node* root, KeyCode code, bool pressed);
     size_t listenerCount() const;
     // The node of each listener registered now.
     void forEachListenerNode(const std::function<void(const Node* node)>& visit) const;
     void clear();
 
   private:
-    std::vector<RefPtr<EventListener>> orderedListeners();
+    std::vector<RefPtr<EventListener>> orderedListeners(Node* root);
     void attach(EventListener* listener);
     void detach(EventListener* listener);
     void purgeRemoved();

@@ -1,6 +1,6 @@
 #include "engine/core/Layer.h"
 
-#include "engine/core/Director.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -15,7 +15,7 @@ Layer* Layer::create() {
 }
 
 bool Layer::init() {
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(getStage().designSize());
     return true;
 }
 
@@ -30,7 +30,7 @@ void Layer::setKeyboardEnabled(bool enabled) {
 }
 
 void Layer::updateKeyListener() {
-    EventDispatcher& events = Director::getInstance()->getEventDispatcher();
+    EventDispatcher& events = getStage().eventDispatcher();
     bool wanted = keypad_ || keyboard_;
     if (wanted && !keyListener_) {
         keyListener_ = EventListenerKeyboard::create();
@@ -54,13 +54,13 @@ LayerColor* LayerColor::create(Color4B color, float width, float height) {
 }
 
 LayerColor* LayerColor::create(Color4B color) {
-    Size win = Director::getInstance()->getWinSize();
+    Size win = Stage::current().designSize();
     return create(color, win.width, win.height);
 }
 
 Scene::Scene() {
     setIgnoreAnchorPointForPosition(true);
-    setContentSize(Director::getInstance()->getWinSize());
+    setContentSize(getStage().designSize());
 }
 
 Scene* Scene::create() {

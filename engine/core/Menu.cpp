@@ -1,6 +1,6 @@
 #include "engine/core/Menu.h"
 
-#include "engine/core/Director.h"
+#include "engine/core/Event.h"
 
 namespace engine {
 
@@ -52,8 +52,7 @@ Menu::Menu() {
     listener->onTouchMoved = [this](Touch* t, Event*) { touchMoved(t); };
     listener->onTouchEnded = [this](Touch* t, Event*) { touchEnded(t); };
     listener->onTouchCancelled = [this](Touch*, Event*) { touchCancelled(); };
-    Director::getInstance()->getEventDispatcher().addEventListenerWithSceneGraphPriority(listener,
-                                                                                         this);
+    getStage().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 Menu* Menu::create() {

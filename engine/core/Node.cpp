@@ -5,7 +5,8 @@
 #include <unordered_set>
 
 #include "engine/core/ActionManager.h"
-#include "engine/core/Director.h"
+#include "engine/core/EventListener.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 namespace {
@@ -17,7 +18,7 @@ std::unordered_set<const Node*>& liveNodes() {
 }
 }  // namespace
 
-Node::Node() {
+Node::Node() : stage_(&Stage::current()) {
     liveNodes().insert(this);
 }
 
@@ -36,7 +37,7 @@ Node* Node::create() {
 Node::~Node() {
     liveNodes().erase(this);
     stopActionsAndTimers();
-    Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(this);
+    stage_->removeListenersOf(*this);
     for (Node* child : children_) {
         child->cleanup();
         child->parent_ = nullptr;
@@ -171,10 +172,9 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     running_ = true;
-    Director* d = Director::getInstance();
-    d->getScheduler().resumeTarget(this);
-    d->getActionManager().resumeTarget(this);
-    d->getEventDispatcher().attachListenersOf(this);
+    stage_->scheduler().resumeTarget(this);
+    stage_->actionManager().resumeTarget(this);
+    stage_->attachListenersOf(*this);
     std::vector<Node*> children = children_;
     for (Node* child : children) {
         if (!child->running_) child->onEnter();
@@ -183,10 +183,9 @@ void Node::onEnter() {
 
 void Node::onExit() {
     running_ = false;
-    Director* d = Director::getInstance();
-    d->getScheduler().pauseTarget(this);
-    d->getActionManager().pauseTarget(this);
-    d->getEventDispatcher().detachListenersOf(this);
+    stage_->scheduler().pauseTarget(this);
+    stage_->actionManager().pauseTarget(this);
+    stage_->detachListenersOf(*this);
     std::vector<Node*> children = children_;
     for (Node* child : children) {
         if (child->running_) child->onExit();
@@ -199,41 +198,40 @@ void Node::cleanup() {
 }
 
 void Node::stopActionsAndTimers() {
-    Director* d = Director::getInstance();
-    d->getActionManager().removeAll(this);
-    d->getScheduler().unscheduleAll(this);
+    stage_->actionManager().removeAll(this);
+    stage_->scheduler().unscheduleAll(this);
 }
 
 Action* Node::runAction(Action* action) {
     if (!action) return nullptr;
     action->startWithTarget(this);
-    Director::getInstance()->getActionManager().add(action, this, !running_);
+    stage_->actionManager().add(action, this, !running_);
     return action;
 }
 
 void Node::stopAllActions() {
-    Director::getInstance()->getActionManager().removeAll(this);
+    stage_->actionManager().removeAll(this);
 }
 
 void Node::stopAction(Action* action) {
-    Director::getInstance()->getActionManager().remove(action);
+    stage_->actionManager().remove(action);
 }
 
 size_t Node::getNumberOfRunningActions() const {
-    return Director::getInstance()->getActionManager().count(this);
+    return stage_->actionManager().count(this);
 }
 
 void Node::scheduleTimer(const TimerKey& key, std::function<void(float)> callback,
                          const TimerDef& def) {
-    Director::getInstance()->getScheduler().schedule(this, key, std::move(callback), def);
+    stage_->scheduler().schedule(this, key, std::move(callback), def, !running_);
 }
 
 void Node::unscheduleTimer(const TimerKey& key) {
-    Director::getInstance()->getScheduler().unschedule(this, key);
+    stage_->scheduler().unschedule(this, key);
 }
 
 bool Node::isTimerScheduled(const TimerKey& key) const {
-    return Director::getInstance()->getScheduler().isScheduled(this, key);
+    return stage_->scheduler().isScheduled(this, key);
 }
 
 void Node::scheduleUpdate() {
@@ -246,7 +244,7 @@ void Node::unscheduleUpdate() {
 }
 
 void Node::unscheduleAllCallbacks() {
-    Director::getInstance()->getScheduler().unscheduleAll(this);
+    stage_->scheduler().unscheduleAll(this);
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/core/Stage.h"
 #include "engine/core/Timer.h"
 
 namespace engine {
@@ -166,6 +167,10 @@ class Node : public Ref {
     static size_t liveCount();
     static bool isLive(const Node* node);
 
+    // The stage the node was made for: its timers, actions and listeners
+    // live there.
+    Stage& getStage() const { return *stage_; }
+
   protected:
     template <class T, class... Args>
     friend T* make(Args&&... args);
@@ -199,6 +204,9 @@ class Node : public Ref {
     int tag_ = INVALID_TAG;
     std::string name_;
     std::vector<RefPtr<EventListener>> listeners_;  // see EventDispatcher
+    // Fixed when the node is made: timers and actions asked for before the
+    // node is on stage are kept there in the order they were asked.
+    Stage* stage_;
 };
 
 }  // namespace engine

@@ -7,12 +7,12 @@
 namespace engine {
 
 void Scheduler::schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
-                         const TimerDef& def) {
+                         const TimerDef& def, bool paused) {
     for (auto& t : timers_) {
         if (t->target == target && t->key == key && !t->dead) return;
     }
-    auto timer = std::make_unique<Timer>(Timer{target, key, std::move(callback), def.interval,
-                                               def.delay, def.repeat, !target->isRunning()});
+    auto timer = std::make_unique<Timer>(
+        Timer{target, key, std::move(callback), def.interval, def.delay, def.repeat, paused});
     timers_.push_back(std::move(timer));
 }
 

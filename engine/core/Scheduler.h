@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Node.h"
+#include "engine/core/Timer.h"
 
 namespace engine {
+
+class Node;
 
 // Game time adds up frame steps that binary floating point cannot hold exactly, so the sum can
 // end a hair short of a deadline the steps reach on paper (ten steps of 0.1 s add up to
@@ -22,8 +24,9 @@ constexpr double kTimeEpsilon = 1e-9;
 // walk would read past the end of the list.
 class Scheduler {
   public:
+    // A paused timer waits for resumeTarget (its target is not running yet).
     void schedule(Node* target, const TimerKey& key, std::function<void(float)> callback,
-                  const TimerDef& def);
+                  const TimerDef& def, bool paused);
     void unschedule(Node* target, const TimerKey& key);
     void unscheduleAll(Node* target);
     bool isScheduled(const Node* target, const TimerKey& key) const;

@@ -1,19 +1,16 @@
 #include "engine/render/FrameTrace.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
-#include <cstdlib>
 #include <set>
-#include <typeinfo>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/TypeName.h"
 #include "engine/image/ImageSource.h"
 #include "engine/render/SdlRenderer.h"
 
@@ -169,12 +166,7 @@ void noteTextures(FrameSample& sample, const SdlRenderer& renderer) {
     sample.uploadBytes = renderer.lastFrameStats().uploadBytes;
     sample.sceneName = "-";
     if (current && !current->getChildren().empty()) {
-        Node* screen = current->getChildren().front();
-        const char* mangled = typeid(*screen).name();
-        int status = 0;
-        char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-        sample.sceneName = status == 0 && readable ? readable : mangled;
-        std::free(readable);
+        sample.sceneName = className(*current->getChildren().front());
     }
 }
 

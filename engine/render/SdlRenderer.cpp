@@ -171,16 +171,49 @@ void SdlRenderer::dropReleasedTextures() {
     }
 }
 
-void SdlRenderer::uploadAhead() {
+void SdlRenderer::noteHeldPictures() {
     ImageSource& source = images();
-    if (&source != aheadSource_ || source.loads() != seenLoads_) {
-        aheadSource_ = &source;
-        seenLoads_ = source.loads();
-        ahead_.clear();
-        for (const TextureRef& texture : source.held()) {
-            if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
-        }
+    if (&source == aheadSource_ && source.loads() == seenLoads_) return;
+    aheadSource_ = &source;
+    seenLoads_ = source.loads();
+    ahead_.clear();
+    for (const TextureRef& texture : source.held()) {
+        if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
     }
+}
+
+bool SdlRenderer::incomingShowsNext() const {
+    const TransitionState& transition = Director::getInstance()->getTransitionState();
+    if (transition.kind == TransitionKind::NONE || !transition.incoming) return false;
+    // Through black, or a flip: the new scene shows from half way.
+    switch (transition.kind) {
+        case TransitionKind::FADE:
+            return false;
+        case TransitionKind::FLIP_X:
+        case TransitionKind::FLIP_ANGULAR:
+            return !targets_;  // without targets the new scene is drawn alone
+        default:
+            return true;
+    }
+}
+
+size_t SdlRenderer::bytesToUpload() {
+    noteHeldPictures();
+    size_t bytes = 0;
+    for (const auto& held : ahead_) {
+        TextureRef texture = held.lock();
+        if (texture && !uploaded_.count(texture->id)) bytes += texture->bytes();
+    }
+    return bytes;
+}
+
+void SdlRenderer::uploadAhead(bool waitForDecoding) {
+    noteHeldPictures();
+    // A transition that shows its new scene from its second frame (a
+    // cross-fade, a wipe) waits for decoding while more than a budget's worth
+    // is to go: the next frame would otherwise upload all it shows at once.
+    if (incomingShowsNext() && bytesToUpload() > uploadBudget_) waitForDecoding = true;
+    ImageSource& source = images();
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         TextureRef texture = it->lock();
         if (!texture || uploaded_.count(texture->id)) {
@@ -189,8 +222,9 @@ void SdlRenderer::uploadAhead() {
         }
         const bool fits =
             stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= uploadBudget_;
-        // Still decoding: the next frame looks again, and never waits for it.
-        if (!fits || !source.pixelsReady(*texture)) {
+        // Still decoding: the next frame looks again, and a frame that shows
+        // something never waits for it.
+        if (!fits || (!waitForDecoding && !source.pixelsReady(*texture))) {
             ++it;
             continue;
         }
@@ -213,8 +247,11 @@ void SdlRenderer::beginOutput() {
 
 void SdlRenderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
+    const bool holding = holding_;
+    holding_ = false;
     dropReleasedTextures();
     batch_.resetCounters();
+    stats_.held = holding;
     stats_.uploadBytes = 0;
     stats_.pixelsDrawn = 0;
     stats_.copies = 0;
@@ -223,7 +260,9 @@ void SdlRenderer::drawFrame() {
     SDL_RenderClear(renderer_);
     Director* director = Director::getInstance();
     const TransitionState& transition = director->getTransitionState();
-    if (transition.kind != TransitionKind::NONE && transition.incoming) {
+    if (holding) {
+        // Only the clear colour: the frame's time goes to the uploads below.
+    } else if (transition.kind != TransitionKind::NONE && transition.incoming) {
         drawTransition(transition);
     } else {
         // The transition target is kept only while one runs; the next makes it again.
@@ -231,7 +270,7 @@ void SdlRenderer::drawFrame() {
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    uploadAhead();
+    uploadAhead(holding);
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;

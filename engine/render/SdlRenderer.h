@@ -50,10 +50,21 @@ class SdlRenderer : public FrameRenderer {
     // frame's drawing, once decoded, oldest first, while the frame's uploads
     // stay within this many bytes; a picture larger than that goes alone in a
     // frame of its own. A picture drawn before its turn is uploaded when drawn.
+    // During a transition that shows the new scene from its second frame
+    // (a cross-fade, a wipe), while more than this is to go, the frame waits
+    // for their decoding to fill its budget.
     // The build's PINWHEEL_UPLOAD_BUDGET, 4 MiB unless set.
     static const size_t kDefaultUploadBudget;
     void setUploadBudget(size_t bytes) { uploadBudget_ = bytes; }
     size_t uploadBudget() const { return uploadBudget_; }
+    // Bytes of the pictures users hold that are not uploaded yet: at most
+    // what drawing the director's scenes now could upload in one frame.
+    size_t bytesToUpload();
+    // The next drawFrame() draws no scene: it shows the clear colour and
+    // uploads held pictures within the budget, oldest first, waiting for
+    // their decoding. A start whose first scene holds more than the budget
+    // shows such frames first, where it would upload it all in one.
+    void holdNextFrame() { holding_ = true; }
     // Shows the frame (SDL_RenderPresent) and ends it on the driver.
     void present();
     // One scene, over whatever is in the current target.
@@ -65,6 +76,7 @@ class SdlRenderer : public FrameRenderer {
         int quads = 0;            // copies included
         double drawMs = 0;        // the CPU time of drawFrame
         size_t uploadBytes = 0;   // pictures uploaded during the frame
+        bool held = false;        // the clear colour alone (holdNextFrame)
         double pixelsDrawn = 0;   // covered by quads, clipped to the output (transitions'
                                   // scene targets included), when counted
         double overdraw() const;  // pixelsDrawn over the output's pixels
@@ -116,7 +128,10 @@ class SdlRenderer : public FrameRenderer {
     const Uploaded& uploadedFor(const TextureRef& texture);
     SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
     void dropReleasedTextures();
-    void uploadAhead();
+    void noteHeldPictures();
+    // A transition runs that shows its new scene from its next frame on.
+    bool incomingShowsNext() const;
+    void uploadAhead(bool waitForDecoding);
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions: one drawing a kind, at progress `t` (0 to 1).
@@ -164,6 +179,7 @@ class SdlRenderer : public FrameRenderer {
     std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
     const ImageSource* aheadSource_ = nullptr;
     std::uint64_t seenLoads_ = 0;
+    bool holding_ = false;
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

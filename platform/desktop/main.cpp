@@ -87,23 +87,13 @@ class DesktopLoop : public runtime::RuntimeHooks {
     void touchGiven(TouchPhase phase, Vec2 design, double seconds) override {
         static const InputEvent::Kind kinds[] = {InputEvent::Kind::DOWN, InputEvent::Kind::MOVE,
                                                  InputEvent::Kind::UP, InputEvent::Kind::CANCEL};
-        InputEvent e;
-        e.seconds = seconds;
-        e.kind = kinds[static_cast<int>(phase)];
-        e.at = design;
-        write(e);
+        record(kinds[static_cast<int>(phase)], seconds, design);
     }
     void backKeyGiven(bool pressed, double seconds) override {
-        InputEvent e;
-        e.seconds = seconds;
-        e.kind = pressed ? InputEvent::Kind::KEY_DOWN : InputEvent::Kind::KEY_UP;
-        write(e);
+        record(pressed ? InputEvent::Kind::KEY_DOWN : InputEvent::Kind::KEY_UP, seconds);
     }
     void lifecycleGiven(bool background, double seconds) override {
-        InputEvent e;
-        e.seconds = seconds;
-        e.kind = background ? InputEvent::Kind::BACKGROUND : InputEvent::Kind::FOREGROUND;
-        write(e);
+        record(background ? InputEvent::Kind::BACKGROUND : InputEvent::Kind::FOREGROUND, seconds);
     }
     void beforeFrame(long frame, double, double dt) override {
         while (next_ < script_.size() && frameOfTime(script_[next_].seconds) <= frame)
@@ -112,11 +102,9 @@ class DesktopLoop : public runtime::RuntimeHooks {
         host_.update(dt);
     }
     bool drawsFrame(long, double end) override {
-        if (!options_.drawOnlyScreenshots) return true;
-        for (size_t i = 0; i < shots_.size(); ++i)
-            if (due(i, end)) return true;
-        return false;
+        return !options_.drawOnlyScreenshots || shotDue(end);
     }
+    bool mustShow(long, double end) override { return shotDue(end); }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
         const Uint64 start = SDL_GetPerformanceCounter();
@@ -182,8 +170,18 @@ class DesktopLoop : public runtime::RuntimeHooks {
     bool due(size_t i, double frameEnd) const {
         return !taken_[i] && frameEnd + engine::kTimeEpsilon >= shots_[i].seconds;
     }
-    void write(const InputEvent& e) {
+    bool shotDue(double frameEnd) const {
+        for (size_t i = 0; i < shots_.size(); ++i)
+            if (due(i, frameEnd)) return true;
+        return false;
+    }
+    // Writes the input given down as a line of the recording, when there is one.
+    void record(InputEvent::Kind kind, double seconds, Vec2 at = {}) {
         if (!record_) return;
+        InputEvent e;
+        e.seconds = seconds;
+        e.kind = kind;
+        e.at = at;
         std::fprintf(record_, "%s\n", formatInputEvent(e).c_str());
         std::fflush(record_);
     }

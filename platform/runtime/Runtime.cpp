@@ -23,6 +23,12 @@ constexpr int kWindowHeight = static_cast<int>(engine::kDesignSize.height);
 // by no more than this: after a stall (a window dragged, a slow frame) the
 // drive-ins and timers go on from where they were instead of leaping.
 constexpr double kLongestStep = 0.25;
+// A start shows the clear colour (as the window did before it) for at most
+// this many frames while its first scene's pictures go up within the upload
+// budget, rather than all in its first frame. Each held frame takes a
+// budget's worth (or what proves broken) off the list: the loading screen
+// needs one.
+constexpr long kMostHeldFrames = 8;
 
 // The game's time on a fixed clock, for the log: a headless run plays minutes
 // in seconds of the wall's, so the log counts a line's repeats by the game's
@@ -186,6 +192,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
     router.setWindowSize(w, h);
 
     long frame = 0;
+    long held = 0;       // the first frames shown at the clear colour
     double elapsed = 0;  // the game clock
     if (settings_.fixedClock) {
         fixedClockSeconds.store(0);
@@ -232,6 +239,11 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
             settings_.fixedClock ? static_cast<double>(frame + 1) * kFrameStep : elapsed + dt;
         hooks.beforeFrame(frame, sink.seconds, dt);
         const bool drawn = hooks.drawsFrame(frame, end);
+        if (drawn && held == frame && held < kMostHeldFrames && !hooks.mustShow(frame, end) &&
+            drawing_->bytesToUpload() > drawing_->uploadBudget()) {
+            drawing_->holdNextFrame();
+            ++held;
+        }
         director->mainLoop(dt, drawn);  // the frame, in the director's order
         if (drawn) {
             hooks.drawOver(renderer_);

@@ -53,6 +53,9 @@ class RuntimeHooks {
     // drawing or showing it, and without the drawing hooks below: for runs that
     // look at no frame but a few. The game's state never depends on drawing.
     virtual bool drawsFrame(long /*frame*/, double /*end*/) { return true; }
+    // True when a drawn frame must show the game (a screenshot is taken of
+    // it): it is not one of the start's frames held at the clear colour.
+    virtual bool mustShow(long /*frame*/, double /*end*/) { return false; }
     // Draws over the game's frame; counted in the frame's update time.
     virtual void drawOver(SDL_Renderer*) {}
     // After the game drew and before the frame is shown: frames done, game time.

@@ -7,7 +7,9 @@
 #include "engine/audio/RecordingAudio.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
+#include "support/MemoryStoreInstalled.h"
 
 using namespace engine;
 
@@ -16,9 +18,7 @@ namespace {
 class Launch : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto kv = std::make_unique<MemoryStore>();
-        store_ = kv.get();
-        setStore(std::move(kv));
+        store_ = installMemoryStore();
         auto sound = std::make_unique<RecordingAudio>();
         audio_ = sound.get();
         setAudio(std::move(sound));

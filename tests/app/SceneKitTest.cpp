@@ -13,9 +13,8 @@ class FitScreen : public GameScreen {
   public:
     explicit FitScreen(ScreenFit fit = screen_fit::kInstant) : GameScreen(fit) {}
     static FitScreen* create(ScreenFit fit) {
-        auto* s = new FitScreen(fit);
+        auto* s = make<FitScreen>(fit);
         s->init();
-        s->autorelease();
         return s;
     }
     bool init() override {

@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/store/KeyValueStore.h"
+#include "support/MemoryStoreInstalled.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ class RewardCallback : public ::testing::Test {
     void SetUp() override {
         engine::markMainThread();
         resetVideoVariables();
-        auto memory = std::make_unique<engine::MemoryStore>();
-        store = memory.get();
-        engine::setStore(std::move(memory));
+        store = installMemoryStore();
     }
     void TearDown() override {
         engine::mainThread().drain();
@@ -106,9 +105,7 @@ class GrownUpGateSwitch : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::markMainThread();
-        auto memory = std::make_unique<engine::MemoryStore>();
-        store = memory.get();
-        engine::setStore(std::move(memory));
+        store = installMemoryStore();
     }
     void TearDown() override {
         engine::mainThread().drain();
@@ -144,9 +141,7 @@ TEST_F(GrownUpGateSwitch, FromAHostThreadItWaitsForTheNextFrame) {
 TEST_F(GrownUpGateSwitch, BeforeAnyGameRunsItWaitsForTheFirstFrame) {
     setGrownUpGate(true);
     EXPECT_TRUE(store->journal().empty());
-    auto later = std::make_unique<engine::MemoryStore>();
-    engine::MemoryStore* real = later.get();
-    engine::setStore(std::move(later));
+    engine::MemoryStore* real = installMemoryStore();
     store = real;
     engine::mainThread().drain();
     EXPECT_TRUE(real->getBoolForKey(keys::kGrownUpGate));

@@ -4,21 +4,15 @@
 // picture it would have been without the loss, in a scene and mid-transition.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <map>
-#include <memory>
 #include <set>
 
-#include "app/GameApp.h"
-#include "engine/base/AssetPath.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Services.h"
-#include "engine/image/TextureCache.h"
 #include "engine/render/Screenshot.h"
 #include "platform/runtime/Runtime.h"
-#include "screens/FirstScene.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
 
@@ -52,33 +46,10 @@ class LossRun : public runtime::RuntimeHooks {
     long last_;
 };
 
-class ContextLossTest : public ::testing::Test {
+class ContextLossTest : public HeadlessSdlTest {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-
     // One run of the game from launch; the frames asked for in `run`.
-    static void play(LossRun& run) {
-        engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
-        engine::setImages(std::make_unique<engine::TextureCache>());
-        GameApp::setFirstScene(&createFirstScene);
-        GameApp app;
-        runtime::RuntimeSettings settings;
-        settings.offscreen = true;  // no pacing; on the dummy driver SDL draws in software
-        settings.fixedClock = true;
-        {
-            runtime::Runtime game(settings);
-            ASSERT_TRUE(game.launch(app));
-            game.run(app, run);
-            engine::Director::getInstance()->reset();
-        }
-        engine::resetServices();
-        engine::setAssetSources({});
-    }
+    static void play(LossRun& run) { playHeadlessOnFixedClock(run); }
 };
 
 TEST_F(ContextLossTest, TheNextFrameIsThePictureItWouldHaveBeen) {

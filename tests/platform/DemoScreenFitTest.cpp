@@ -3,7 +3,6 @@
 // it stalled at the wash.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "app/Globals.h"
@@ -29,8 +28,7 @@ TEST_F(DemoScreenFitTest, PlaysToTheSecondCarUnderABannersFactor) {
         EXPECT_EQ(saved.getIntegerForKey(keys::kCarLevel), 2) << "car 1 is washed";
         EXPECT_TRUE(saved.getBoolForKey(keys::carSelection(2))) << "car 2 is unlocked";
     }
-    std::ifstream in(path("data/pinwheel/carwash/pinwheel.log"));
-    const std::string log(std::istreambuf_iterator<char>(in), {});
+    const std::string log = gameLog();
     EXPECT_NE(log.find("getScaleLevel answers 0.850000"), std::string::npos) << log;
     EXPECT_NE(log.find("GOTO_PLAYAREA"), std::string::npos) << "car 2 is chosen\n" << log;
 }

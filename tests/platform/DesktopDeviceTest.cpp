@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <set>
 #include <string>
 
 #include "platform/desktop/DesktopDevice.h"
 #include "platform/runtime/SdlDevice.h"
+#include "support/ScopedEnv.h"
 
 using engine::LanguageType;
 
@@ -39,40 +39,18 @@ TEST(DesktopDevice, MapsLocaleNamesToLanguages) {
     }
 }
 
-// Sets the four locale variables for one test and puts them back afterwards.
+// Unsets the four locale variables for one test and puts them back afterwards.
 class LocaleEnvironment : public ::testing::Test {
   protected:
-    static constexpr const char* kNames[4] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-
-    void SetUp() override {
-        for (int i = 0; i < 4; ++i) {
-            const char* v = getenv(kNames[i]);
-            saved_[i] =
-                v ? std::make_pair(true, std::string(v)) : std::make_pair(false, std::string());
-            unsetenv(kNames[i]);
-        }
-    }
-    void TearDown() override {
-        for (int i = 0; i < 4; ++i) {
-            if (saved_[i].first)
-                setenv(kNames[i], saved_[i].second.c_str(), 1);
-            else
-                unsetenv(kNames[i]);
-        }
-    }
     // nullptr leaves the variable unset.
     void set(const char* language, const char* all, const char* messages, const char* lang) {
         const char* values[4] = {language, all, messages, lang};
-        for (int i = 0; i < 4; ++i) {
-            if (values[i])
-                setenv(kNames[i], values[i], 1);
-            else
-                unsetenv(kNames[i]);
-        }
+        for (int i = 0; i < 4; ++i) variables_[i].set(values[i]);
     }
 
   private:
-    std::pair<bool, std::string> saved_[4];
+    ScopedEnv variables_[4] = {
+        {"LANGUAGE", nullptr}, {"LC_ALL", nullptr}, {"LC_MESSAGES", nullptr}, {"LANG", nullptr}};
 };
 
 TEST_F(LocaleEnvironment, TheFirstSetVariableDecidesInItsOrder) {

@@ -16,6 +16,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/store/KeyValueStore.h"
 #include "platform/desktop/DesktopHost.h"
+#include "support/MemoryStoreInstalled.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ class DesktopHostTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::markMainThread();
-        auto store = std::make_unique<engine::MemoryStore>();
-        store_ = store.get();
-        engine::setStore(std::move(store));
+        store_ = installMemoryStore();
         for (int car = 2; car <= 7; ++car) *freeCarVideo(car) = 0;
     }
     void TearDown() override {

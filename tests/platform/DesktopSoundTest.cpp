@@ -1,6 +1,4 @@
 // The desktop game on a machine whose sound device cannot be opened.
-#include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "DesktopGameRun.h"
@@ -9,32 +7,16 @@ namespace {
 
 class DesktopSoundTest : public DesktopGameRun {};
 
-int occurrences(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 // Without a sound card ALSA wrote eight lines of its own to the terminal at
 // every start. A device name that does not exist fails the same way anywhere.
 TEST_F(DesktopSoundTest, WithoutASoundDeviceTheTerminalGetsOneLineAndTheLogGetsAlsasOwn) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string driver = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("AUDIODEV", "pinwheel_no_such_device", 1);
-    const int code = run("--seconds 0.2");
-    unsetenv("AUDIODEV");
-    if (before)
-        setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    const int code = run("--seconds 0.2", "SDL_AUDIODRIVER=alsa AUDIODEV=pinwheel_no_such_device");
 
     ASSERT_EQ(code, 0) << output();
-    EXPECT_EQ(occurrences(output(), "no sound device: playing silently"), 1) << output();
+    EXPECT_EQ(occurrences(output(), "no sound device: playing silently"), 1u) << output();
     EXPECT_EQ(output().find("ALSA lib"), std::string::npos) << output();
-    std::ifstream in(path("data/pinwheel/carwash/pinwheel.log"));
-    const std::string log(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(occurrences(log, "\nno sound device: playing silently\n"), 1) << log;
+    const std::string log = gameLog();
+    EXPECT_EQ(occurrences(log, "\nno sound device: playing silently\n"), 1u) << log;
 #if defined(PINWHEEL_HAVE_ALSA)
     EXPECT_NE(log.find("audio: ALSA "), std::string::npos) << log;
 #endif

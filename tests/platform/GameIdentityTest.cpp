@@ -1,7 +1,7 @@
 // What every platform tells the engine about the game, and where the desktop
 // keeps its store.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,33 +9,9 @@
 #include "engine/store/StorePath.h"
 #include "platform/desktop/DesktopStore.h"
 #include "platform/runtime/GameIdentity.h"
+#include "support/ScopedEnv.h"
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        const char* old = getenv(name);
-        had_ = old != nullptr;
-        if (old) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had_)
-            setenv(name_, old_.c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    bool had_ = false;
-    std::string old_;
-};
 
 TEST(GameIdentity, NamesTheDataFolderAndTheProbeOfTheBuildUnlessTheEnvironmentSays) {
     {

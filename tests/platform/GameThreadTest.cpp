@@ -2,7 +2,6 @@
 // frames, whichever thread ran it before.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <memory>
 #include <mutex>
@@ -15,8 +14,11 @@
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "platform/runtime/Runtime.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
+
+using GameThread = HeadlessSdlTest;
 
 // The host's reward call back, made from inside the first frame.
 class RewardInFirstFrame : public runtime::RuntimeHooks {
@@ -36,10 +38,7 @@ class RewardInFirstFrame : public runtime::RuntimeHooks {
 // the game's main thread stayed the first run's, long gone, so the reward
 // call back on the game's thread waited a frame, and one on a thread that
 // came to carry the old thread's id wrote the store beside the game.
-TEST(GameThread, IsTheThreadThatRunsTheGameNow) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+TEST_F(GameThread, IsTheThreadThatRunsTheGameNow) {
     engine::Director::getInstance();
     std::thread([] { engine::markMainThread(); }).join();  // the first run's thread
     ASSERT_FALSE(engine::isMainThread());
@@ -56,7 +55,6 @@ TEST(GameThread, IsTheThreadThatRunsTheGameNow) {
     }
     engine::resetServices();
     *freeCarVideo(2) = 0;
-    SDL_Quit();
     EXPECT_TRUE(run.onMainThread);
     EXPECT_TRUE(run.writtenAtOnce) << "on the game's thread the call back writes at once";
 }
@@ -99,10 +97,7 @@ std::thread::id runOnANewThread(GameApp& app, runtime::RuntimeHooks& hooks) {
 // throwaway store that the next run replaced with its own. Between two runs
 // the call back is kept and lands in the next run's store before its first
 // frame, from a thread on the ended run's stack or from any other.
-TEST(GameThread, ARewardCallBackBetweenTwoRunsLandsInTheNextRunsStore) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+TEST_F(GameThread, ARewardCallBackBetweenTwoRunsLandsInTheNextRunsStore) {
     engine::Director::getInstance();
     GameApp app;
     struct Case {
@@ -145,7 +140,6 @@ TEST(GameThread, ARewardCallBackBetweenTwoRunsLandsInTheNextRunsStore) {
         EXPECT_TRUE(next.unlocked);
         *freeCarVideo(2) = 0;
     }
-    SDL_Quit();
 }
 
 }  // namespace

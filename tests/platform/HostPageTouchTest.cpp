@@ -3,22 +3,18 @@
 // release, and the next tap after the page reaches the game whole.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
 #include "bridge/AdmobHelper.h"
 #include "engine/base/AssetPath.h"
-#include "engine/base/MainThread.h"
-#include "engine/core/Director.h"
 #include "engine/core/Services.h"
-#include "engine/image/TextureCache.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/runtime/Runtime.h"
-#include "screens/FirstScene.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
 
@@ -65,33 +61,16 @@ class PageRun : public runtime::RuntimeHooks {
     long last_;
 };
 
-class HostPageTouchTest : public ::testing::Test {
+class HostPageTouchTest : public HeadlessSdlTest {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
     void TearDown() override {
         setHost(nullptr);
         engine::resetServices();
         engine::setAssetSources({});
-        SDL_Quit();
+        HeadlessSdlTest::TearDown();
     }
 
-    static void play(PageRun& run) {
-        engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
-        engine::setImages(std::make_unique<engine::TextureCache>());
-        GameApp::setFirstScene(&createFirstScene);
-        GameApp app;
-        runtime::RuntimeSettings settings;
-        settings.offscreen = true;
-        settings.fixedClock = true;
-        runtime::Runtime game(settings);
-        ASSERT_TRUE(game.launch(app));
-        game.run(app, run);
-        engine::Director::getInstance()->reset();
-    }
+    static void play(PageRun& run) { playHeadlessOnFixedClock(run); }
 };
 
 TEST_F(HostPageTouchTest, APageOverAPressCancelsItsTouchAndTheNextTapIsWhole) {

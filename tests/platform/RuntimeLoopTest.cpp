@@ -3,7 +3,6 @@
 // a step no longer than a quarter second however long a frame took.
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,44 +14,22 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApp.h"
-#include "engine/base/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
-#include "engine/image/TextureCache.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/runtime/Runtime.h"
-#include "screens/FirstScene.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
 
 using runtime::kFrameStep;
 
-class RuntimeLoopTest : public ::testing::Test {
+class RuntimeLoopTest : public HeadlessSdlTest {
   protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-
-    // The game from launch, headless (offscreen: no pacing), until the hooks stop it.
+    // The game from launch, headless, on a store of its own, until the hooks stop it.
     static void play(runtime::RuntimeSettings settings, runtime::RuntimeHooks& hooks) {
-        engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
-        engine::setImages(std::make_unique<engine::TextureCache>());
         engine::setStore(std::make_unique<engine::MemoryStore>());
-        GameApp::setFirstScene(&createFirstScene);
-        GameApp app;
-        settings.offscreen = true;
-        {
-            runtime::Runtime game(std::move(settings));
-            ASSERT_TRUE(game.launch(app));
-            game.run(app, hooks);
-            engine::Director::getInstance()->reset();
-        }
-        engine::resetServices();
-        engine::setAssetSources({});
+        playHeadless(std::move(settings), hooks);
     }
 };
 

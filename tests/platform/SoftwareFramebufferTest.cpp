@@ -5,15 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <memory>
-
-#include "app/GameApp.h"
-#include "engine/base/AssetPath.h"
-#include "engine/core/Director.h"
-#include "engine/core/Services.h"
-#include "engine/image/TextureCache.h"
 #include "platform/runtime/Runtime.h"
-#include "screens/FirstScene.h"
+#include "tests/platform/HeadlessGame.h"
 
 namespace {
 
@@ -39,25 +32,13 @@ class SoftwareFramebufferTest : public ::testing::Test {
 };
 
 TEST_F(SoftwareFramebufferTest, TheSoftwareRendererShowsItsFramesWithoutAGlRenderer) {
-    engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
-    engine::setImages(std::make_unique<engine::TextureCache>());
-    GameApp::setFirstScene(&createFirstScene);
-    GameApp app;
-    runtime::RuntimeSettings settings;
-    settings.offscreen = true;
-    settings.fixedClock = true;
-    {
-        runtime::Runtime game(settings);
-        ASSERT_TRUE(game.launch(app));
-        FewFrames hooks;
-        EXPECT_EQ(game.run(app, hooks), 3);
+    FewFrames hooks;
+    playHeadlessOnFixedClock(hooks, [](runtime::Runtime& game, long frames) {
+        EXPECT_EQ(frames, 3);
         EXPECT_EQ(game.rendererName(), "software");
         // SDL keeps the renderer of an accelerated window surface under this name.
         EXPECT_EQ(SDL_GetWindowData(game.window(), "_SDL_WindowTextureData"), nullptr);
-        engine::Director::getInstance()->reset();
-    }
-    engine::resetServices();
-    engine::setAssetSources({});
+    });
 }
 
 }  // namespace

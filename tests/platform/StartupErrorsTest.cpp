@@ -19,16 +19,6 @@ namespace fs = std::filesystem;
 
 class StartupErrorsTest : public DesktopGameRun {
   protected:
-    // The game with `arguments`, `environment` set for it; its exit code.
-    int start(const std::string& environment, const std::string& arguments) const {
-        std::string command =
-            kChildSanitizer +
-            "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" + path("data") +
-            "' " + environment + " '" + binary_ + "' --headless " + arguments + " > '" +
-            path("out.txt") + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
     void zipWith(const std::string& zip, const std::string& name) const {
         int error = 0;
         zip_t* archive = zip_open(path(zip).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -39,12 +29,6 @@ class StartupErrorsTest : public DesktopGameRun {
         ASSERT_EQ(zip_close(archive), 0);
     }
 };
-
-size_t occurrences(const std::string& text, const std::string& word) {
-    size_t n = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-    return n;
-}
 
 TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     fs::create_directories(path("empty"));
@@ -121,7 +105,7 @@ TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment + " " + c.arguments);
         if (c.needsPermissions && root) continue;
-        EXPECT_EQ(start(c.environment, c.arguments), c.code);
+        EXPECT_EQ(run(c.arguments, c.environment), c.code);
         const std::string out = output();
         for (const std::string& word : c.says) EXPECT_NE(out.find(word), std::string::npos) << out;
         EXPECT_EQ(occurrences(out, "pinwheel: "), 1u) << "one line:\n" << out;

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "GearPanelChecks.h"
 #include "screens/Baby_setting_panel.h"
 #include "screens/MainScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -18,16 +20,11 @@ namespace {
 constexpr Vec2 kGear{920, 680};
 constexpr double kFrame = 1.0 / 60;
 
-MATCHER_P(Near, point, "") {
-    return std::fabs(arg.x - point.x) < 0.01f && std::fabs(arg.y - point.y) < 0.01f;
-}
-
 class BabyPanelTest : public ScreenFixture {
   protected:
     // The title screen with its panel, first frame run.
     Baby_setting_panel* open() {
-        run(MainScreen::createScene());
-        step();
+        start<MainScreen>();
         panel = Harness::find<Baby_setting_panel>(scene());
         return panel;
     }
@@ -47,12 +44,6 @@ class BabyPanelTest : public ScreenFixture {
         std::snprintf(line, sizeof line, "X=%3.0f y=%3.0f", kGear.x, kGear.y);
         return log().count(line);
     }
-    std::vector<std::string> hostMethods() {
-        std::vector<std::string> out;
-        for (const HostCall& call : host().calls())
-            if (call.method != "getScaleLevel") out.push_back(call.method);  // the fit routine's
-        return out;
-    }
 
     Baby_setting_panel* panel = nullptr;
 };
@@ -60,19 +51,11 @@ class BabyPanelTest : public ScreenFixture {
 TEST_F(BabyPanelTest, BuildsAClosedStackAtFullScaleWithTheGearOnTop) {
     open();
     ASSERT_NE(panel, nullptr);
-    const std::pair<int, const char*> buttons[] = {{1, "Setting_Setting.png"},
-                                                   {2, "Setting_Rate-Us.png"},
-                                                   {3, "Setting_Sound-On.png"},
-                                                   {4, "Setting_More.png"},
-                                                   {5, "Setting_Share.png"}};
-    for (const auto& [tag, image] : buttons) {
-        SCOPED_TRACE(tag);
-        EXPECT_EQ(panel->button(tag)->getTag(), tag);
-        EXPECT_EQ(panel->button(tag)->getNormalImage(), image);
-        EXPECT_EQ(panel->button(tag)->getSelectedImage(), image);
-        EXPECT_EQ(panel->button(tag)->getScale(), 1.0f);
-        EXPECT_EQ(menuAt(tag), kGear);
-        EXPECT_EQ(panel->menu(tag)->getLocalZOrder(), 100);
+    expectButtons(panel, {"Setting_Setting.png", "Setting_Rate-Us.png", "Setting_Sound-On.png",
+                          "Setting_More.png", "Setting_Share.png"});
+    for (int tag = 1; tag <= 5; ++tag) {
+        EXPECT_EQ(panel->button(tag)->getScale(), 1.0f) << tag;
+        EXPECT_EQ(menuAt(tag), kGear) << tag;
     }
     EXPECT_THAT(missingImages(), testing::IsEmpty());
     tap(kGear);
@@ -177,10 +160,7 @@ TEST_F(BabyPanelTest, SoundOffHereIsSeenByTheLaterPanels) {
     openDown();
     tap(openAt(3));
     EXPECT_FALSE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(panel->button(3)->getSelectedImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSound(panel, audio(), Sound::OFF);
     advance(0.3 - kFrame);
     EXPECT_NEAR(panel->button(3)->getScale(), 0.5f, 0.02f);
 
@@ -191,9 +171,7 @@ TEST_F(BabyPanelTest, SoundOffHereIsSeenByTheLaterPanels) {
     scene->addChild(other);
     run(scene);
     step();
-    EXPECT_EQ(other->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSound(other, audio(), Sound::OFF);
     // So is the next title screen's own.
     open();
     EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
@@ -205,9 +183,7 @@ TEST_F(BabyPanelTest, TurningSoundOnSoundsTheTapOnceAndSetsTheVolumes) {
     audio().clear();
     tap(openAt(3));
     EXPECT_TRUE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-On.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 1.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.3f);
+    expectSound(panel, audio(), Sound::ON);
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 2);
     EXPECT_EQ(audio().audibleEffectCount("Tap.mp3"), 1);
 }

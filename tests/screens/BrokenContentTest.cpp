@@ -132,14 +132,9 @@ class BrokenContentTest : public DressUpTest, public ::testing::WithParamInterfa
     // Washes, tries every decoration and drives off; when the content keeps
     // the wash from finishing, the back key leaves instead.
     void playArea(int car) {
-        Dress_up* screen = open(car);
-        washAndSettle(car);
-        for (int category = Dress_up::kTyres; category <= Dress_up::kPaint; ++category) {
-            for (int n = 1; n <= Dress_up::kItems; ++n) {
-                tap(screen->toolButton(category)->getPosition());
-                tap(onScreen(screen->itemButton(category, n)));
-            }
-        }
+        Dress_up* screen = washed(car);
+        for (int category = Dress_up::kTyres; category <= Dress_up::kPaint; ++category)
+            for (int n = 1; n <= Dress_up::kItems; ++n) pick(screen, category, n);
         tap(screen->nextButton()->getPosition());
         advance(11.5);
         keyRelease();

@@ -3,18 +3,13 @@
 
 #include "DressUpFixture.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 
 using engine::Harness;
 using engine::Node;
 using engine::Vec2;
 
 namespace {
-
-void expectAt(const Node* node, Vec2 at) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_FLOAT_EQ(node->getPositionX(), at.x);
-    EXPECT_FLOAT_EQ(node->getPositionY(), at.y);
-}
 
 TEST_F(DressUpTest, EachCarStandsInTheBayWithItsLayersAndWashPoints) {
     for (int car = 1; car <= 8; ++car) {

@@ -19,19 +19,14 @@ std::string thumbnail(int category, int n) {
 
 class DressUpDecorationTest : public DressUpTest {
   protected:
-    // The car washed and its category buttons grown in.
+    // The car washed and its category buttons grown in, the wash's sounds forgotten.
     Dress_up* washed(int car) {
-        Dress_up* screen = open(car);
-        washAndSettle(car);
+        Dress_up* screen = DressUpTest::washed(car);
         audio().clear();
         return screen;
     }
     void openCategory(Dress_up* screen, int category) {
         tap(screen->toolButton(category)->getPosition());
-    }
-    void pick(Dress_up* screen, int category, int n) {
-        openCategory(screen, category);
-        tap(onScreen(screen->itemButton(category, n)));
     }
     static Vec2 rowSlot(int n) { return {70.0f + 100.0f * static_cast<float>(n - 1), 80.0f}; }
 };

@@ -5,6 +5,7 @@
 #include "DressUpFixture.h"
 #include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 
 using engine::Harness;
 using engine::TransitionKind;
@@ -14,15 +15,6 @@ namespace {
 
 class DressUpDriveOffTest : public DressUpTest {
   protected:
-    Dress_up* washed(int car) {
-        Dress_up* screen = open(car);
-        washAndSettle(car);
-        return screen;
-    }
-    void pick(Dress_up* screen, int category, int n) {
-        tap(screen->toolButton(category)->getPosition());
-        tap(onScreen(screen->itemButton(category, n)));
-    }
     void next(Dress_up* screen) { tap(screen->nextButton()->getPosition()); }
     // The frame in which the drive-off starts (0.1 s after the tap).
     void untilDriveOff(Dress_up* screen) {
@@ -31,12 +23,6 @@ class DressUpDriveOffTest : public DressUpTest {
     }
     bool levelShown() const { return Harness::find<LevelScreen>(scene()) != nullptr; }
 };
-
-void expectNear(engine::Node* node, Vec2 at, float tolerance) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_NEAR(node->getPositionX(), at.x, tolerance);
-    EXPECT_NEAR(node->getPositionY(), at.y, tolerance);
-}
 
 TEST_F(DressUpDriveOffTest, EachCarDrivesAcrossTheRoadIn10Seconds) {
     for (int car = 1; car <= 8; ++car) {
@@ -123,8 +109,7 @@ TEST_F(DressUpDriveOffTest, TenSecondsAfterTheDriveOffTheSceneFadesOnceToCarSele
     advance(9.9);
     EXPECT_TRUE(sceneChanges().empty());
     advance(0.2);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     advance(2.0);
     EXPECT_TRUE(levelShown());
     EXPECT_EQ(sceneChanges().size(), 1u);
@@ -278,8 +263,7 @@ TEST_F(DressUpPanelTest, TheMenuButtonLeadsToCarSelectionWithARadialWipe) {
     advance(1.5);
     tap(buttonAt(Setting_Playarea::kMenu));
     advance(0.6);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::PROGRESS_RADIAL_CW);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::PROGRESS_RADIAL_CW));
     advance(1.5);
     EXPECT_TRUE(levelShown());
 }
@@ -293,8 +277,7 @@ TEST_F(DressUpPanelTest, BackKeyWhileTheMenuButtonIsPendingMakesOneChange) {
     tap(buttonAt(Setting_Playarea::kMenu));
     keyRelease();
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_TRUE(log().contains("replaceScene ignored: a scene change (fade) is already under way"));
     EXPECT_TRUE(levelShown());
 }

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "DressUpCars.h"
-#include "engine/core/Action.h"
 #include "screens/Dress_up.h"
 #include "support/ScreenFixture.h"
 
@@ -28,9 +27,7 @@ class DressUpTest : public ScreenFixture {
     // Builds the play area of the car and lets its first frame run.
     Dress_up* open(int car) {
         car_level = car;
-        run(Dress_up::createScene());
-        step();
-        return bay();
+        return start<Dress_up>();
     }
     Dress_up* bay() const { return engine::Harness::find<Dress_up>(scene()); }
     static const dress_up_cars::Car& layout(int car) { return dress_up_cars::kCars[car - 1]; }
@@ -80,11 +77,18 @@ class DressUpTest : public ScreenFixture {
         washAll(car);
         advance(4.5);
     }
+    // Opens a decoration category and picks item `n` of its row.
+    void pick(Dress_up* screen, int category, int n) {
+        tap(screen->toolButton(category)->getPosition());
+        tap(onScreen(screen->itemButton(category, n)));
+    }
+    // The car's play area, the car washed and the category buttons grown in.
+    Dress_up* washed(int car) {
+        Dress_up* screen = open(car);
+        washAndSettle(car);
+        return screen;
+    }
 
     // The touch point that hits a node's centre.
     static engine::Vec2 centre(engine::Node* node) { return node->getPosition(); }
-    // Where a menu's item is drawn in design coordinates.
-    static engine::Vec2 onScreen(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
 };

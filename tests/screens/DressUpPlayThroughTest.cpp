@@ -16,9 +16,9 @@ namespace {
 
 class DressUpPlayThroughTest : public DressUpTest, public ::testing::WithParamInterface<int> {
   protected:
+    // A pick and the frame after it.
     void pick(Dress_up* screen, int category, int n) {
-        tap(screen->toolButton(category)->getPosition());
-        tap(onScreen(screen->itemButton(category, n)));
+        DressUpTest::pick(screen, category, n);
         step();
     }
 };
@@ -29,16 +29,13 @@ TEST_P(DressUpPlayThroughTest, DriveInWashDressAndDriveOff) {
     store().setIntegerForKey("car_level", car);
 
     car_level = car;
-    run(Walk_car::createScene());
-    step();
-    ASSERT_NE(Harness::find<Walk_car>(scene()), nullptr);
+    ASSERT_NE(start<Walk_car>(), nullptr);
 
     // The drive-in hands over after 11 s.
     advance(10.9);
     EXPECT_TRUE(sceneChanges().empty());
     advance(0.2);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::CROSS_FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::CROSS_FADE));
     EXPECT_NEAR(sceneChanges()[0].at, 11.0, 0.05);
     advance(1.1);
     Dress_up* screen = bay();

@@ -16,7 +16,7 @@ class DressUpScreenshotTest : public DressUpTest, public ::testing::WithParamInt
   protected:
     void SetUp() override {
         DressUpTest::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
     }
 
     std::string shot(const char* moment) const {
@@ -40,10 +40,8 @@ TEST_P(DressUpScreenshotTest, StartMidSoapDecoratedAndMidDriveOff) {
 
     washAndSettle(car);
     advance(3.0);  // the success sparkle has faded
-    for (auto [category, n] : {std::pair{1, 3}, std::pair{2, 5}, std::pair{3, 7}}) {
-        tap(screen->toolButton(category)->getPosition());
-        tap(onScreen(screen->itemButton(category, n)));
-    }
+    for (auto [category, n] : {std::pair{1, 3}, std::pair{2, 5}, std::pair{3, 7}})
+        pick(screen, category, n);
     advance(2.0);
     EXPECT_TRUE(golden::screenLooksLike(shot("decorated")));
 

@@ -15,11 +15,10 @@ class FrontScreenshotTest : public ScreenFixture {
   protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
         device().setLanguage(engine::LanguageType::ENGLISH);
         device().setRandom(2);  // car 3
-        run(MainScreen::createScene());
-        step();
+        start<MainScreen>();
     }
 };
 

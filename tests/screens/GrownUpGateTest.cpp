@@ -112,13 +112,12 @@ class GateTest : public ScreenFixture {
         store().clearJournal();
     }
     void open(Screen screen) {
-        if (screen == Screen::TITLE) run(MainScreen::createScene());
-        if (screen == Screen::CAR_SELECTION) run(LevelScreen::createScene());
+        if (screen == Screen::TITLE) start<MainScreen>();
+        if (screen == Screen::CAR_SELECTION) start<LevelScreen>();
         if (screen == Screen::WASH_BAY) {
             car_level = 1;
-            run(Dress_up::createScene());
+            start<Dress_up>();
         }
-        step();
     }
     // The taps up to the way out's button, each given time to settle (the
     // panels' lock and fold, the strip's slide); the button's tap is last.
@@ -132,11 +131,6 @@ class GateTest : public ScreenFixture {
         pressSpot();
         follow(4 * 60);
         harness().touchUp({0, 0});
-    }
-    int calls(const std::string& method) {
-        int n = 0;
-        for (const HostCall& call : host().calls()) n += call.method == method;
-        return n;
     }
     int dismissed(const char* why) {
         return log().count(std::string("grown-up gate: dismissed, ") + why);
@@ -153,17 +147,17 @@ TEST_P(GateWayOut, AGrownUpWhoFollowsTheSpotForThreeSecondsPassesIt) {
     tapUpTo(way);
     step();
     ASSERT_NE(gate(), nullptr) << "the button asks the gate first";
-    EXPECT_EQ(calls(way.hostMethod), 0);
+    EXPECT_EQ(host().count(way.hostMethod), 0);
     EXPECT_EQ(log().count("grown-up gate: asked"), 1);
 
     pressSpot();
     follow(2 * 60);
     EXPECT_NE(gate(), nullptr) << "two seconds are not enough";
-    EXPECT_EQ(calls(way.hostMethod), 0);
+    EXPECT_EQ(host().count(way.hostMethod), 0);
     follow(2 * 60);
     harness().touchUp({0, 0});
     EXPECT_EQ(gate(), nullptr);
-    EXPECT_EQ(calls(way.hostMethod), 1);
+    EXPECT_EQ(host().count(way.hostMethod), 1);
     EXPECT_EQ(log().count("grown-up gate: passed"), 1);
     if (*way.logLine) {
         EXPECT_EQ(log().count(way.logLine), 1);
@@ -176,7 +170,7 @@ TEST_P(GateWayOut, WithTheGateOffTheButtonLeavesAtOnce) {
     const WayOut& way = GetParam();
     open(way.screen);
     tapUpTo(way);
-    EXPECT_EQ(calls(way.hostMethod), 1);
+    EXPECT_EQ(host().count(way.hostMethod), 1);
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(log().count("grown-up gate: asked"), 0);
     if (*way.logLine) {
@@ -192,7 +186,7 @@ TEST_F(GateTest, TheHostSwitchingItOffAgainTakesTheGateAway) {
     switchGate(false);
     open(Screen::CAR_SELECTION);
     tapUpTo(kWaysOut[4]);
-    EXPECT_EQ(calls("shareApp"), 1);
+    EXPECT_EQ(host().count("shareApp"), 1);
     EXPECT_EQ(gate(), nullptr);
 }
 
@@ -267,7 +261,7 @@ TEST_P(GateMiss, ClosesTheGateWithTheWayOutNotTaken) {
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(dismissed(GetParam().why), 1);
     advance(4.0);
-    EXPECT_EQ(calls("shareApp"), 0);
+    EXPECT_EQ(host().count("shareApp"), 0);
     EXPECT_EQ(log().count("SHARE IT"), 0);
     EXPECT_THAT(store().journal(), testing::IsEmpty());
     EXPECT_EQ(scenesReplaced(), 0);
@@ -288,7 +282,7 @@ TEST_F(GateTest, TheCloseButtonClosesItAndNothingBelowSeesTheTouch) {
     EXPECT_EQ(gate(), nullptr);
     EXPECT_EQ(dismissed("closed"), 1);
     EXPECT_EQ(log().count(ended), 0) << "the title screen below saw the touch";
-    EXPECT_EQ(calls("rateUs"), 0);
+    EXPECT_EQ(host().count("rateUs"), 0);
 }
 
 // The button lies under the open gate: a second tap on it closes the gate
@@ -304,7 +298,7 @@ TEST_F(GateTest, ASecondTapOnTheButtonWhileItIsOpenClosesIt) {
     EXPECT_EQ(dismissed("touched beside the spot"), 1);
     advance(2.0);
     EXPECT_EQ(log().count("grown-up gate: asked"), 1);
-    EXPECT_EQ(calls("rateUs"), 0);
+    EXPECT_EQ(host().count("rateUs"), 0);
     EXPECT_EQ(log().count("RATE US"), 0);
 
     // The panel is itself again: its button asks anew.
@@ -324,7 +318,7 @@ TEST_F(GateTest, TheBackKeyClosesTheGateAndNotTheScreen) {
     EXPECT_EQ(dismissed("the back key"), 1);
     advance(2.0);
     EXPECT_EQ(scenesReplaced(), 0) << "the car selection stays";
-    EXPECT_EQ(calls("moreGames"), 0);
+    EXPECT_EQ(host().count("moreGames"), 0);
 
     keyRelease();
     EXPECT_EQ(scenesReplaced(), 1) << "with the gate gone the back key leaves as before";
@@ -337,9 +331,9 @@ TEST_F(GateTest, OnTheTitleTheBackKeyClosesTheGateWithoutTheExitDialog) {
     step();
     keyRelease();
     EXPECT_EQ(gate(), nullptr);
-    EXPECT_EQ(calls("extiDialog"), 0);
+    EXPECT_EQ(host().count("extiDialog"), 0);
     keyRelease();
-    EXPECT_EQ(calls("extiDialog"), 1);
+    EXPECT_EQ(host().count("extiDialog"), 1);
 }
 
 // The car chosen just before: its drive-in starts a second later, while the
@@ -364,7 +358,7 @@ TEST_F(GateTest, ASceneChangeWhileItIsHeldEndsIt) {
     EXPECT_EQ(dismissed("input went off"), 1);
     advance(2.0);
     EXPECT_EQ(held.get(), nullptr) << "released with the car selection";
-    EXPECT_EQ(calls("moreGames"), 0);
+    EXPECT_EQ(host().count("moreGames"), 0);
     EXPECT_EQ(log().count("grown-up gate: passed"), 0);
 }
 

@@ -30,9 +30,7 @@ class LanguageSelectionTest : public ScreenFixture {
   protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        run(MainScreen::createScene());
-        step();
-        main = Harness::find<MainScreen>(scene());
+        main = start<MainScreen>();
     }
     // Taps the language button and lets the popup build.
     LanguageSelection* openPopup() {
@@ -146,10 +144,8 @@ TEST_F(LanguageSelectionTest, AChosenLanguageIsStoredAndFlushedAndItsTitleShownA
         SCOPED_TRACE(c.chosen);
         store().setIntegerForKey(keys::kSetLanguage, c.stored);
         device().setRandom(0);
-        run(MainScreen::createScene());
-        step();
+        MainScreen* before = start<MainScreen>();
         audio().clear();
-        MainScreen* before = Harness::find<MainScreen>(scene());
         openPopup();
         advance(1.5);
         store().clearJournal();
@@ -190,8 +186,7 @@ TEST_F(LanguageSelectionTest, ClosingKeepsTheTitleAndTheStoreAndFreesTheScreen) 
 
     // At once the title screen's buttons answer again.
     tap(kPlay);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FLIP_X);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FLIP_X));
 }
 
 TEST_F(LanguageSelectionTest, OpeningAgainLeavesTheParkedPopupAndTheNewOneWorks) {

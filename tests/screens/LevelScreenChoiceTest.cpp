@@ -32,8 +32,7 @@ class LevelScreenChoiceTest : public LevelScreenTest {
         advance(0.9);
         EXPECT_TRUE(sceneChanges().empty());
         advance(0.2);
-        ASSERT_EQ(sceneChanges().size(), 1u);
-        EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE_DOWN);
+        ASSERT_TRUE(oneSceneChange(TransitionKind::FADE_DOWN));
         EXPECT_NEAR(sceneChanges()[0].at - chosenAt, 1.0, 0.02);
         advance(1.2);
         ASSERT_NE(driveIn(), nullptr);
@@ -208,8 +207,7 @@ TEST_F(LevelScreenChoiceTest, ReturningAfterAnUnlockShowsNoBadge) {
     advance(1.5);
     tap({780, 720});
     advance(2.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::PROGRESS_RADIAL_CW);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::PROGRESS_RADIAL_CW));
 
     LevelScreen* again = level();
     ASSERT_NE(again, nullptr);

@@ -7,18 +7,13 @@
 
 #include "LevelScreenFixture.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 
 using engine::Node;
 using engine::Vec2;
 using testing::ElementsAre;
 
 namespace {
-
-void expectAt(const Node* node, Vec2 at) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_FLOAT_EQ(node->getPositionX(), at.x);
-    EXPECT_FLOAT_EQ(node->getPositionY(), at.y);
-}
 
 std::string numbered(const char* pattern, int n) {
     char name[64];

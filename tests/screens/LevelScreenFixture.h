@@ -22,19 +22,11 @@ class LevelScreenTest : public ScreenFixture {
         store().clearJournal();
     }
     // Builds car selection and lets its first frame run.
-    LevelScreen* open() {
-        run(LevelScreen::createScene());
-        step();
-        return level();
-    }
+    LevelScreen* open() { return start<LevelScreen>(); }
     LevelScreen* level() const { return engine::Harness::find<LevelScreen>(scene()); }
     bool mainScreenShown() const { return engine::Harness::find<MainScreen>(scene()) != nullptr; }
     Walk_car* driveIn() const { return engine::Harness::find<Walk_car>(scene()); }
 
-    // Where a node is on the canvas now.
-    static engine::Vec2 onScreen(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
     void tapNext() { tap(level()->nextArrow()->getPosition()); }
     void tapPrevious() { tap(level()->previousArrow()->getPosition()); }
     // Turns the strip to the page with the arrows and lets the slides settle.
@@ -48,12 +40,5 @@ class LevelScreenTest : public ScreenFixture {
     void tapCar(int n) {
         turnTo(n - 1);
         tap(onScreen(level()->car(n)));
-    }
-    // The host methods reached so far, in order, without the height-factor polls.
-    std::vector<std::string> hostMethods() {
-        std::vector<std::string> out;
-        for (const HostCall& call : host().calls())
-            if (call.method != "getScaleLevel") out.push_back(call.method);
-        return out;
     }
 };

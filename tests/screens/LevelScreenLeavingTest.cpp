@@ -17,8 +17,7 @@ TEST_F(LevelScreenTest, TheHomeButtonFlipsToTheMainScreen) {
     LevelScreen* screen = open();
     tap(screen->homeButton()->getPosition());
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 1);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FLIP_ANGULAR);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FLIP_ANGULAR));
     EXPECT_EQ(car_level, 0);
     advance(1.5);
     EXPECT_TRUE(mainScreenShown());
@@ -38,8 +37,7 @@ TEST_F(LevelScreenTest, TheHomeButtonsTapStillReachesTheStrip) {
     EXPECT_EQ(audio().effectCount("Particle_sound.mp3"), 1);
     EXPECT_NE(screen->shine(), nullptr);
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FLIP_ANGULAR);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FLIP_ANGULAR));
     EXPECT_TRUE(mainScreenShown());
 }
 
@@ -77,8 +75,7 @@ TEST_F(LevelScreenTest, BackAfterAChoiceGivesOneSceneChange) {
     advance(0.5);
     keyRelease();
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_TRUE(mainScreenShown());
 }
 

@@ -12,7 +12,7 @@ class LevelScreenScreenshotTest : public LevelScreenTest {
   protected:
     void SetUp() override {
         LevelScreenTest::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
     }
 };
 

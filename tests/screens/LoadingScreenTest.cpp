@@ -9,6 +9,7 @@
 #include "engine/http/HttpClient.h"
 #include "screens/Loading_Screen.h"
 #include "screens/MainScreen.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -70,21 +71,10 @@ class LoadingScreenTest : public ScreenFixture {
     // Steps on until `seconds` after the screen was shown.
     void until(double seconds) { advance(seconds - (director()->getTotalTime() - shown_)); }
     bool mainShown() const { return Harness::find<MainScreen>(scene()) != nullptr; }
-    bool hostAsked(const std::string& method) {
-        for (const HostCall& call : host().calls())
-            if (call.method == method) return true;
-        return false;
-    }
 
     FakeHttp* http_ = nullptr;
     double shown_ = 0;
 };
-
-void expectNear(engine::Node* node, Vec2 at, float within = 0.5f) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_NEAR(node->getPositionX(), at.x, within);
-    EXPECT_NEAR(node->getPositionY(), at.y, within);
-}
 
 TEST_F(LoadingScreenTest, BuildsTheLandscapeOnTheCanvasInDrawingOrder) {
     Loading_Screen* screen = show(0);
@@ -240,8 +230,7 @@ TEST_F(LoadingScreenTest, FadesToTheTitleScreenOnceAtTenSeconds) {
     until(9.95);
     EXPECT_TRUE(sceneChanges().empty());
     until(10.05);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_NEAR(sceneChanges()[0].at - shown_, 10.0, 0.02);
     EXPECT_FALSE(director()->getEventDispatcher().isEnabled());
     EXPECT_NE(screen.get(), nullptr) << "the screen runs on under the fade";
@@ -274,7 +263,7 @@ TEST_F(LoadingScreenTest, BackKeyDuringTheFadeDoesNothing) {
     until(10.5);
     keyRelease();
     EXPECT_FALSE(log().contains("You pressed back button"));
-    EXPECT_FALSE(hostAsked("extiDialog"));
+    EXPECT_EQ(host().count("extiDialog"), 0);
     until(11.5);
     EXPECT_TRUE(mainShown());
 }
@@ -350,7 +339,7 @@ TEST_F(LoadingScreenTest, WithoutAnEarlySqueezeTheFactorFromTheFirstPollIsApplie
     EXPECT_FLOAT_EQ(screen->getScaleY(), 1.0f);
     EXPECT_TRUE(host().calls().empty());
     until(5.5);
-    EXPECT_TRUE(hostAsked("getScaleLevel"));
+    EXPECT_GE(host().count("getScaleLevel"), 1);
     EXPECT_LT(screen->getScaleY(), 1.0f);
     EXPECT_GT(screen->getScaleY(), 0.8f);
     until(6.2);

@@ -13,7 +13,7 @@ class LoadingScreenshotTest : public ScreenFixture {
   protected:
     void SetUp() override {
         ScreenFixture::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
     }
 };
 

@@ -18,21 +18,12 @@ namespace {
 class MainScreenTest : public ScreenFixture {
   protected:
     // A new title screen, as after a launch on the same store, first frame run.
-    MainScreen* open() {
-        run(MainScreen::createScene());
-        step();
-        return shown();
-    }
+    MainScreen* open() { return start<MainScreen>(); }
     MainScreen* shown() const { return Harness::find<MainScreen>(scene()); }
     std::string titleOf(MainScreen* screen) const {
         return screen->title() ? screen->title()->getFileName() : "(none)";
     }
     bool levelScreenShown() const { return Harness::find<LevelScreen>(scene()) != nullptr; }
-    std::vector<std::string> hostMethods() {
-        std::vector<std::string> out;
-        for (const HostCall& call : host().calls()) out.push_back(call.method);
-        return out;
-    }
     static constexpr Vec2 kPlay{510, 220};
 };
 
@@ -110,8 +101,7 @@ TEST_F(MainScreenTest, WithoutItsPicturePlayStillAnswersWhereItStands) {
     withoutImages({"Main_scren_Play.png"});
     open();
     tap(Vec2(510, 300));
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FLIP_X);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FLIP_X));
 }
 
 TEST_F(MainScreenTest, TheShowcaseCarIsTheLowestThreeBitsOfTheRandomDrawPlusOne) {
@@ -163,8 +153,7 @@ TEST_F(MainScreenTest, PlayFlipsToTheLevelScreenAndAnywhereElseDoesNothing) {
 
     tap(kPlay);
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 1);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FLIP_X);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FLIP_X));
     EXPECT_EQ(shown(), screen);  // still leaving
     advance(1.5);
     EXPECT_TRUE(levelScreenShown());

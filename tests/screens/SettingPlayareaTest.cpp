@@ -1,10 +1,12 @@
 #include <gmock/gmock.h>
 
+#include "GearPanelChecks.h"
 #include "engine/core/Event.h"
 #include "screens/Dress_up.h"
 #include "screens/LevelScreen.h"
 #include "screens/MainScreen.h"
 #include "screens/Setting_Playarea.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Vec2;
@@ -15,9 +17,8 @@ namespace {
 class TouchProbe : public engine::Layer {
   public:
     static TouchProbe* create() {
-        auto* probe = new TouchProbe();
+        auto* probe = engine::make<TouchProbe>();
         probe->init();
-        probe->autorelease();
         auto* listener = engine::EventListenerTouchOneByOne::create();
         listener->onTouchBegan = [probe](engine::Touch*, engine::Event*) {
             ++probe->touches;
@@ -67,26 +68,12 @@ class PanelTest : public ScreenFixture {
     Setting_Playarea* panel = nullptr;
 };
 
-MATCHER_P(Near, point, "") {
-    return std::fabs(arg.x - point.x) < 0.01f && std::fabs(arg.y - point.y) < 0.01f;
-}
-
 TEST_F(PanelTest, BuildsAClosedStackWithTheGearOnTop) {
     showPanel(4);
     EXPECT_EQ(setting_panel_open_mode, 4);
-    const std::pair<int, const char*> buttons[] = {{1, "Setting_Setting.png"},
-                                                   {2, "Setting_Menu.png"},
-                                                   {3, "Setting_Sound-On.png"},
-                                                   {4, "Setting_More.png"},
-                                                   {5, "Setting_Share.png"}};
-    for (const auto& [tag, image] : buttons) {
-        SCOPED_TRACE(tag);
-        EXPECT_EQ(panel->button(tag)->getTag(), tag);
-        EXPECT_EQ(panel->button(tag)->getNormalImage(), image);
-        EXPECT_EQ(panel->button(tag)->getSelectedImage(), image);
-        EXPECT_THAT(menuAt(tag), Near(Vec2(100, 100)));
-        EXPECT_EQ(panel->menu(tag)->getLocalZOrder(), 100);
-    }
+    expectButtons(panel, {"Setting_Setting.png", "Setting_Menu.png", "Setting_Sound-On.png",
+                          "Setting_More.png", "Setting_Share.png"});
+    for (int tag = 1; tag <= 5; ++tag) EXPECT_THAT(menuAt(tag), Near(Vec2(100, 100))) << tag;
     EXPECT_THAT(missingImages(), testing::IsEmpty());
     // The gear, made last, is what a tap on the stack reaches.
     tap(kGear);
@@ -177,18 +164,13 @@ TEST_F(PanelTest, SoundOffIsSharedWithTheNextPanel) {
     openLeft();
     tap(openAt(3));
     EXPECT_FALSE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(panel->button(3)->getSelectedImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSound(panel, audio(), Sound::OFF);
 
     // Some other screen turned the volumes up; the next panel puts them back to off.
     audio().setEffectsVolume(1.0f);
     audio().setBackgroundMusicVolume(1.0f);
     showPanel(4);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-Off.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 0.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.0f);
+    expectSound(panel, audio(), Sound::OFF);
 }
 
 TEST_F(PanelTest, ANewPanelWithSoundOnSetsTheVolumes) {
@@ -209,9 +191,7 @@ TEST_F(PanelTest, TurningSoundOnSoundsTheTapOnce) {
 
     tap(openAt(3));
     EXPECT_TRUE(Music);
-    EXPECT_EQ(panel->button(3)->getNormalImage(), "Setting_Sound-On.png");
-    EXPECT_EQ(audio().getEffectsVolume(), 1.0f);
-    EXPECT_EQ(audio().getBackgroundMusicVolume(), 0.3f);
+    expectSound(panel, audio(), Sound::ON);
     // The tap itself still at volume 0, then once more, audibly.
     EXPECT_EQ(audio().effectCount("Tap.mp3"), 3);
     EXPECT_EQ(audio().audibleEffectCount("Tap.mp3"), 1);
@@ -237,9 +217,7 @@ TEST_F(PanelTest, ShareAndMoreGamesCallTheHost) {
         log().clear();
         size_t changes = sceneChanges().size();
         tap(openAt(c.tag));
-        std::vector<std::string> methods;
-        for (const HostCall& call : host().calls()) methods.push_back(call.method);
-        EXPECT_THAT(methods, testing::ElementsAre(c.method));
+        EXPECT_THAT(host().methods(), testing::ElementsAre(c.method));
         EXPECT_EQ(log().count(c.line), 1);
         // The button shrinks and comes back.
         advance(0.2);
@@ -256,8 +234,7 @@ TEST_F(PanelTest, TheMenuButtonWipesToANewLevelScreenAfterHalfASecond) {
     advance(0.4);
     EXPECT_TRUE(sceneChanges().empty());
     advance(0.2);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::PROGRESS_RADIAL_CW);
+    ASSERT_TRUE(oneSceneChange(engine::TransitionKind::PROGRESS_RADIAL_CW));
     advance(1.5);
     EXPECT_NE(engine::Harness::find<LevelScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
@@ -267,8 +244,7 @@ TEST_F(PanelTest, TheMenuButtonWipesToANewLevelScreenAfterHalfASecond) {
 // by the back key: it must not start a second change over the first.
 TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     store().setIntegerForKey(keys::kCarLevel, 1);
-    run(LevelScreen::createScene());
-    step();
+    start<LevelScreen>();
     ASSERT_NE(Setting_panel, nullptr);
     tap(kGear);
     advance(1.5);
@@ -276,8 +252,7 @@ TEST_F(PanelTest, BackKeyWithinTheHalfSecondGivesOneSceneChange) {
     advance(0.2);
     keyRelease();
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, engine::TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(engine::TransitionKind::FADE));
     EXPECT_NE(engine::Harness::find<MainScreen>(scene()), nullptr);
     EXPECT_EQ(director()->getScenesReplaced(), 1);
 }

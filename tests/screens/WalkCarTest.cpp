@@ -5,6 +5,7 @@
 #include "screens/Dress_up.h"
 #include "screens/MainScreen.h"
 #include "screens/Walk_car.h"
+#include "support/Placement.h"
 #include "support/ScreenFixture.h"
 
 using engine::Harness;
@@ -17,9 +18,7 @@ class WalkCarTest : public ScreenFixture {
   protected:
     Walk_car* drive(int car) {
         car_level = car;
-        run(Walk_car::createScene());
-        step();
-        return Harness::find<Walk_car>(scene());
+        return start<Walk_car>();
     }
     static bool playAreaShown(engine::Scene* shown) {
         return Harness::find<Dress_up>(shown) != nullptr;
@@ -28,12 +27,6 @@ class WalkCarTest : public ScreenFixture {
         return Harness::find<MainScreen>(shown) != nullptr;
     }
 };
-
-void expectAt(engine::Node* node, Vec2 at) {
-    ASSERT_NE(node, nullptr);
-    EXPECT_FLOAT_EQ(node->getPositionX(), at.x);
-    EXPECT_FLOAT_EQ(node->getPositionY(), at.y);
-}
 
 TEST_F(WalkCarTest, BuildsTheChosenDustyCarLeftOfTheCanvas) {
     struct Car {
@@ -105,8 +98,7 @@ TEST_F(WalkCarTest, WheelsTurnAndTheCarCrossesInElevenSeconds) {
     EXPECT_TRUE(sceneChanges().empty());
     advance(0.2);
     expectAt(screen->driveLayer(), {1924, 0});
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::CROSS_FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::CROSS_FADE));
     EXPECT_NEAR(sceneChanges()[0].at - start, 11.0, 0.02);
 
     advance(5.0);
@@ -154,8 +146,7 @@ TEST_F(WalkCarTest, BackKeyFadesToTheMainScreen) {
     advance(3.0);
     keyRelease();
     EXPECT_FALSE(director()->getEventDispatcher().isEnabled());
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     advance(1.5);
     EXPECT_TRUE(mainShown(scene()));
     EXPECT_TRUE(director()->getEventDispatcher().isEnabled());
@@ -174,8 +165,7 @@ TEST_F(WalkCarTest, BackInTheLastSecondGivesOneSceneChange) {
     advance(10.5);
     keyRelease();
     advance(3.0);
-    ASSERT_EQ(sceneChanges().size(), 1u);
-    EXPECT_EQ(sceneChanges()[0].kind, TransitionKind::FADE);
+    ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_EQ(director()->getScenesReplaced(), 1);
     EXPECT_TRUE(mainShown(scene()));
 }

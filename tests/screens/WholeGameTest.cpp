@@ -32,7 +32,7 @@ class WholeGameTest : public DressUpTest {
   protected:
     void SetUp() override {
         DressUpTest::SetUp();
-        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
         folder_ = fs::temp_directory_path() / ("pinwheel-whole-game-" + std::to_string(::getpid()));
         fs::remove_all(folder_);
     }
@@ -65,19 +65,11 @@ class WholeGameTest : public DressUpTest {
     T* shown() const {
         return Harness::find<T>(scene());
     }
-    static Vec2 onScreen(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
     void turnTo(int page) {
         for (int i = 0; i < LevelScreen::kPages && shown<LevelScreen>()->pageIndex() < page; ++i)
             tap(shown<LevelScreen>()->nextArrow()->getPosition());
         advance(0.6);
         ASSERT_EQ(shown<LevelScreen>()->pageIndex(), page);
-    }
-    bool hostAsked(const std::string& method) {
-        for (const HostCall& call : host().calls())
-            if (call.method == method) return true;
-        return false;
     }
     static bool covers(engine::Node* over, engine::Node* under) {
         engine::Rect box = under->getBoundingBox();
@@ -137,10 +129,8 @@ TEST_F(WholeGameTest, FromLaunchToTheSecondCarAndBackAfterARestart) {
     // The whole wash, a tyre, a sticker and a paint, and the drive-off.
     washAndSettle(1);
     EXPECT_EQ(kv_->getIntegerForKey(keys::kCarLevel), 2);
-    for (auto [category, n] : {std::pair{1, 3}, std::pair{2, 5}, std::pair{3, 7}}) {
-        tap(bay->toolButton(category)->getPosition());
-        tap(onScreen(bay->itemButton(category, n)));
-    }
+    for (auto [category, n] : {std::pair{1, 3}, std::pair{2, 5}, std::pair{3, 7}})
+        pick(bay, category, n);
     EXPECT_EQ(bay->tyreLayer()->getTag(), 2);
     tap(bay->nextButton()->getPosition());
     advance(11.5);
@@ -156,7 +146,7 @@ TEST_F(WholeGameTest, FromLaunchToTheSecondCarAndBackAfterARestart) {
     // The first tap asks the host for an advertisement and opens the car for good.
     const size_t changes = sceneChanges().size();
     tap(onScreen(cars->car(2)));
-    EXPECT_TRUE(hostAsked("AppLovin_FullAd"));
+    EXPECT_GE(host().count("AppLovin_FullAd"), 1);
     EXPECT_TRUE(kv_->getBoolForKey(keys::carSelection(2), false));
     advance(1.5);
     EXPECT_EQ(sceneChanges().size(), changes) << "the unlock tap chooses nothing";

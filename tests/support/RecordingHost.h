@@ -55,6 +55,20 @@ class RecordingHost : public HostLookup {
         std::lock_guard<std::mutex> lock(mutex_);
         return calls_;
     }
+    // How many calls reached `method`.
+    int count(const std::string& method) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (const HostCall& call : calls_) n += call.method == method;
+        return n;
+    }
+    // The methods of the calls, in order.
+    std::vector<std::string> methods() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> out;
+        for (const HostCall& call : calls_) out.push_back(call.method);
+        return out;
+    }
     // Every lookup, found or not, as "method()V".
     std::vector<std::string> lookups() const {
         std::lock_guard<std::mutex> lock(mutex_);

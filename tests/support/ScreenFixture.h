@@ -20,6 +20,7 @@
 #include "engine/image/TextureCache.h"
 #include "engine/store/KeyValueStore.h"
 #include "support/FakeDevice.h"
+#include "support/MemoryStoreInstalled.h"
 #include "support/RecordingHost.h"
 #include "support/StartGlobals.h"
 
@@ -66,9 +67,7 @@ class ScreenFixture : public ::testing::Test {
         harness_ = std::make_unique<engine::Harness>();
         changes_.clear();
 
-        auto store = std::make_unique<engine::MemoryStore>();
-        store_ = store.get();
-        engine::setStore(std::move(store));
+        store_ = installMemoryStore();
 
         auto audio = std::make_unique<engine::RecordingAudio>(
             [] { return engine::Director::getInstance()->getTotalTime(); });
@@ -118,6 +117,14 @@ class ScreenFixture : public ::testing::Test {
 
     // Makes the scene the running one; nothing is stepped.
     void run(engine::Scene* scene) { director()->runWithScene(scene); }
+    // Runs a new scene of screen S, lets its first frame run and returns the
+    // screen (null when it is not in the running scene).
+    template <class S>
+    S* start() {
+        run(S::createScene());
+        step();
+        return engine::Harness::find<S>(scene());
+    }
 
     // Frames and input through the harness, noting every scene change that
     // starts on the way in sceneChanges().
@@ -137,10 +144,25 @@ class ScreenFixture : public ::testing::Test {
         for (size_t i = 1; i < path.size(); ++i) watch([&] { harness_->touchMove(path[i]); });
         watch([&] { harness_->touchUp(path.back()); });
     }
+    // Where a node is drawn on the canvas now: a menu's item, a node in a moved layer.
+    static engine::Vec2 onScreen(engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
     void keyRelease(engine::KeyCode code = engine::KeyCode::KEY_BACK) {
         watch([&] { harness_->keyRelease(code); });
     }
     const std::vector<SceneChange>& sceneChanges() const { return changes_; }
+    // Exactly one scene change so far, and by the given transition; when not,
+    // says which changes there were.
+    ::testing::AssertionResult oneSceneChange(engine::TransitionKind kind) const {
+        if (changes_.size() == 1 && changes_[0].kind == kind) return ::testing::AssertionSuccess();
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "want one change by " << engine::transitionName(kind) << ", got "
+                << changes_.size() << ":";
+        for (const SceneChange& c : changes_)
+            failure << " " << engine::transitionName(c.kind) << " at " << c.at << " s";
+        return failure;
+    }
     // Log lines of images that could not be loaded (none when every name the
     // screens use is in the generated content).
     std::vector<std::string> missingImages() {
@@ -157,11 +179,24 @@ class ScreenFixture : public ::testing::Test {
     engine::MemoryStore& store() { return *store_; }
     engine::RecordingAudio& audio() { return *audio_; }
     RecordingHost& host() { return *host_; }
+    // The host methods reached so far, in order, without the fit routine's
+    // polls of the height factor.
+    std::vector<std::string> hostMethods() const {
+        std::vector<std::string> out;
+        for (const std::string& method : host_->methods())
+            if (method != "getScaleLevel") out.push_back(method);
+        return out;
+    }
     FakeDevice& device() { return *device_; }
     engine::ImageSource& images() { return *images_; }
     // True when the images come from the generated content, false when they
     // are placeholders of 100 x 100.
     bool realContent() const { return realContent_; }
+    // Fails, fatally, unless the images are the generated content: what a
+    // screenshot is compared against.
+    void requireRealContent() const {
+        ASSERT_TRUE(realContent()) << "the generated content is missing from " << contentDir();
+    }
 
   private:
     template <class F>

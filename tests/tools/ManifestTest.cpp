@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "support/FileText.h"
 #include "tests/tools/ContentImage.h"
 #include "tools/assetgen/manifest.h"
 
@@ -17,8 +16,7 @@ namespace {
 using content_test::assetPath;
 
 std::string readFile(const std::string& name) {
-    std::ifstream in(assetPath(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return fileText(assetPath(name));
 }
 
 bool endsWith(const std::string& s, const std::string& tail) {

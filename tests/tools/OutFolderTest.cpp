@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "support/FileText.h"
 #include "tools/assetgen/manifest.h"
 
 namespace {
@@ -57,8 +57,7 @@ TEST_P(OutFolder, MakesTheFolderOrSaysWhyNot) {
     const std::string command = std::string("'") + PINWHEEL_ASSETGEN + "' --out '" + out.string() +
                                 "' > '" + log.string() + "' 2>&1";
     const int status = std::system(command.c_str());
-    std::ifstream in(log);
-    const std::string said(std::istreambuf_iterator<char>(in), {});
+    const std::string said = fileText(log);
     ASSERT_TRUE(WIFEXITED(status)) << said;
     EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << said;
     EXPECT_NE(said.find(c.says), std::string::npos) << said;

@@ -2,12 +2,11 @@
 // short bursts for the shine and the diamonds, endless streams for the shower and the dryer.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/particles/ParticleConfig.h"
 #include "engine/particles/Plist.h"
+#include "support/FileText.h"
 #include "tests/tools/ContentImage.h"
 
 namespace {
@@ -24,8 +23,7 @@ class ParticleFile : public ::testing::TestWithParam<Effect> {};
 
 TEST_P(ParticleFile, ReadsAsItsEffect) {
     const Effect& effect = GetParam();
-    std::ifstream in(content_test::assetPath(effect.file), std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = fileText(content_test::assetPath(effect.file));
     engine::plist::Document doc = engine::plist::parse(text.data(), text.size());
     ASSERT_TRUE(doc.ok()) << doc.error;
     engine::ParticleConfig config;

@@ -155,6 +155,22 @@ void grassTufts(cairo_t* cr, double y, unsigned seed) {
     cairo_stroke(cr);
 }
 
+// A band right across the screen (its outline off the sides), from `top` down
+// `height` points: grass, pavement, a road.
+void band(cairo_t* cr, double top, double height, Rgb colour, double outline) {
+    cairo_rectangle(cr, -10, top, 1044, height);
+    fillStroke(cr, colour, outline);
+}
+
+// The white dashes of a road's centre line at `y`, one every `pitch` points.
+void laneDashes(cairo_t* cr, double y, int pitch, double inset, double length) {
+    for (int x = 0; x < kScreenW; x += pitch) {
+        roundedRect(cr, x + inset, y, length, 12, 6);
+        setColour(cr, rgb(0xffffff));
+        cairo_fill(cr);
+    }
+}
+
 void washBay(Output& out) {
     Canvas c(kScreenW, kScreenH);
     cairo_t* cr = c.cr();
@@ -220,15 +236,9 @@ void mainBackground(Output& out) {
     hills(cr, 540, 30, rgb(0x4fcf5f), 2.0, true);
     flowers(cr, 560, 610, 3);
     // The road the showcase car drives along.
-    cairo_rectangle(cr, -10, 618, 1044, 130);
-    fillStroke(cr, rgb(0x6f7a8c), 6);
-    for (int x = 0; x < kScreenW; x += 120) {
-        roundedRect(cr, x + 20, 700, 70, 12, 6);
-        setColour(cr, rgb(0xffffff));
-        cairo_fill(cr);
-    }
-    cairo_rectangle(cr, -10, 748, 1044, 30);
-    fillStroke(cr, rgb(0x4fcf5f), 0);
+    band(cr, 618, 130, rgb(0x6f7a8c), 6);
+    laneDashes(cr, 700, 120, 20, 70);
+    band(cr, 748, 30, rgb(0x4fcf5f), 0);
     out.jpg("main-scrn_BG.jpg", "backgrounds", c);
 }
 
@@ -254,20 +264,12 @@ void roadBackground(Output& out) {
         roundedRect(cr, x + 62, 460 - h, 30, 30, 6);
         fillStroke(cr, rgb(0xbfeaff), 4);
     }
-    cairo_rectangle(cr, -10, 430, 1044, 60);
-    fillStroke(cr, rgb(0x5fd35f), 5);
+    band(cr, 430, 60, rgb(0x5fd35f), 5);
     // Pavement, road and the dashed line; the wheels roll between y 500 and 620.
-    cairo_rectangle(cr, -10, 470, 1044, 22);
-    fillStroke(cr, rgb(0xd5dae3), 5);
-    cairo_rectangle(cr, -10, 492, 1044, 176);
-    fillStroke(cr, rgb(0x6f7a8c), 5);
-    for (int x = 0; x < kScreenW; x += 128) {
-        roundedRect(cr, x + 24, 640, 80, 12, 6);
-        setColour(cr, rgb(0xffffff));
-        cairo_fill(cr);
-    }
-    cairo_rectangle(cr, -10, 668, 1044, 110);
-    fillStroke(cr, rgb(0x4fcf5f), 5);
+    band(cr, 470, 22, rgb(0xd5dae3), 5);
+    band(cr, 492, 176, rgb(0x6f7a8c), 5);
+    laneDashes(cr, 640, 128, 24, 80);
+    band(cr, 668, 110, rgb(0x4fcf5f), 5);
     flowers(cr, 690, 760, 5);
     out.jpg("road.jpg", "backgrounds", c);
 }

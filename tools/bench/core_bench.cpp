@@ -2,9 +2,11 @@
 // repeat-forever sequence, and three per-frame timers.
 #include <benchmark/benchmark.h>
 
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Tween.h"
 
 using namespace engine;
 
@@ -12,11 +14,7 @@ namespace {
 
 class Ticker : public Node {
   public:
-    static Ticker* create() {
-        auto* t = new Ticker();
-        t->autorelease();
-        return t;
-    }
+    static Ticker* create() { return make<Ticker>(); }
     void a(float dt) { sum += dt; }
     void b(float dt) { sum += dt; }
     void c(float dt) { sum += dt; }

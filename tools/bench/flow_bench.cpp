@@ -23,10 +23,6 @@
 //
 // PINWHEEL_GAME names another build of the game to measure.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,8 +34,7 @@
 #include <vector>
 
 #include "engine/render/FrameTrace.h"
-
-extern char** environ;
+#include "tools/bench/ChildProcess.h"
 
 namespace {
 
@@ -53,8 +48,7 @@ struct Run {
 };
 
 std::string game() {
-    const char* other = std::getenv("PINWHEEL_GAME");
-    return other ? other : PINWHEEL_GAME;
+    return bench::gameToMeasure(PINWHEEL_GAME);
 }
 
 // Runs the game headless with the given renderer and arguments, in a data
@@ -70,40 +64,19 @@ Run play(const std::string& driver, std::vector<std::string> arguments) {
         game(),          "--headless", "--store",          (folder / "store.db").string(),
         "--frame-times", trace,        "--screenshot-dir", (folder / "shots").string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                    "SDL_RENDER_DRIVER=" + driver,
-                                    "XDG_DATA_HOME=" + (folder / "data").string()};
-    for (char** e = environ; *e; ++e) {
-        std::string kept = *e;
-        if (kept.rfind("SDL_", 0) != 0 && kept.rfind("XDG_DATA_HOME=", 0) != 0 &&
-            kept.rfind("DISPLAY=", 0) != 0 && kept.rfind("WAYLAND_DISPLAY=", 0) != 0)
-            env.push_back(kept);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                          "SDL_RENDER_DRIVER=" + driver,
+                                          "XDG_DATA_HOME=" + (folder / "data").string()};
     const std::string out = (folder / "out.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
+    const bench::ChildRun child =
+        bench::runChild(args, env, {"SDL_", "XDG_DATA_HOME=", "DISPLAY=", "WAYLAND_DISPLAY="}, out);
+    if (!child.started) {
         run.error = "cannot start " + game();
         return run;
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(child, &status, 0, &usage);
-    run.peakRssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::ifstream said(out);
-        run.error = "the game failed: " + std::string(std::istreambuf_iterator<char>(said), {});
+    run.peakRssMb = static_cast<double>(child.usage.ru_maxrss) / 1024.0;
+    if (!child.succeeded()) {
+        run.error = "the game failed: " + bench::childOutput(out);
         return run;
     }
     std::ifstream in(trace);

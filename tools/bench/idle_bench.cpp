@@ -18,20 +18,15 @@
 //
 // PINWHEEL_GAME names another build of the game to measure.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "tools/bench/ChildProcess.h"
 
 namespace {
 
@@ -48,60 +43,37 @@ constexpr const char* kSeed = "1";
 constexpr const char* kShowcaseCar = "6";
 
 std::string game() {
-    const char* other = std::getenv("PINWHEEL_GAME");
-    return other ? other : PINWHEEL_GAME;
+    return bench::gameToMeasure(PINWHEEL_GAME);
 }
 
 struct Child {
     pid_t pid = 0;
     std::string name;
-    fs::path out;
+    std::string out;
 };
 
 // Starts a child in the display; a pid of 0 when it cannot start.
-Child start(std::vector<std::string> args, const std::string& driver, const fs::path& folder,
+Child start(const std::vector<std::string>& args, const std::string& driver, const fs::path& folder,
             std::string& error) {
     fs::remove_all(folder);
     fs::create_directories(folder);
-    std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=" + driver,
-                                    "XDG_DATA_HOME=" + (folder / "data").string()};
-    for (char** e = environ; *e; ++e) {
-        std::string kept = *e;
-        if (kept.rfind("SDL_", 0) != 0 && kept.rfind("XDG_DATA_HOME=", 0) != 0) env.push_back(kept);
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (folder / "out.txt").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    Child child{0, args[0], out};
-    int rc = posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        child.pid = 0;
-        error = "cannot start " + args[0];
-    }
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "SDL_RENDER_DRIVER=" + driver,
+                                          "XDG_DATA_HOME=" + (folder / "data").string()};
+    Child child{0, args[0], (folder / "out.txt").string()};
+    child.pid = bench::startChild(args, env, {"SDL_", "XDG_DATA_HOME="}, child.out);
+    if (child.pid == 0 && error.empty()) error = "cannot start " + args[0];
     return child;
 }
 
 // Waits for a child to end; its CPU seconds, or below 0.
 double cpuSeconds(const Child& child, std::string& error) {
-    if (child.pid == 0) return -1;
-    int status = 0;
-    struct rusage usage {};
-    wait4(child.pid, &status, 0, &usage);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::ifstream said(child.out);
-        if (error.empty())
-            error =
-                child.name + " failed: " + std::string(std::istreambuf_iterator<char>(said), {});
+    const bench::ChildRun run = bench::waitChild(child.pid);
+    if (!run.started) return -1;
+    if (!run.succeeded()) {
+        if (error.empty()) error = child.name + " failed: " + bench::childOutput(child.out);
         return -1;
     }
+    const struct rusage& usage = run.usage;
     auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
     };

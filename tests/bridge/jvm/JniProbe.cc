@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "JniText.h"
 #include "app/GameApp.h"
 #include "app/Globals.h"
 #include "bridge/AdmobHelper.h"
@@ -48,12 +49,7 @@ void (*bridgeMethod(const std::string& name))() {
     return nullptr;
 }
 
-std::string text(JNIEnv* env, jstring s) {
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    std::string out = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
+using jni_probe::text;
 
 std::vector<std::string> texts(JNIEnv* env, jobjectArray array) {
     std::vector<std::string> out;

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "JniText.h"
+
 namespace {
 
 struct Captured {
@@ -58,12 +60,7 @@ void logger(const __android_logger_data* data, const char* message) {
     c.changed.notify_all();
 }
 
-std::string text(JNIEnv* env, jstring s) {
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    std::string out = chars ? chars : "";
-    if (chars) env->ReleaseStringUTFChars(s, chars);
-    return out;
-}
+using jni_probe::text;
 
 bool contains(const std::vector<std::string>& lines, const std::string& line) {
     for (const std::string& l : lines)

@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "engine/audio/SdlAudio.h"
 #include "engine/base/Log.h"
+#include "support/FileText.h"
+#include "support/ScopedEnv.h"
 
 namespace {
 
@@ -95,9 +96,8 @@ TEST_F(SdlAudioTest, AnEffectInAnotherFormatIsRefusedWithALogLine) {
 // that it plays silently. A device name that does not exist fails the same way
 // on any machine.
 TEST_F(SdlAudioTest, WithoutASoundDeviceItSaysSoOnceAndAlsasOwnLinesGoToTheLog) {
-    const std::string driver = std::getenv("SDL_AUDIODRIVER") ? std::getenv("SDL_AUDIODRIVER") : "";
-    setenv("SDL_AUDIODRIVER", "alsa", 1);
-    setenv("AUDIODEV", "pinwheel_no_such_device", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+    ScopedEnv device("AUDIODEV", "pinwheel_no_such_device");
     auto stderrFile = std::filesystem::temp_directory_path() /
                       ("pinwheel-audio-stderr-" + std::to_string(::getpid()));
     engine::LogCapture log;
@@ -120,13 +120,10 @@ TEST_F(SdlAudioTest, WithoutASoundDeviceItSaysSoOnceAndAlsasOwnLinesGoToTheLog) 
         ::close(saved);
         std::fclose(capture);
     }
-    unsetenv("AUDIODEV");
-    setenv("SDL_AUDIODRIVER", driver.empty() ? "dummy" : driver.c_str(), 1);
 
     EXPECT_FALSE(open);
     EXPECT_EQ(log.count("no sound device: playing silently"), 1);
-    std::ifstream in(stderrFile);
-    const std::string written(std::istreambuf_iterator<char>(in), {});
+    const std::string written = fileText(stderrFile);
     EXPECT_EQ(written.find("ALSA"), std::string::npos) << written;
     std::filesystem::remove(stderrFile);
 #if defined(PINWHEEL_HAVE_ALSA)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;

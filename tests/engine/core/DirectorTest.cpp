@@ -6,6 +6,7 @@
 
 #include "engine/base/MainThread.h"
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;
@@ -16,9 +17,8 @@ namespace {
 class ProbeScene : public Scene {
   public:
     static ProbeScene* create(bool* destroyed = nullptr) {
-        auto* s = new ProbeScene();
+        auto* s = make<ProbeScene>();
         s->destroyed_ = destroyed;
-        s->autorelease();
         return s;
     }
     ~ProbeScene() override {
@@ -119,10 +119,9 @@ struct StageLog {
 class StageScene : public Scene {
   public:
     static StageScene* create(StageLog* log, std::string name) {
-        auto* s = new StageScene();
+        auto* s = make<StageScene>();
         s->log_ = log;
         s->name_ = std::move(name);
-        s->autorelease();
         return s;
     }
     void onEnter() override {
@@ -181,7 +180,7 @@ TEST_F(Scenes, AFrameRunsItsStagesInTheDocumentedOrder) {
     first->runAction(CallFunc::create([&] {
         log.note("action");
         director->replaceScene(StageScene::create(&log, "second"));
-        (new PoolProbe(&log))->autorelease();
+        make<PoolProbe>(&log);
     }));
     log.stages.clear();
     harness.touchDown({10, 10});  // queued for the next frame, then one frame
@@ -210,9 +209,8 @@ class WashBayScreenForTheLog : public Layer {
   public:
     static Scene* createScene() {
         Scene* scene = Scene::create();
-        auto* screen = new WashBayScreenForTheLog();
+        auto* screen = make<WashBayScreenForTheLog>();
         screen->init();
-        screen->autorelease();
         scene->addChild(screen);
         return scene;
     }

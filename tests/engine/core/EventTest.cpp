@@ -15,9 +15,8 @@ namespace {
 class ProbeLayer : public Layer {
   public:
     static ProbeLayer* create() {
-        auto* l = new ProbeLayer();
+        auto* l = make<ProbeLayer>();
         l->init();
-        l->autorelease();
         return l;
     }
     bool init() override {
@@ -171,10 +170,9 @@ TEST_F(Input, AnItemFiresOnlyWhenTheFingerLiftsOverIt) {
 class KeypadLayer : public Layer {
   public:
     static KeypadLayer* create() {
-        auto* l = new KeypadLayer();
+        auto* l = make<KeypadLayer>();
         l->init();
         l->setKeypadEnabled(true);
-        l->autorelease();
         return l;
     }
     void onKeyReleased(KeyCode, Event*) override { events.push_back("key"); }

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;
@@ -13,11 +14,7 @@ namespace {
 
 class Busy : public Node {
   public:
-    static Busy* create() {
-        auto* b = new Busy();
-        b->autorelease();
-        return b;
-    }
+    static Busy* create() { return make<Busy>(); }
     void tick(float) {}
 };
 

@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include "engine/base/AssetPath.h"
-#include "engine/core/Action.h"
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 #include "engine/image/TextureCache.h"
 #include "engine/particles/ParticleFixtures.h"

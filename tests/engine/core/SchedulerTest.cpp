@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;
@@ -10,11 +11,7 @@ namespace {
 // Records when its callbacks fire, on the game clock.
 class Probe : public Node {
   public:
-    static Probe* create() {
-        auto* p = new Probe();
-        p->autorelease();
-        return p;
-    }
+    static Probe* create() { return make<Probe>(); }
     void ping(float) { pings.push_back(Director::getInstance()->getTotalTime()); }
     void tick(float) { ++ticks; }
     void addTimerFromTimer(float) {

@@ -3,7 +3,9 @@
 #include <functional>
 #include <type_traits>
 
+#include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
+#include "engine/core/Tween.h"
 #include "engine/headless/Harness.h"
 
 using namespace engine;

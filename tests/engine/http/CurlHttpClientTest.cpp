@@ -61,6 +61,18 @@ class CurlHttpClientTest : public ::testing::Test {
         EXPECT_TRUE(drainUntil([&] { return answer->response.has_value(); })) << url;
         return *answer;
     }
+
+    // A failed answer with an error that says `reason` (any error for an empty one).
+    static ::testing::AssertionResult failedFor(const Answer& answer, const std::string& reason) {
+        if (!answer.response) return ::testing::AssertionFailure() << "no answer";
+        const HttpResponse& r = *answer.response;
+        if (r.succeeded)
+            return ::testing::AssertionFailure() << "succeeded with status " << r.status;
+        if (r.error.empty() || r.error.find(reason) == std::string::npos)
+            return ::testing::AssertionFailure()
+                   << "failed with \"" << r.error << "\", not for \"" << reason << "\"";
+        return ::testing::AssertionSuccess();
+    }
 };
 
 struct StatusCase {
@@ -99,10 +111,8 @@ TEST_F(CurlHttpClientTest, ARefusedConnectionFailsWithoutStatus) {
     CurlHttpClient client;
     Answer answer =
         fetch(client, "http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/");
-    ASSERT_TRUE(answer.response);
-    EXPECT_FALSE(answer.response->succeeded);
+    ASSERT_TRUE(failedFor(answer, ""));
     EXPECT_EQ(answer.response->status, 0);
-    EXPECT_FALSE(answer.response->error.empty());
 }
 
 TEST_F(CurlHttpClientTest, AServerThatNeverAnswersEndsAtTheTotalTimeout) {
@@ -111,11 +121,8 @@ TEST_F(CurlHttpClientTest, AServerThatNeverAnswersEndsAtTheTotalTimeout) {
     options.totalTimeoutMs = 300;
     CurlHttpClient client(options);
     Answer answer = fetch(client, server.url("/status/200"));
-    ASSERT_TRUE(answer.response);
-    EXPECT_FALSE(answer.response->succeeded);
+    ASSERT_TRUE(failedFor(answer, "timed out"));
     EXPECT_EQ(answer.response->status, 0);
-    EXPECT_NE(answer.response->error.find("timed out"), std::string::npos)
-        << answer.response->error;
     EXPECT_EQ(server.accepted(), 1);
 }
 
@@ -226,12 +233,8 @@ TEST_F(CurlHttpClientTest, AMisbehavingServerGivesAFailedAnswerWithAReason) {
         std::string url =
             std::string(c.scheme) + "://127.0.0.1:" + std::to_string(server.port()) + "/status/200";
         Answer answer = fetch(client, url);
-        ASSERT_TRUE(answer.response);
+        EXPECT_TRUE(failedFor(answer, c.reason));
         EXPECT_EQ(answer.thread, std::this_thread::get_id());
-        EXPECT_FALSE(answer.response->succeeded);
-        EXPECT_FALSE(answer.response->error.empty());
-        EXPECT_NE(answer.response->error.find(c.reason), std::string::npos)
-            << answer.response->error;
     }
 }
 
@@ -242,11 +245,8 @@ TEST_F(CurlHttpClientTest, ACertificateThatDoesNotVerifyIsRefused) {
     ASSERT_TRUE(server.ready()) << "the openssl tool made no certificate";
     CurlHttpClient client;
     Answer answer = fetch(client, server.url("/"));
-    ASSERT_TRUE(answer.response);
-    EXPECT_FALSE(answer.response->succeeded);
+    ASSERT_TRUE(failedFor(answer, "certificate"));
     EXPECT_EQ(answer.response->status, 0);
-    EXPECT_NE(answer.response->error.find("certificate"), std::string::npos)
-        << answer.response->error;
     EXPECT_TRUE(answer.response->body.empty());
     EXPECT_EQ(server.handshakesStarted(), 1);
     EXPECT_EQ(server.handshakesCompleted(), 0);

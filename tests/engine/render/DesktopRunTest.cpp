@@ -2,7 +2,6 @@
 // screenshots, and replays that give the same frames every time.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,52 +13,19 @@
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
 #include "platform/desktop/FirstSceneFiles.h"
+#include "tests/platform/DesktopGameRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// SDL's offscreen and X11 drivers load Mesa's EGL/GL, which frees nothing
-// before SDL unloads it at exit; the leak checker could then only name
-// unloaded modules. The game's own leaks are checked by the in-process tests.
-const std::string kChildSanitizer = "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" ";
-
-class DesktopRunTest : public ::testing::Test {
+// Runs pass --headless themselves: some run in a window.
+class DesktopRunTest : public DesktopGameRun {
   protected:
-    void SetUp() override {
-        binary_ = std::string(PINWHEEL_BINARY_DIR) + "/pinwheel";
-        // The test binary depends on the game, so a missing game is a broken build.
-        ASSERT_TRUE(fs::exists(binary_)) << "the desktop game is not built: " << binary_;
-        folder_ = fs::temp_directory_path() /
-                  ("pinwheel-desktop-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
+    // The game with `arguments`, its store in the test's folder; its exit code.
+    int run(const std::string& arguments, const std::string& store = "store.db") const {
+        return launch("", "--store '" + path(store) + "' " + arguments);
     }
-    void TearDown() override {
-        std::error_code ignored;
-        if (!folder_.empty()) fs::remove_all(folder_, ignored);
-    }
-
-    // Runs the game without a display, its data folder and store in the
-    // test's folder; returns the exit code.
-    int run(const std::string& arguments, const std::string& store = "store.db") {
-        std::string command = kChildSanitizer +
-                              "env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME='" +
-                              (folder_ / "data").string() + "' '" + binary_ + "' --store '" +
-                              (folder_ / store).string() + "' " + arguments + " > '" +
-                              (folder_ / "out.txt").string() + "' 2>&1";
-        int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string output() const {
-        std::ifstream in(folder_ / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-    std::string binary_;
-    fs::path folder_;
 };
 
 TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
@@ -71,8 +37,7 @@ TEST_F(DesktopRunTest, HeadlessRunWritesTheAskedScreenshotWithoutADisplay) {
     ASSERT_TRUE(shot) << output();
     EXPECT_EQ(shot->w, 1024);
     EXPECT_EQ(shot->h, 768);
-    EXPECT_TRUE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log"))
-        << "the log goes to the user's data folder";
+    EXPECT_TRUE(fs::exists(logPath())) << "the log goes to the user's data folder";
     EXPECT_EQ(output().find("continues call="), std::string::npos)
         << "per-frame lines stay out of the terminal without --verbose";
     // The frame-time trace: a line for each of the 180 frames, and a summary at exit.
@@ -124,30 +89,25 @@ TEST_F(DesktopRunTest, TheSameReplayGivesTheSameFrames) {
 // given, and a replay of it draws from the same seed unless told another; a
 // headless run without one always takes the same.
 TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
-    auto logged = [&] {
-        std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
     ASSERT_EQ(run("--headless --seconds 0.5 --record '" + path("input.txt") + "'"), 0) << output();
-    std::ifstream in(path("input.txt"));
-    std::string recorded(std::istreambuf_iterator<char>(in), {});
+    std::string recorded = fileText(path("input.txt"));
     size_t at = recorded.find("0.0000 seed ");
     ASSERT_NE(at, std::string::npos) << recorded;
     const std::string seed = recorded.substr(at + 12, recorded.find('\n', at) - at - 12);
-    EXPECT_NE(logged().find("random source seeded with " + seed + "\n"), std::string::npos)
-        << logged();
+    EXPECT_NE(gameLog().find("random source seeded with " + seed + "\n"), std::string::npos)
+        << gameLog();
 
     ASSERT_EQ(run("--headless --seconds 0.5 --replay '" + path("input.txt") + "'"), 0) << output();
-    EXPECT_NE(logged().find("random source seeded with " + seed + "\n"), std::string::npos)
-        << logged();
+    EXPECT_NE(gameLog().find("random source seeded with " + seed + "\n"), std::string::npos)
+        << gameLog();
     ASSERT_EQ(run("--headless --seconds 0.5 --seed 77 --replay '" + path("input.txt") + "'"), 0)
         << output();
-    EXPECT_NE(logged().find("random source seeded with 77\n"), std::string::npos) << logged();
+    EXPECT_NE(gameLog().find("random source seeded with 77\n"), std::string::npos) << gameLog();
     ASSERT_EQ(run("--headless --seconds 0.5"), 0) << output();
-    EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
+    EXPECT_NE(gameLog().find("random source seeded with 1\n"), std::string::npos)
         << "a headless run without a seed draws the same every time";
     ASSERT_EQ(run("--seconds 0.5"), 0) << output();
-    EXPECT_NE(logged().find("random source seeded with 1\n"), std::string::npos)
+    EXPECT_NE(gameLog().find("random source seeded with 1\n"), std::string::npos)
         << "without a display the game runs headless, as repeatable as --headless";
 }
 
@@ -173,8 +133,7 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
                               mode + " > '" + path("out.txt") + "' 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << output();
     }
-    std::ifstream in(folder_ / "input" / "input.txt");
-    std::string recorded(std::istreambuf_iterator<char>(in), {});
+    std::string recorded = fileText(folder_ / "input" / "input.txt");
     for (const char* line : {" down 128.00 470.00", " move 150.00 458.00", " up 150.00 458.00",
                              // 300, 100 of a 512x384 window is 600, 568 of the canvas.
                              " down 600.00 568.00", " up 600.00 568.00", " down 400.00 368.00",
@@ -189,12 +148,10 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
 // car 2 unlocked by an advertisement and chosen; the player's own saved
 // progress in the data folder is not touched.
 TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProgressAlone) {
-    std::string command = kChildSanitizer +
-                          "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" +
-                          (folder_ / "data").string() + "' '" + binary_ +
-                          "' --headless --demo --draw-only-screenshots --screenshot-dir '" +
-                          path("shots") + "' > '" + path("out.txt") + "' 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << output();
+    ASSERT_EQ(launch("", "--headless --demo --draw-only-screenshots --screenshot-dir '" +
+                             path("shots") + "'"),
+              0)
+        << output();
     EXPECT_FALSE(fs::exists(folder_ / "data" / "pinwheel" / "carwash" / "store.db"));
     auto load = [&](const char* name) {
         engine::SurfacePtr png(IMG_Load(path(std::string("shots/") + name).c_str()));
@@ -232,8 +189,7 @@ TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProg
                              "07-car-one-drives-in.png", "17-car-two-drives-in.png"})
         EXPECT_TRUE(fs::exists(folder_ / "shots" / name)) << name;
 
-    std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
-    std::string log(std::istreambuf_iterator<char>(in), {});
+    std::string log = gameLog();
     for (const char* line : {"random source seeded with 2024", "desktop host: AppLovin_FullAd: "})
         EXPECT_NE(log.find(line), std::string::npos) << line;
     EXPECT_TRUE(log.find("Internet available") != std::string::npos ||
@@ -264,8 +220,7 @@ TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
               0)
         << output();
     EXPECT_TRUE(fs::exists(folder_ / "shots" / "17-car-two-drives-in.png"));
-    std::ifstream in(folder_ / "data" / "pinwheel" / "carwash" / "pinwheel.log");
-    std::string log(std::istreambuf_iterator<char>(in), {});
+    std::string log = gameLog();
     for (const char* line : {"image: cannot load", "particles \"", "audio: cannot play"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }

@@ -20,24 +20,18 @@ using engine::Transition;
 // The fixture's pictures, in bytes.
 constexpr size_t kQuadrants = 64 * 48 * 4, kDisc = 32 * 32 * 4, kArrow = 80 * 20 * 4;
 
-class FrameCostTest : public RenderTest {
+class FrameCostTest : public KeptRendererTest {
   protected:
     void SetUp() override {
-        RenderTest::SetUp();
-        image_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888));
-        renderer_ = SDL_CreateSoftwareRenderer(image_.get());
-        ASSERT_NE(renderer_, nullptr);
-        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+        ASSERT_NO_FATAL_FAILURE(KeptRendererTest::SetUp());
         drawing_->setCountingPixels(true);
     }
     void TearDown() override {
-        drawing_.reset();
-        SDL_DestroyRenderer(renderer_);
+        KeptRendererTest::TearDown();
         if (window_) {
             SDL_DestroyWindow(window_);
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
-        RenderTest::TearDown();
     }
     // Draws with GLES2 in an offscreen window instead; false where there is
     // none, and under the address sanitizer: Mesa's GL driver leaks a few
@@ -79,6 +73,22 @@ class FrameCostTest : public RenderTest {
         }
         return s;
     }
+    // A scene of one grey layer over the whole screen.
+    static Scene* greyScene() {
+        Scene* s = Scene::create();
+        s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+        return s;
+    }
+    // The three pictures on top of one another in the middle of the screen.
+    static Scene* stackedScene() {
+        Scene* s = Scene::create();
+        for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
+            Sprite* sprite = Sprite::create(file);
+            sprite->setPosition(500, 400);
+            s->addChild(sprite);
+        }
+        return s;
+    }
     // Waits for the workers' decoding (the frames then never have to).
     static void decodeAll() {
         for (const engine::TextureRef& t : engine::images().held()) engine::images().pixels(*t);
@@ -89,10 +99,7 @@ class FrameCostTest : public RenderTest {
         return drawing_->lastFrameStats();
     }
 
-    engine::SurfacePtr image_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<engine::SdlRenderer> drawing_;
 };
 
 // The pictures of a cache, with nothing known of what they cover: the
@@ -112,6 +119,32 @@ class CoverUnknown : public engine::ImageSource {
 
   private:
     std::unique_ptr<engine::ImageSource> inner_;
+};
+
+// A cache whose workers never seem done: a frame uploads ahead only what it
+// waits for, so whether it waited shows in the bytes it uploaded.
+class DecodingForEver : public engine::ImageSource {
+  public:
+    explicit DecodingForEver(const fs::path& folder)
+        : inner_(std::vector<std::string>{folder.string()}) {}
+    engine::TextureRef find(const std::string& file) override {
+        const std::uint64_t before = inner_.loads();
+        engine::TextureRef texture = inner_.find(file);
+        if (inner_.loads() != before) noteLoad();
+        return texture;
+    }
+    engine::TextureRef addEncoded(const std::string& name,
+                                  const std::vector<unsigned char>& bytes) override {
+        return inner_.addEncoded(name, bytes);
+    }
+    SDL_Surface* pixels(const engine::Texture& t) override { return inner_.pixels(t); }
+    bool pixelsReady(const engine::Texture&) override { return false; }
+    engine::PictureCover cover(const engine::Texture& t) override { return inner_.cover(t); }
+    void uploaded(const engine::Texture& t) override { inner_.uploaded(t); }
+    std::vector<engine::TextureRef> held() const override { return inner_.held(); }
+
+  private:
+    engine::TextureCache inner_;
 };
 
 TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
@@ -165,8 +198,7 @@ double FrameCostTest::samePixelsForFewer() {
                    : rgb(0, 0, 0, 0);
     });
     auto play = [this] {
-        Scene* s = Scene::create();
-        s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+        Scene* s = greyScene();
         struct Place {
             float x, y;
             bool flipX, flipY;
@@ -223,8 +255,7 @@ TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerOnGles2
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
     // A full-screen layer, a 64x48 picture wholly on screen, one half off the
     // left edge, one twice as large, one wholly off and one hidden.
-    Scene* s = Scene::create();
-    s->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
+    Scene* s = greyScene();
     auto add = [s](float x, float y, float scale) {
         Sprite* sprite = Sprite::create("quadrants.png");
         sprite->setPosition(x, y);
@@ -284,16 +315,9 @@ TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
     // The old scene alone shows for the first half: by the time the new one
     // turns in, its pictures are uploaded and no frame went over the budget.
     drawing_->setUploadBudget(kQuadrants);
-    Scene* old = Scene::create();
-    old->addChild(LayerColor::create(Color4B{60, 60, 60, 255}));
-    harness_.director()->runWithScene(old);
+    harness_.director()->runWithScene(greyScene());
     draw();
-    Scene* incoming = Scene::create();
-    for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
-        Sprite* sprite = Sprite::create(file);
-        sprite->setPosition(500, 400);
-        incoming->addChild(sprite);
-    }
+    Scene* incoming = stackedScene();
     harness_.director()->replaceScene(incoming, Transition::flipX(1.0f));
     decodeAll();
     size_t most = 0;
@@ -307,6 +331,83 @@ TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
     }
     EXPECT_LE(most, kQuadrants);
     EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
+}
+
+// A start whose first scene holds more than the budget shows held frames
+// first: the clear colour alone, each uploading a budget's worth, waiting for
+// the decoding it needs; the first frame that shows the scene uploads the rest.
+TEST_F(FrameCostTest, AHeldFrameShowsTheClearColourAndWaitsForDecodingToFillItsBudget) {
+    engine::setImages(std::make_unique<DecodingForEver>(folder_));
+    drawing_->setUploadBudget(kQuadrants + kDisc);
+    harness_.director()->runWithScene(stackedScene());
+    EXPECT_EQ(drawing_->bytesToUpload(), kQuadrants + kDisc + kArrow);
+
+    drawing_->holdNextFrame();
+    const auto& held = draw();
+    EXPECT_TRUE(held.held);
+    EXPECT_EQ(held.uploadBytes, kQuadrants + kDisc);
+    EXPECT_EQ(held.pixelsDrawn, 0);
+    engine::SurfacePtr frame = engine::readPixels(renderer_);
+    ASSERT_TRUE(frame);
+    engine::SurfacePtr black(
+        SDL_CreateRGBSurfaceWithFormat(0, frame->w, frame->h, 32, frame->format->format));
+    SDL_FillRect(black.get(), nullptr, SDL_MapRGBA(black->format, 0, 0, 0, 255));
+    engine::ImageComparison clear = engine::compareImages(frame.get(), black.get(), 0, 0.0);
+    EXPECT_TRUE(clear) << clear.message;
+    EXPECT_EQ(drawing_->bytesToUpload(), kArrow);
+
+    const auto& shown = draw();
+    EXPECT_FALSE(shown.held) << "a hold is for one frame";
+    EXPECT_EQ(shown.uploadBytes, kArrow);
+    EXPECT_GT(shown.pixelsDrawn, 0);
+    EXPECT_EQ(drawing_->bytesToUpload(), 0u);
+}
+
+TEST_F(FrameCostTest, AHeldFrameLearnsWhichPicturesAreBrokenAndLeavesNothingToHoldFor) {
+    // Sizes without pixels: every upload fails, and is tried once.
+    auto sizesOnly = std::make_unique<engine::StaticImageSource>();
+    for (const char* file : {"a.png", "b.png", "c.png"}) sizesOnly->add(file, 1024, 768);
+    engine::setImages(std::move(sizesOnly));
+    Scene* s = Scene::create();
+    for (const char* file : {"a.png", "b.png", "c.png"}) s->addChild(Sprite::create(file));
+    harness_.director()->runWithScene(s);
+    EXPECT_EQ(drawing_->bytesToUpload(), 3u * 1024 * 768 * 4);
+    drawing_->holdNextFrame();
+    EXPECT_EQ(draw().uploadBytes, 0u);
+    EXPECT_EQ(drawing_->bytesToUpload(), 0u);
+}
+
+// A cross-fade or a wipe shows the new scene from its second frame: its first
+// waits for decoding to upload a budget's worth, so that the second need not
+// upload the rest of what it shows at once. A fade or a flip shows it from
+// half way and has frames enough: its frames never wait.
+TEST_F(FrameCostTest, ATransitionThatShowsTheNewSceneAtOnceWaitsForDecodingToFillItsBudget) {
+    struct Case {
+        const char* what;
+        Transition transition;
+        bool waits;
+    };
+    for (const Case& c : {Case{"cross-fade", Transition::crossFade(0.25f), true},
+                          Case{"tile fade", Transition::fadeDown(0.25f), true},
+                          Case{"radial wipe", Transition::radialCW(0.25f), true},
+                          Case{"fade", Transition::fade(0.25f), false},
+                          Case{"flip", Transition::flipX(0.25f), false},
+                          Case{"angular flip", Transition::flipAngular(0.25f), false}}) {
+        SCOPED_TRACE(c.what);
+        harness_.director()->reset();
+        drawing_->forgetTextures();
+        engine::setImages(std::make_unique<DecodingForEver>(folder_));
+        drawing_->setUploadBudget(kQuadrants + kDisc);
+        harness_.director()->runWithScene(greyScene());
+        draw();
+        harness_.director()->replaceScene(stackedScene(), c.transition);
+        EXPECT_EQ(draw().uploadBytes, c.waits ? kQuadrants + kDisc : 0u) << "the first frame";
+        if (!c.waits) continue;
+        size_t most = 0;
+        while (harness_.director()->isInTransition()) most = std::max(most, draw().uploadBytes);
+        EXPECT_EQ(most, kArrow);
+        EXPECT_EQ(drawing_->bytesToUpload(), 0u);
+    }
 }
 
 }  // namespace

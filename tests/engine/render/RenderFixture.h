@@ -13,6 +13,7 @@
 #include "engine/headless/Harness.h"
 #include "engine/image/TextureCache.h"
 #include "engine/render/Screenshot.h"
+#include "engine/render/SdlRenderer.h"
 #include "support/Golden.h"
 
 namespace render_test {
@@ -99,6 +100,28 @@ class RenderTest : public ::testing::Test {
 
     fs::path folder_;
     engine::Harness harness_;
+};
+
+// A renderer kept over the test's frames, as the game keeps its own, drawing
+// in software into a picture the size of the design canvas.
+class KeptRendererTest : public RenderTest {
+  protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        image_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888));
+        renderer_ = SDL_CreateSoftwareRenderer(image_.get());
+        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
+    }
+    void TearDown() override {
+        drawing_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        RenderTest::TearDown();
+    }
+
+    engine::SurfacePtr image_;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<engine::SdlRenderer> drawing_;
 };
 
 // EXPECT_NEAR on colours, readable when it fails.

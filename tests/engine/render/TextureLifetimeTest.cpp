@@ -13,22 +13,8 @@ using engine::Scene;
 using engine::Sprite;
 using engine::Transition;
 
-// A renderer kept over the test's frames, as the game keeps its own.
-class TextureLifetimeTest : public RenderTest {
+class TextureLifetimeTest : public KeptRendererTest {
   protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        image_.reset(SDL_CreateRGBSurfaceWithFormat(0, 1024, 768, 32, SDL_PIXELFORMAT_ARGB8888));
-        renderer_ = SDL_CreateSoftwareRenderer(image_.get());
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        drawing_ = std::make_unique<engine::SdlRenderer>(renderer_);
-    }
-    void TearDown() override {
-        drawing_.reset();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        RenderTest::TearDown();
-    }
-
     SDL_Surface* draw() {
         drawing_->drawFrame();
         SDL_RenderFlush(renderer_);
@@ -55,10 +41,6 @@ class TextureLifetimeTest : public RenderTest {
         for (const engine::TextureRef& t : engine::images().live()) out.push_back(t->file);
         return out;
     }
-
-    engine::SurfacePtr image_;
-    SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<engine::SdlRenderer> drawing_;
 };
 
 TEST_F(TextureLifetimeTest, ASceneChangeReleasesTheTexturesNoNodeUses) {

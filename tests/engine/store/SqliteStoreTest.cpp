@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "engine/base/AppIdentity.h"
 #include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreFixture.h"
 #include "engine/store/StorePath.h"
+#include "support/ScopedEnv.h"
 
 using engine::SqliteStore;
 using Type = engine::SqliteStore::ValueType;
@@ -21,12 +23,6 @@ bool anyLineContains(const engine::LogCapture& capture, const std::string& part)
     for (const auto& line : capture.lines())
         if (line.find(part) != std::string::npos) return true;
     return false;
-}
-
-int linesContaining(const engine::LogCapture& capture, const std::string& part) {
-    int n = 0;
-    for (const auto& line : capture.lines()) n += line.find(part) != std::string::npos;
-    return n;
 }
 
 // Root ignores file permissions, so the body runs in a child that has given
@@ -235,24 +231,17 @@ class UserDataFolderTest : public TempFolder {
     void SetUp() override {
         TempFolder::SetUp();
         saved_ = engine::appIdentity();
-        const char* xdg = getenv("XDG_DATA_HOME");
-        hadXdg_ = xdg != nullptr;
-        if (xdg) xdg_ = xdg;
-        setenv("XDG_DATA_HOME", dir_.c_str(), 1);
+        xdg_.emplace("XDG_DATA_HOME", dir_.c_str());
     }
     void TearDown() override {
         engine::setAppIdentity(saved_);
-        if (hadXdg_)
-            setenv("XDG_DATA_HOME", xdg_.c_str(), 1);
-        else
-            unsetenv("XDG_DATA_HOME");
+        xdg_.reset();
         TempFolder::TearDown();
     }
 
   private:
     engine::AppIdentity saved_;
-    bool hadXdg_ = false;
-    std::string xdg_;
+    std::optional<ScopedEnv> xdg_;
 };
 
 TEST_F(UserDataFolderTest, IsMadeForTheAppIdentityAndMissingWithoutOne) {

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "engine/base/Log.h"
+#include "support/FileText.h"
 
 // A fresh folder under /tmp for each test, removed afterwards.
 class TempFolder : public ::testing::Test {
@@ -23,13 +25,17 @@ class TempFolder : public ::testing::Test {
     }
     std::string file(const std::string& name) const { return dir_ + "/" + name; }
 
-    static std::string readAll(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    static std::string readAll(const std::string& path) { return fileText(path); }
     static void writeAll(const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
     std::string dir_;
 };
+
+// How many of the captured lines contain `part`.
+inline int linesContaining(const engine::LogCapture& capture, const std::string& part) {
+    int n = 0;
+    for (const auto& line : capture.lines()) n += line.find(part) != std::string::npos;
+    return n;
+}

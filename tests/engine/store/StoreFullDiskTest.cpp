@@ -149,12 +149,6 @@ class FaultyDisk {
     sqlite3_vfs vfs_;
 };
 
-int linesContaining(const engine::LogCapture& capture, const std::string& part) {
-    int n = 0;
-    for (const auto& line : capture.lines()) n += line.find(part) != std::string::npos;
-    return n;
-}
-
 struct Attempt {
     std::map<std::string, int> values;  // what was set before the flush
     bool acknowledged;
