@@ -36,7 +36,10 @@ namespace fs = std::filesystem;
 // and the car's drive onto the title (2 s) on: its short run ends after that.
 // The bare loop runs as many frames, beside it.
 constexpr long kWarm = 900;
-constexpr long kMeasured = 600;  // 10 s of idle title
+// 30 s of idle title: the start-up's CPU (decoding on several threads) varies
+// by tenths of a second from run to run, which over 10 s moved a software
+// pair's ratio by up to 0.4.
+constexpr long kMeasured = 1800;
 constexpr int kPairs = 5;
 // The showcase car the game's first random draw picks with this seed.
 constexpr const char* kSeed = "1";
