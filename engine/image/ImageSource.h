@@ -26,6 +26,11 @@ struct Texture {
     }
 };
 
+// A rectangle of a decoded picture's pixels, top-left origin.
+struct PictureRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // What of a picture shows, as its loader found it: the smallest rectangle
 // holding every pixel that is not wholly transparent (in the decoded
 // picture's pixels, top-left origin; empty when there is none), and whether
@@ -35,6 +40,12 @@ struct PictureCover {
     int imageW = 0, imageH = 0;  // the decoded picture's size
     int x = 0, y = 0, w = 0, h = 0;
     bool opaque = false;
+    // On a coarse grid of cells: rectangles of whole cells that together hold
+    // every pixel not wholly transparent (none when they would leave out
+    // little, or take too many quads), and the few largest rectangles of
+    // cells whose every pixel is opaque.
+    std::vector<PictureRect> shown;
+    std::vector<PictureRect> solid;
 };
 
 // A counted hold on a texture: while one is held the texture is not released.

@@ -23,6 +23,13 @@ namespace {
 
 enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
 
+// Rectangles drawn over a picture that are narrower or lower than this many
+// pixels hide too little to cut it for.
+constexpr int kLeastHiding = 8;
+// A picture is cut into at most about this many pieces: more quads would
+// cost more than the pixels they save.
+constexpr size_t kMostPieces = 256;
+
 // What a node draws depends only on its class, so the casts run once per class.
 Kind kindOf(Node* node) {
     static std::vector<std::pair<const std::type_info*, Kind>> known;
@@ -114,10 +121,11 @@ void SdlRenderer::warmUp() {
     }
     SDL_SetRenderTarget(renderer_, previous);
     SDL_RenderFlush(renderer_);
+    // The target stays for the transitions: made at each one's start, it
+    // cost that frame its making and a first drawing into fresh memory.
     for (SDL_Texture* t : textures) {
         if (t != sceneTargets_[0]) SDL_DestroyTexture(t);
     }
-    releaseTargets();
     if (finishFrame_) finishFrame_();
 }
 
@@ -207,12 +215,15 @@ size_t SdlRenderer::bytesToUpload() {
     return bytes;
 }
 
-void SdlRenderer::uploadAhead(bool waitForDecoding) {
+void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
     noteHeldPictures();
     // A transition that shows its new scene from its second frame (a
     // cross-fade, a wipe) waits for decoding while more than a budget's worth
     // is to go: the next frame would otherwise upload all it shows at once.
     if (incomingShowsNext() && bytesToUpload() > uploadBudget_) waitForDecoding = true;
+    size_t budget = uploadBudget_;
+    if (frames > 1)
+        budget = std::min(budget, (bytesToUpload() + frames - 1) / static_cast<size_t>(frames));
     ImageSource& source = images();
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         TextureRef texture = it->lock();
@@ -221,7 +232,7 @@ void SdlRenderer::uploadAhead(bool waitForDecoding) {
             continue;
         }
         const bool fits =
-            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= uploadBudget_;
+            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= budget;
         // Still decoding: the next frame looks again, and a frame that shows
         // something never waits for it.
         if (!fits || (!waitForDecoding && !source.pixelsReady(*texture))) {
@@ -265,17 +276,35 @@ void SdlRenderer::drawFrame() {
     } else if (transition.kind != TransitionKind::NONE && transition.incoming) {
         drawTransition(transition);
     } else {
-        // The transition target is kept only while one runs; the next makes it again.
-        if (sceneTargets_[0] || sceneTargets_[1]) releaseTargets();
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    uploadAhead(holding);
+    uploadAhead(holding, framesBeforeIncomingShows(transition));
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                     static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// A flip and a fade through black show the old scene alone for their first
+// half: the new one's pictures are not wanted before then, and uploaded all
+// at once they weigh on frames that also draw the old scene into a target.
+int SdlRenderer::framesBeforeIncomingShows(const TransitionState& state) {
+    const bool halfWayIn = state.kind == TransitionKind::FLIP_X ||
+                           state.kind == TransitionKind::FLIP_ANGULAR ||
+                           state.kind == TransitionKind::FADE;
+    if (!halfWayIn || !state.incoming) {
+        pacedIncoming_ = nullptr;
+        return 1;
+    }
+    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_ : 0;
+    pacedIncoming_ = state.incoming;
+    pacedProgress_ = state.progress;
+    if (step <= 0 || state.progress >= 0.5f) return 1;
+    // The frames before half way, this one included; a hair less, so that
+    // rounding never leaves a share over for the frame that shows it.
+    return std::max(1, static_cast<int>(std::ceil((0.5f - state.progress) / step - 1e-3f)));
 }
 
 double SdlRenderer::Stats::overdraw() const {
@@ -351,50 +380,260 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
         toPixels = parentToPixels * node->getNodeToParentTransform();
         return true;
     };
+    items_.clear();
     auto at = [this](Node* node, const AffineTransform& toPixels) {
-        switch (kindOf(node)) {
+        const Kind kind = kindOf(node);
+        if (kind != Kind::OTHER) items_.push_back({node, static_cast<int>(kind), toPixels, 0});
+    };
+    // The root's own transform is applied by enter(), from the parent's.
+    walkInDrawOrder(root, rootToPixels, enter, at);
+    findOpaqueAbove();
+    for (const DrawItem& item : items_) {
+        switch (static_cast<Kind>(item.kind)) {
             case Kind::SPRITE:
-                drawSprite(static_cast<Sprite*>(node), toPixels);
+                drawSprite(static_cast<Sprite*>(item.node), item.toPixels, item.hiddenBy);
                 break;
             case Kind::COLOR_LAYER:
-                drawColorLayer(static_cast<LayerColor*>(node), toPixels);
+                drawColorLayer(static_cast<LayerColor*>(item.node), item.toPixels);
                 break;
             case Kind::PARTICLES:
-                drawParticles(static_cast<ParticleSystem*>(node), toPixels);
+                drawParticles(static_cast<ParticleSystem*>(item.node), item.toPixels);
                 break;
             case Kind::OTHER:
                 break;
         }
-    };
-    // The root's own transform is applied by enter(), from the parent's.
-    walkInDrawOrder(root, rootToPixels, enter, at);
+    }
+}
+
+void SdlRenderer::findOpaqueAbove() {
+    opaqueAbove_.clear();
+    for (size_t i = items_.size(); i-- > 0;) {
+        DrawItem& item = items_[i];
+        item.hiddenBy = opaqueAbove_.size();
+        if (static_cast<Kind>(item.kind) == Kind::SPRITE)
+            addOpaqueRects(static_cast<Sprite*>(item.node), item.toPixels);
+    }
 }
 
 namespace {
 
-// The visible part of a picture copied a pixel a texel, unturned and
-// unmirrored: its rectangle in the picture with a texel round it (linear
-// filtering reaches that far) and where that lands on the output. False when
-// the whole picture must go: the copy is scaled or mirrored (SDL rounds a
-// part of those otherwise than the whole), lies partly left of or above the
-// output (SDL truncates a copy's place towards zero), or nothing is left out.
-bool visiblePart(const PictureCover& cover, const SDL_FRect& whole, SDL_Rect& src, SDL_FRect& dst) {
-    if (!cover.known || whole.x < 0 || whole.y < 0) return false;
-    if (whole.w != static_cast<float>(cover.imageW) || whole.h != static_cast<float>(cover.imageH))
-        return false;
-    int x0 = std::max(0, cover.x - 1), y0 = std::max(0, cover.y - 1);
-    int x1 = std::min(cover.imageW, cover.x + cover.w + 1);
-    int y1 = std::min(cover.imageH, cover.y + cover.h + 1);
-    if (x0 == 0 && y0 == 0 && x1 == cover.imageW && y1 == cover.imageH) return false;
-    src = SDL_Rect{x0, y0, x1 - x0, y1 - y0};
-    dst = SDL_FRect{whole.x + static_cast<float>(x0), whole.y + static_cast<float>(y0),
-                    static_cast<float>(src.w), static_cast<float>(src.h)};
-    return true;
+// An output rectangle inside the quad with these corners (in order round
+// it): for an unturned quad its own, for one turned a little the box between
+// its inner corners, when that lies inside. False when there is none.
+bool boxInside(const SDL_FPoint p[4], float& left, float& top, float& right, float& bottom) {
+    float xs[4] = {p[0].x, p[1].x, p[2].x, p[3].x}, ys[4] = {p[0].y, p[1].y, p[2].y, p[3].y};
+    // Four values in order by five exchanges.
+    auto order = [](float v[4]) {
+        const int pairs[5][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
+        for (const auto& q : pairs) {
+            if (v[q[1]] < v[q[0]]) std::swap(v[q[0]], v[q[1]]);
+        }
+    };
+    order(xs);
+    order(ys);
+    if (p[0].x == p[3].x && p[0].y == p[1].y) {
+        left = xs[0], right = xs[3], top = ys[0], bottom = ys[3];
+        return true;
+    }
+    left = xs[1], right = xs[2], top = ys[1], bottom = ys[2];
+    if (right <= left || bottom <= top) return false;
+    const SDL_FPoint box[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    int positive = 0, negative = 0;
+    for (const SDL_FPoint& q : box) {
+        for (int i = 0; i < 4; ++i) {
+            const SDL_FPoint& a = p[i];
+            const SDL_FPoint& b = p[(i + 1) % 4];
+            const float cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
+            positive += cross > 0;
+            negative += cross < 0;
+        }
+    }
+    return positive == 0 || negative == 0;
 }
 
 }  // namespace
 
-void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
+void SdlRenderer::addOpaqueRects(Sprite* sprite, const AffineTransform& m) {
+    const TextureRef& texture = sprite->textureRef();
+    if (!texture || sprite->getOpacity() != 255) return;
+    const Uploaded& up = uploadedFor(texture);
+    if (!up.texture) return;
+    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
+    for (const PictureRect& r : up.cover.solid) {
+        // A texel in from each side, so that filtering there reads opaque
+        // texels only; in picture points from the bottom left, as mirrored.
+        float x0 = static_cast<float>(r.x + 1), x1 = static_cast<float>(r.x + r.w - 1);
+        float y0 = h - static_cast<float>(r.y + r.h - 1), y1 = h - static_cast<float>(r.y + 1);
+        if (x1 <= x0 || y1 <= y0) continue;
+        if (sprite->isFlippedX()) {
+            const float left = w - x1;
+            x1 = w - x0;
+            x0 = left;
+        }
+        if (sprite->isFlippedY()) {
+            const float bottom = h - y1;
+            y1 = h - y0;
+            y0 = bottom;
+        }
+        const SDL_FPoint corner[4] = {{m.tx + m.a * x0 + m.c * y0, m.ty + m.b * x0 + m.d * y0},
+                                      {m.tx + m.a * x1 + m.c * y0, m.ty + m.b * x1 + m.d * y0},
+                                      {m.tx + m.a * x1 + m.c * y1, m.ty + m.b * x1 + m.d * y1},
+                                      {m.tx + m.a * x0 + m.c * y1, m.ty + m.b * x0 + m.d * y1}};
+        float left, top, right, bottom;
+        if (!boxInside(corner, left, top, right, bottom)) continue;
+        // Whole pixels inside, and one more in: a software copy lands up to
+        // a pixel off its exact place.
+        SDL_Rect out;
+        out.x = std::max(0, static_cast<int>(std::ceil(left)) + 1);
+        out.y = std::max(0, static_cast<int>(std::ceil(top)) + 1);
+        out.w = std::min(outW_, static_cast<int>(std::floor(right)) - 1) - out.x;
+        out.h = std::min(outH_, static_cast<int>(std::floor(bottom)) - 1) - out.y;
+        if (out.w >= kLeastHiding && out.h >= kLeastHiding) opaqueAbove_.push_back(out);
+    }
+}
+
+namespace {
+
+bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+}  // namespace
+
+void SdlRenderer::piecesShowing(const SDL_Rect& part, size_t hiddenBy) {
+    pieces_.clear();
+    pieces_.push_back(part);
+    // The largest covers first: when the pieces run out, what is left out
+    // is what saves the most.
+    covers_.clear();
+    for (size_t o = 0; o < hiddenBy; ++o) {
+        if (overlap(opaqueAbove_[o], part)) covers_.push_back(opaqueAbove_[o]);
+    }
+    std::sort(covers_.begin(), covers_.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+        return static_cast<long>(a.w) * a.h > static_cast<long>(b.w) * b.h;
+    });
+    for (const SDL_Rect& over : covers_) {
+        if (pieces_.size() >= kMostPieces) break;
+        for (size_t k = 0; k < pieces_.size();) {
+            const SDL_Rect p = pieces_[k];
+            if (!overlap(p, over)) {
+                ++k;
+                continue;
+            }
+            const int x0 = std::max(p.x, over.x), x1 = std::min(p.x + p.w, over.x + over.w);
+            const int y0 = std::max(p.y, over.y), y1 = std::min(p.y + p.h, over.y + over.h);
+            // What of the piece lies above, below, left and right of the cover.
+            pieces_[k] = pieces_.back();
+            pieces_.pop_back();
+            const SDL_Rect around[4] = {{p.x, p.y, p.w, y0 - p.y},
+                                        {p.x, y1, p.w, p.y + p.h - y1},
+                                        {p.x, y0, x0 - p.x, y1 - y0},
+                                        {x1, y0, p.x + p.w - x1, y1 - y0}};
+            for (const SDL_Rect& a : around) {
+                if (a.w > 0 && a.h > 0) pieces_.push_back(a);
+            }
+        }
+    }
+}
+
+// Where a picture drawn a texel a pixel puts its texels: the output column
+// of texel column t is x0 + t, or x0 - 1 - t mirrored (rows the same way).
+struct SdlRenderer::TexelPlacement {
+    int x0, y0;
+    bool mirrorX, mirrorY;
+    SDL_Rect toOutput(int tx0, int ty0, int tx1, int ty1) const {
+        int left = mirrorX ? x0 - tx1 : x0 + tx0, top = mirrorY ? y0 - ty1 : y0 + ty0;
+        return SDL_Rect{left, top, tx1 - tx0, ty1 - ty0};
+    }
+    PictureRect toTexels(const SDL_Rect& r) const {
+        int tx = mirrorX ? x0 - (r.x + r.w) : r.x - x0, ty = mirrorY ? y0 - (r.y + r.h) : r.y - y0;
+        return PictureRect{tx, ty, r.w, r.h};
+    }
+};
+
+bool SdlRenderer::drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
+                                  size_t hiddenBy, SDL_BlendMode blend) {
+    const PictureCover& cover = up.cover;
+    const Texture& texture = *sprite->textureRef();
+    if (!cover.known || cover.imageW != texture.width || cover.imageH != texture.height)
+        return false;
+    const int w = cover.imageW, h = cover.imageH;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    TexelPlacement place{};
+    if (software_) {
+        // A copy: unmirrored, its place truncated towards zero (so not left
+        // of or above the output, where that would round the other way).
+        const float left = std::min(m.tx, m.tx + m.a * fw), top = std::min(m.ty, m.ty + m.d * fh);
+        if (left < 0 || top < 0) return false;
+        place = TexelPlacement{static_cast<int>(left), static_cast<int>(top), false, false};
+    } else {
+        place.mirrorX = (m.a < 0) != sprite->isFlippedX();
+        place.mirrorY = (m.d > 0) != sprite->isFlippedY();
+        const int left = static_cast<int>(std::min(m.tx, m.tx + m.a * fw));
+        const int top = static_cast<int>(std::min(m.ty, m.ty + m.d * fh));
+        place.x0 = place.mirrorX ? left + w : left;
+        place.y0 = place.mirrorY ? top + h : top;
+    }
+    // The shown cells, or else the visible rectangle and a texel round it.
+    const PictureRect visible{std::max(0, cover.x - 1), std::max(0, cover.y - 1),
+                              std::min(w, cover.x + cover.w + 1) - std::max(0, cover.x - 1),
+                              std::min(h, cover.y + cover.h + 1) - std::max(0, cover.y - 1)};
+    const PictureRect* parts = cover.shown.empty() ? &visible : cover.shown.data();
+    const size_t partCount = cover.shown.empty() ? 1 : cover.shown.size();
+    const SDL_Rect output{0, 0, outW_, outH_};
+    Color3B c = sprite->getColor();
+    if (software_) {
+        SDL_SetTextureColorMod(up.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(up.texture, sprite->getOpacity());
+        SDL_SetTextureBlendMode(up.texture, blend);
+        batch_.flush();
+    } else {
+        sampleNearest(up, true);
+        batch_.use(up.texture, blend);
+    }
+    const SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
+    for (size_t i = 0; i < partCount; ++i) {
+        const PictureRect& part = parts[i];
+        SDL_Rect onOutput = place.toOutput(part.x, part.y, part.x + part.w, part.y + part.h);
+        if (!SDL_IntersectRect(&onOutput, &output, &onOutput)) continue;
+        piecesShowing(onOutput, hiddenBy);
+        for (const SDL_Rect& piece : pieces_) {
+            const PictureRect t = place.toTexels(piece);
+            if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(piece.w) * piece.h;
+            if (software_) {
+                const SDL_Rect src{t.x, t.y, t.w, t.h};
+                const float left = std::min(m.tx, m.tx + m.a * fw);
+                const float top = std::min(m.ty, m.ty + m.d * fh);
+                const SDL_FRect dst{left + static_cast<float>(t.x), top + static_cast<float>(t.y),
+                                    static_cast<float>(t.w), static_cast<float>(t.h)};
+                SDL_RenderCopyExF(renderer_, up.texture, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
+                ++stats_.copies;
+                continue;
+            }
+            // Picture points from the bottom left (as mirrored) and the texel
+            // edges they show, for the quad's corners.
+            const int tx0 = t.x, tx1 = t.x + t.w, ty0 = t.y, ty1 = t.y + t.h;
+            const bool fx = sprite->isFlippedX(), fy = sprite->isFlippedY();
+            const float lx0 = static_cast<float>(fx ? w - tx1 : tx0);
+            const float lx1 = static_cast<float>(fx ? w - tx0 : tx1);
+            const float ly0 = static_cast<float>(fy ? ty0 : h - ty1);
+            const float ly1 = static_cast<float>(fy ? ty1 : h - ty0);
+            const float u0 = static_cast<float>(fx ? tx1 : tx0) / fw;
+            const float u1 = static_cast<float>(fx ? tx0 : tx1) / fw;
+            const float vBottom = static_cast<float>(fy ? ty0 : ty1) / fh;
+            const float vTop = static_cast<float>(fy ? ty1 : ty0) / fh;
+            const SDL_FPoint corner[4] = {{m.tx + m.a * lx0, m.ty + m.d * ly0},
+                                          {m.tx + m.a * lx1, m.ty + m.d * ly0},
+                                          {m.tx + m.a * lx1, m.ty + m.d * ly1},
+                                          {m.tx + m.a * lx0, m.ty + m.d * ly1}};
+            const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+            batch_.add(corner, uv, color);
+        }
+    }
+    return true;
+}
+
+void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m, size_t hiddenBy) {
     const TextureRef& texture = sprite->textureRef();
     if (!texture || sprite->getOpacity() == 0) return;
     const Uploaded& up = uploadedFor(texture);
@@ -423,16 +662,17 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
     // output, crashes in) big textured triangles; an unturned sprite is a
     // plain copy there, which is also faster.
     if (software_ && std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f) {
+        const bool unmirrored =
+            (ax < 0) == sprite->isFlippedX() && (cy > 0) == sprite->isFlippedY();
+        if (unmirrored && std::fabs(ax) == w && std::fabs(cy) == h &&
+            drawShownPieces(sprite, up, m, hiddenBy, blend))
+            return;
         batch_.flush();
         SDL_FRect dst{std::min(m.tx, m.tx + ax), std::min(m.ty, m.ty + cy), std::fabs(ax),
                       std::fabs(cy)};
         int flip = SDL_FLIP_NONE;
         if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
         if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
-        SDL_Rect partSrc;
-        SDL_FRect partDst;
-        const bool part = flip == SDL_FLIP_NONE && visiblePart(cover, dst, partSrc, partDst);
-        if (part) dst = partDst;
         const SDL_FPoint box[4] = {{dst.x, dst.y},
                                    {dst.x + dst.w, dst.y},
                                    {dst.x + dst.w, dst.y + dst.h},
@@ -441,29 +681,32 @@ void SdlRenderer::drawSprite(Sprite* sprite, const AffineTransform& m) {
         SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
         SDL_SetTextureBlendMode(uploaded, blend);
-        SDL_RenderCopyExF(renderer_, uploaded, part ? &partSrc : nullptr, &dst, 0, nullptr,
+        SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         ++stats_.copies;
         return;
     }
-    // Triangles over a part of the picture would interpolate its texture
-    // points otherwise than over the whole, a level off here and there: they
-    // cover the whole.
-    // Elsewhere the GPU is kept off the picture's transparent margins by
-    // clipping: the same triangles, so the very same pixels where it draws.
+    // A picture unturned and unscaled on whole pixels puts each texel's centre
+    // on a pixel's: filtering would give the very same pixels, at about half
+    // again the fill cost where GL is drawn in software. Sampled from the
+    // nearest texel, any quad over a part of it gives its texels exactly.
+    const bool texelAPixel = std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f && std::fabs(ax) == w &&
+                             std::fabs(cy) == h && m.tx == std::floor(m.tx) &&
+                             m.ty == std::floor(m.ty);
+    if (texelAPixel && ay == 0 && cx == 0 && drawShownPieces(sprite, up, m, hiddenBy, blend))
+        return;
+    // Triangles over a part of a filtered picture would interpolate its
+    // texture points otherwise than over the whole, a level off here and
+    // there: they cover the whole.
+    // Elsewhere both renderers are kept off the picture's transparent margins
+    // by clipping: the same triangles, so the very same pixels where they draw.
     SDL_Rect clip;
-    const bool clipped = !software_ && clipToVisible(cover, m, w, h, clip);
+    const bool clipped = clipToVisible(cover, m, w, h, clip);
     if (clipped) {
         batch_.flush();
         SDL_RenderSetClipRect(renderer_, &clip);
     }
     countPixels(corner, clipped ? &clip : nullptr);
-    // A picture unturned and unscaled on whole pixels puts each texel's centre
-    // on a pixel's: filtering would give the very same pixels, at about half
-    // again the fill cost where GL is drawn in software.
-    const bool texelAPixel = std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f && std::fabs(ax) == w &&
-                             std::fabs(cy) == h && m.tx == std::floor(m.tx) &&
-                             m.ty == std::floor(m.ty);
     sampleNearest(up, texelAPixel);
     batch_.use(uploaded, blend);
     SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};

@@ -91,7 +91,8 @@ class SdlRenderer : public FrameRenderer {
     // it they show the incoming scene alone).
     bool hasRenderTargets() const { return targets_; }
     // Bytes of the pictures uploaded now (four a pixel), and of the render
-    // targets that transitions draw into.
+    // target that transitions draw into: made at the output's size when the
+    // renderer starts (on GLES2) or at the first transition, and kept.
     size_t textureBytes() const;
     size_t targetBytes() const;
     // Drops every uploaded texture and render target.
@@ -116,7 +117,27 @@ class SdlRenderer : public FrameRenderer {
     void warmUp();
     void releaseTargets();
     void visit(Node* root, const AffineTransform& rootToPixels);
-    void drawSprite(Sprite* sprite, const AffineTransform& toPixels);
+    // A node's turn in a scene's drawing, gathered before anything is drawn
+    // so that each picture knows what is drawn over it.
+    struct DrawItem {
+        Node* node;
+        int kind;
+        AffineTransform toPixels;
+        size_t hiddenBy;  // opaqueAbove_[0, hiddenBy) is drawn over it
+    };
+    // Fills opaqueAbove_ from the last item to the first: output rectangles
+    // that a picture drawn later replaces whole (opaque, at full opacity).
+    void findOpaqueAbove();
+    void addOpaqueRects(Sprite* sprite, const AffineTransform& toPixels);
+    void drawSprite(Sprite* sprite, const AffineTransform& toPixels, size_t hiddenBy);
+    // A picture drawn a texel a pixel, as the pieces of it that show: its
+    // shown cells less what is drawn over it. False when it cannot be.
+    struct TexelPlacement;
+    bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                         size_t hiddenBy, SDL_BlendMode blend);
+    // The output rectangles of `part` (within the output) that nothing in
+    // opaqueAbove_[0, hiddenBy) covers, into pieces_.
+    void piecesShowing(const SDL_Rect& part, size_t hiddenBy);
     void sampleNearest(const Uploaded& picture, bool nearest);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     // The output pixels a picture's visible rectangle (and a texel round it)
@@ -131,7 +152,12 @@ class SdlRenderer : public FrameRenderer {
     void noteHeldPictures();
     // A transition runs that shows its new scene from its next frame on.
     bool incomingShowsNext() const;
-    void uploadAhead(bool waitForDecoding);
+    // Within the budget, or spread over `frames` frames when what is held is
+    // not wanted before then.
+    void uploadAhead(bool waitForDecoding, int frames = 1);
+    // Frames of a transition before the incoming scene first shows (1 when it
+    // shows now, or once nothing is known of the transition's pace).
+    int framesBeforeIncomingShows(const TransitionState& state);
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
 
     // Transitions: one drawing a kind, at progress `t` (0 to 1).
@@ -179,7 +205,13 @@ class SdlRenderer : public FrameRenderer {
     std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
     const ImageSource* aheadSource_ = nullptr;
     std::uint64_t seenLoads_ = 0;
+    std::vector<DrawItem> items_;
+    std::vector<SDL_Rect> opaqueAbove_;
+    std::vector<SDL_Rect> pieces_;
+    std::vector<SDL_Rect> covers_;  // of opaqueAbove_, over the part being cut
     bool holding_ = false;
+    const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
+    float pacedProgress_ = 0;               // and its progress a frame ago
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -374,9 +375,22 @@ void Submit(benchmark::State& state, const char* driver) {
     Measure(state, driver, false);
 }
 
+double medianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 // A transition's frame at half way against a frame of one scene, both whole
 // frames (drawn and waited for): what the second scene, the render target
-// and the transition's own mesh add.
+// and the transition's own mesh add. Also the draw alone (the frame trace's
+// draw column: what the main thread spends before presenting), half way and
+// in a transition's first frame, where anything made for it is made; the
+// scenes' pictures are uploaded already, so uploads do not count.
+//
+//   transition_us, one_scene_us, ratio   whole frames, half way
+//   draw_us          the draw of a frame half way
+//   start_draw_us    the draw of a transition's first frame (median of 9)
+//   start_frame_us   that frame whole, drawn and waited for (median of 9)
 void TransitionFrame(benchmark::State& state, const char* driver, Transition transition) {
     Setup s(driver);
     if (!s.ok) {
@@ -392,17 +406,39 @@ void TransitionFrame(benchmark::State& state, const char* driver, Transition tra
     for (int i = 0; i < 5; ++i) frame();
     double plain = 0;
     for (int i = 0; i < 20; ++i) plain += frame();
+    Director* director = s.harness->director();
+    std::vector<double> startDraws, startFrames;
+    for (int k = 0; k < 9; ++k) {
+        director->resume();
+        director->replaceScene(s.makeScene(), transition);
+        s.harness->step();  // the change starts
+        auto t0 = Clock::now();
+        s.ours->drawFrame();
+        startDraws.push_back(since(t0));
+        s.finish();
+        startFrames.push_back(since(t0));
+        s.harness->step(70);  // past its end
+        director->pause();
+        for (int i = 0; i < 3; ++i) frame();  // the new scene alone
+    }
     s.startTransition(transition);
     for (int i = 0; i < 5; ++i) frame();
-    double ours = 0;
+    double ours = 0, drawn = 0;
     long n = 0;
     for (auto _ : state) {
-        ours += frame();
+        auto t0 = Clock::now();
+        s.ours->drawFrame();
+        drawn += since(t0);
+        s.finish();
+        ours += since(t0);
         ++n;
     }
     state.counters["transition_us"] = ours / n;
     state.counters["one_scene_us"] = plain / 20;
     state.counters["ratio"] = (ours / n) / (plain / 20);
+    state.counters["draw_us"] = drawn / n;
+    state.counters["start_draw_us"] = medianOf(startDraws);
+    state.counters["start_frame_us"] = medianOf(startFrames);
     const SdlRenderer::Stats& stats = s.ours->lastFrameStats();
     state.SetLabel(s.name + ", " + std::to_string(stats.quads) + " quads in " +
                    std::to_string(stats.drawCalls) + " calls");

@@ -300,6 +300,59 @@ TEST(DecoderTest, AWorkerThatMetAnErrorLeavesNothingBehind) {
     }
 }
 
+// No renderer takes three bytes a pixel: SDL would widen such a picture while
+// uploading it, on the main thread. Decoded pictures come four bytes a pixel,
+// with the colours (and the alpha, where there is one) the file has.
+TEST(DecoderTest, PicturesComeFourBytesAPixelWithTheirColours) {
+    struct Case {
+        const char* what;
+        Uint32 format;  // of the picture saved
+        bool jpeg;
+        Uint8 alpha;
+    };
+    for (const Case& c : {Case{"opaque PNG", SDL_PIXELFORMAT_RGB24, false, 255},
+                          Case{"PNG with alpha", SDL_PIXELFORMAT_RGBA32, false, 90},
+                          Case{"JPEG", SDL_PIXELFORMAT_RGB24, true, 255}}) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, c.format);
+        ASSERT_NE(picture, nullptr);
+        // Left half one colour, right half another: a JPEG keeps them near enough.
+        SDL_Rect left{0, 0, 8, 8}, right{8, 0, 8, 8};
+        SDL_FillRect(picture, &left, SDL_MapRGBA(picture->format, 200, 40, 90, c.alpha));
+        SDL_FillRect(picture, &right, SDL_MapRGBA(picture->format, 10, 220, 130, c.alpha));
+        std::vector<unsigned char> bytes(1 << 16);
+        SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+        int rc = c.jpeg ? IMG_SaveJPG_RW(picture, out, 0, 100) : IMG_SavePNG_RW(picture, out, 0);
+        SDL_FreeSurface(picture);
+        ASSERT_EQ(rc, 0) << IMG_GetError();
+        bytes.resize(static_cast<size_t>(SDL_RWtell(out)));
+        SDL_RWclose(out);
+
+        SDL_Surface* decoded = engine::decodePicture(bytes);
+        ASSERT_NE(decoded, nullptr) << IMG_GetError();
+        EXPECT_EQ(decoded->format->BytesPerPixel, 4);
+        EXPECT_EQ(engine::coverOf(decoded).opaque, c.alpha == 255);
+        const int tolerance = c.jpeg ? 6 : 0;
+        struct Probe {
+            int x;
+            Uint8 r, g, b;
+        };
+        for (const Probe& p : {Probe{2, 200, 40, 90}, Probe{13, 10, 220, 130}}) {
+            ASSERT_EQ(SDL_LockSurface(decoded), 0);
+            const Uint32 pixel = *reinterpret_cast<const Uint32*>(
+                static_cast<const Uint8*>(decoded->pixels) + 3 * decoded->pitch + p.x * 4);
+            SDL_UnlockSurface(decoded);
+            Uint8 r, g, b, a;
+            SDL_GetRGBA(pixel, decoded->format, &r, &g, &b, &a);
+            EXPECT_NEAR(r, p.r, tolerance) << "at x " << p.x;
+            EXPECT_NEAR(g, p.g, tolerance) << "at x " << p.x;
+            EXPECT_NEAR(b, p.b, tolerance) << "at x " << p.x;
+            EXPECT_EQ(a, c.alpha) << "at x " << p.x;
+        }
+        SDL_FreeSurface(decoded);
+    }
+}
+
 // take() decodes a job no worker has started right where it is asked; the job
 // must leave the queue then, or a worker decodes the picture a second time
 // (and writes its result into a job already handed back).

@@ -62,7 +62,17 @@ class FrameCostTest : public KeptRendererTest {
         drawing_->setCountingPixels(true);
         return true;
     }
+    // Where a sprite stands and how it is drawn.
+    struct Place {
+        float x, y;
+        bool flipX, flipY;
+        float scaleX, scaleY;
+        const char* file;
+        float rotation = 0;
+    };
+    double samePixelsForFewer(std::initializer_list<Place> places);
     double samePixelsForFewer();
+    double turnedSamePixelsForFewer();
     // Hidden sprites: held, never drawn, so only uploading ahead uploads them.
     Scene* heldScene(std::initializer_list<const char*> files) {
         Scene* s = Scene::create();
@@ -184,12 +194,51 @@ TEST(PictureCoverTest, TheLoaderFindsTheVisibleRectangleAndWhetherAllIsOpaque) {
     EXPECT_FALSE(engine::coverOf(nullptr).known);
 }
 
-// A picture with wide transparent margins and soft edges, and an opaque
-// one, unturned at a pixel a texel, mirrored every way, scaled, partly off
-// the output, over a layer and over each other; then the same scene drawn
-// with nothing known of what the pictures cover: the very same pixels. Gives
-// how many fewer were drawn.
-double FrameCostTest::samePixelsForFewer() {
+// An opaque block off the grid of cells and a soft one: the shown cells
+// hold every pixel that is not clear and leave the rest out, the opaque
+// rectangles hold only opaque pixels and take the block's whole cells.
+TEST(PictureCoverTest, TheLoaderMarksTheCellsThatShowAndTheLargestOpaqueRectangles) {
+    engine::SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_ABGR8888));
+    auto alphaAt = [](int x, int y) {
+        if (x >= 5 && x < 60 && y >= 8 && y < 40) return 255;
+        if (x >= 72 && x < 88 && y >= 48 && y < 56) return 100;
+        return 0;
+    };
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch)[x] =
+                SDL_MapRGBA(s->format, 10, 20, 30, static_cast<Uint8>(alphaAt(x, y)));
+        }
+    }
+    const engine::PictureCover cover = engine::coverOf(s.get());
+    auto inside = [](const engine::PictureRect& r, int x, int y) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    };
+    ASSERT_FALSE(cover.shown.empty());
+    long shownArea = 0;
+    for (const engine::PictureRect& r : cover.shown) shownArea += static_cast<long>(r.w) * r.h;
+    EXPECT_LT(shownArea, static_cast<long>(cover.w) * cover.h * 9 / 10);
+    ASSERT_FALSE(cover.solid.empty());
+    EXPECT_EQ(cover.solid[0].x, 8);
+    EXPECT_EQ(cover.solid[0].y, 8);
+    EXPECT_EQ(cover.solid[0].w, 48);
+    EXPECT_EQ(cover.solid[0].h, 32);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 96; ++x) {
+            bool shown = false, solid = false;
+            for (const engine::PictureRect& r : cover.shown) shown = shown || inside(r, x, y);
+            for (const engine::PictureRect& r : cover.solid) solid = solid || inside(r, x, y);
+            EXPECT_TRUE(shown || alphaAt(x, y) == 0) << x << "," << y;
+            EXPECT_TRUE(!solid || alphaAt(x, y) == 255) << x << "," << y;
+        }
+    }
+}
+
+// Sprites over a layer, of a picture with wide transparent margins and soft
+// edges and of an opaque one; then the same scene drawn with nothing known of
+// what the pictures cover: the very same pixels. Gives how many fewer were
+// drawn.
+double FrameCostTest::samePixelsForFewer(std::initializer_list<Place> places) {
     writeImage("margins.png", 90, 60, [](int x, int y) {
         bool inside = x >= 20 && x < 70 && y >= 15 && y < 45;
         bool edge = inside && (x == 20 || x == 69 || y == 15 || y == 44);
@@ -197,22 +246,11 @@ double FrameCostTest::samePixelsForFewer() {
                    ? rgb(static_cast<Uint8>(x * 3), 90, static_cast<Uint8>(y * 4), edge ? 120 : 255)
                    : rgb(0, 0, 0, 0);
     });
-    auto play = [this] {
+    auto play = [this, places] {
         Scene* s = greyScene();
-        struct Place {
-            float x, y;
-            bool flipX, flipY;
-            float scaleX, scaleY;
-            const char* file;
-        };
-        for (const Place& p : {Place{200, 300, false, false, 1, 1, "margins.png"},
-                               Place{330.5f, 300, true, false, 1, 1, "margins.png"},
-                               Place{460, 300, false, true, 1, 1, "margins.png"},
-                               Place{590, 300, false, false, -1, -1, "margins.png"},
-                               Place{620, 320, false, false, 1, 1, "quadrants.png"},
-                               Place{20, 300, false, false, 1, 1, "margins.png"},
-                               Place{300, 500, false, false, 1.5f, 1, "margins.png"}}) {
+        for (const Place& p : places) {
             Sprite* sprite = Sprite::create(p.file);
+            sprite->setRotation(p.rotation);
             sprite->setPosition(p.x, p.y);
             sprite->setFlippedX(p.flipX);
             sprite->setFlippedY(p.flipY);
@@ -239,6 +277,18 @@ double FrameCostTest::samePixelsForFewer() {
     return unknown.second - known.second;
 }
 
+// Unturned at a pixel a texel, mirrored every way, scaled, partly off the
+// output and over each other.
+double FrameCostTest::samePixelsForFewer() {
+    return samePixelsForFewer({Place{200, 300, false, false, 1, 1, "margins.png"},
+                               Place{330.5f, 300, true, false, 1, 1, "margins.png"},
+                               Place{460, 300, false, true, 1, 1, "margins.png"},
+                               Place{590, 300, false, false, -1, -1, "margins.png"},
+                               Place{620, 320, false, false, 1, 1, "quadrants.png"},
+                               Place{20, 300, false, false, 1, 1, "margins.png"},
+                               Place{300, 500, false, false, 1.5f, 1, "margins.png"}});
+}
+
 TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerInSoftware) {
     // Only the unmirrored copy a pixel a texel is drawn as its 52x32 middle
     // (the visible 50x30 and a texel round it) instead of 90x60.
@@ -250,6 +300,25 @@ TEST_F(FrameCostTest, PicturesDrawnWhereTheyShowGiveTheSamePixelsForFewerOnGles2
     // Every margins picture is clipped to its visible part and a pixel or
     // two round it (whole pixels): each of the six saves well over 3000.
     EXPECT_GT(samePixelsForFewer(), 6 * 3000);
+}
+
+// A turned picture is clipped to its visible part; one at a pixel a texel is
+// left out where a turned opaque picture drawn later lies over it whole.
+double FrameCostTest::turnedSamePixelsForFewer() {
+    return samePixelsForFewer({Place{200, 300, false, false, 1, 1, "margins.png", 25},
+                               Place{500, 300, false, false, 1, 1, "margins.png"},
+                               Place{500, 300, true, false, 2, 2, "quadrants.png", 10}});
+}
+
+// The hidden 90x60 is not drawn at all, and the turned one's clip saves well
+// over 3000 on either renderer.
+TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemInSoftware) {
+    EXPECT_GT(turnedSamePixelsForFewer(), 90 * 60 + 3000);
+}
+
+TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemOnGles2) {
+    if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
+    EXPECT_GT(turnedSamePixelsForFewer(), 90 * 60 + 3000);
 }
 
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {
@@ -331,6 +400,55 @@ TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {
     }
     EXPECT_LE(most, kQuadrants);
     EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
+}
+
+// Those first-half frames also draw the old scene into a target: the new
+// scene's pictures, wanted only half way, are spread over them (one a frame
+// here, though the budget holds all three) and all there by half way.
+TEST_F(FrameCostTest, TransitionsSpreadUploadsOverTheFramesBeforeTheNewSceneShows) {
+    struct Case {
+        const char* what;
+        Transition transition;
+    };
+    for (const Case& c : {Case{"flip", Transition::flipX(1.0f)},
+                          Case{"angular flip", Transition::flipAngular(1.0f)},
+                          Case{"fade", Transition::fade(1.0f)}}) {
+        SCOPED_TRACE(c.what);
+        // A cache of its own: the pictures load anew.
+        engine::setImages(
+            std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()}));
+        drawing_->setUploadBudget(kQuadrants + kDisc + kArrow);
+        harness_.director()->runWithScene(greyScene());
+        draw();
+        Scene* incoming = Scene::create();
+        harness_.director()->replaceScene(incoming, c.transition);
+        harness_.step();  // the change starts
+        drawing_->drawFrame();
+        // Its pictures come once the transition's pace is known.
+        for (const char* file : {"quadrants.png", "disc.png", "arrow.png"}) {
+            Sprite* sprite = Sprite::create(file);
+            sprite->setPosition(500, 400);
+            incoming->addChild(sprite);
+        }
+        decodeAll();
+        int uploading = 0;
+        for (;;) {
+            harness_.step();
+            ASSERT_TRUE(harness_.director()->isInTransition());
+            const bool shows = harness_.director()->getTransitionState().progress >= 0.5f;
+            drawing_->drawFrame();
+            const size_t bytes = drawing_->lastFrameStats().uploadBytes;
+            if (shows) {
+                EXPECT_EQ(bytes, 0u) << "left for the frame that shows the new scene";
+                break;
+            }
+            if (bytes > 0) ++uploading;
+        }
+        EXPECT_EQ(uploading, 3);
+        EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
+        harness_.director()->reset();
+        drawing_->forgetTextures();
+    }
 }
 
 // A start whose first scene holds more than the budget shows held frames

@@ -3,6 +3,7 @@
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/RenderFixture.h"
+#include "engine/render/SdlRenderer.h"
 
 namespace render_test {
 namespace {
@@ -92,6 +93,63 @@ TEST_P(TransitionDrawingTest, ShowsWhatItsKindShowsHalfWay) {
     ASSERT_TRUE(frame);
     for (const HalfWay& p : c.halfWay)
         EXPECT_TRUE(near(at(frame.get(), p.x, p.y), p.want, 16)) << "at " << p.x << ", " << p.y;
+}
+
+// A renderer of its own, drawing into an image of the test's size.
+struct Canvas {
+    engine::SurfacePtr image{
+        SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888)};
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(image.get());
+    std::unique_ptr<engine::SdlRenderer> drawing = std::make_unique<engine::SdlRenderer>(renderer);
+    ~Canvas() {
+        drawing.reset();
+        SDL_DestroyRenderer(renderer);
+    }
+    engine::SurfacePtr draw() {
+        drawing->drawFrame();
+        SDL_RenderFlush(renderer);
+        return engine::SurfacePtr(SDL_DuplicateSurface(image.get()));
+    }
+};
+
+// The renderer keeps what it draws transitions into from one to the next:
+// nothing of the last one may show in the next, where its scenes leave the
+// output uncovered.
+TEST_P(TransitionDrawingTest, ShowsNothingOfTheTransitionBefore) {
+    const Case& c = GetParam();
+    auto* d = harness_.director();
+    Canvas kept;
+    d->runWithScene(sceneOf(Color4B{230, 120, 30, 255}, "arrow.png", 6));
+    harness_.step();
+    d->replaceScene(sceneOf(Color4B{30, 70, 200, 255}, "quadrants.png", 5),
+                    Transition::flipX(1.0f));
+    for (int i = 0; i < 70; ++i) {
+        harness_.step();
+        kept.draw();
+    }
+    ASSERT_FALSE(d->isInTransition());
+    // Pictures alone now: what they leave uncovered is black.
+    auto pictureAlone = [](const char* file, float x) {
+        Scene* s = Scene::create();
+        Sprite* sprite = Sprite::create(file);
+        sprite->setPosition(x, 384);
+        sprite->setScale(4);
+        s->addChild(sprite);
+        return s;
+    };
+    d->replaceScene(pictureAlone("disc.png", 300), Transition::fadeDown(1.0f));
+    harness_.step(70);
+    d->replaceScene(pictureAlone("quadrants.png", 700), c.make(1.0f));
+    for (int frame = 0; frame <= 45; ++frame) {
+        harness_.step();
+        ASSERT_TRUE(d->isInTransition());
+        engine::SurfacePtr got = kept.draw();
+        if (frame % 15 != 0) continue;
+        Canvas fresh;
+        engine::SurfacePtr want = fresh.draw();
+        engine::ImageComparison same = engine::compareImages(got.get(), want.get(), 0, 0);
+        EXPECT_TRUE(same) << "frame " << frame << ": " << same.message;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, TransitionDrawingTest, ::testing::ValuesIn(kCases),
