@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -34,14 +36,19 @@ double steadySeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+using Sinks = std::map<int, Sink>;
+
 struct LogState {
     std::mutex mutex;
-    std::map<int, Sink> sinks;
+    // Replaced whole when a sink comes or goes: a line takes the set of now
+    // without copying it (a waiting screen logs lines every frame).
+    std::shared_ptr<const Sinks> sinks = std::make_shared<const Sinks>();
     int nextId = 1;
     int outputs = 0;
+    int plain = 0;  // sinks that take every line as it stands
     bool echo = false;
     std::function<double()> clock = steadySeconds;
-    std::map<std::string, Repeat> repeats;
+    std::map<std::string, Repeat, std::less<>> repeats;
 };
 
 LogState& state() {
@@ -82,11 +89,10 @@ void closeSeconds(LogState& s, double now, std::vector<std::string>& out) {
 
 // What the outputs write for this line: owed summaries, then the line unless
 // it is a repeat.
-std::vector<std::string> forOutputs(LogState& s, const std::string& line) {
+std::vector<std::string> forOutputs(LogState& s, std::string_view line) {
     std::vector<std::string> out;
     if (s.outputs == 0 && !s.echo) {
         s.repeats.clear();
-        out.push_back(line);
         return out;
     }
     const double now = s.clock();
@@ -95,15 +101,15 @@ std::vector<std::string> forOutputs(LogState& s, const std::string& line) {
     if (it != s.repeats.end()) {
         ++it->second.count;
     } else {
-        if (s.repeats.size() < kMaxTracked) s.repeats[line] = {now, 0};
-        out.push_back(line);
+        if (s.repeats.size() < kMaxTracked) s.repeats.emplace(line, Repeat{now, 0});
+        out.emplace_back(line);
     }
     return out;
 }
 
 // The game's line (none for a flush) to every sink, the outputs' lines to the
 // outputs and standard error.
-void deliver(const std::map<int, Sink>& sinks, bool echo, const std::string* line,
+void deliver(const Sinks& sinks, bool echo, const std::string* line,
              const std::vector<std::string>& outLines) {
     if (echo)
         for (const std::string& l : outLines) std::fprintf(stderr, "%s\n", l.c_str());
@@ -116,18 +122,22 @@ void deliver(const std::map<int, Sink>& sinks, bool echo, const std::string* lin
     }
 }
 
-void emit(const std::string& line) {
+// A repeated line allocates nothing on its way: the string is made only for
+// sinks that take every line, and for outputs when it is not a repeat.
+void emit(std::string_view line) {
     LogState& s = state();
-    std::map<int, Sink> sinks;
+    std::shared_ptr<const Sinks> sinks;
     std::vector<std::string> outLines;
-    bool echo;
+    bool echo, plain;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         sinks = s.sinks;
         echo = s.echo;
+        plain = s.plain > 0;
         outLines = forOutputs(s, line);
     }
-    deliver(sinks, echo, &line, outLines);
+    const std::string whole = plain ? std::string(line) : std::string();
+    deliver(*sinks, echo, plain ? &whole : nullptr, outLines);
 }
 
 int add(Sink sink) {
@@ -135,7 +145,10 @@ int add(Sink sink) {
     std::lock_guard<std::mutex> lock(s.mutex);
     int id = s.nextId++;
     s.outputs += sink.output;
-    s.sinks[id] = std::move(sink);
+    s.plain += !sink.output;
+    auto sinks = std::make_shared<Sinks>(*s.sinks);
+    (*sinks)[id] = std::move(sink);
+    s.sinks = std::move(sinks);
     return id;
 }
 
@@ -148,11 +161,12 @@ __attribute__((format(printf, 1, 0))) std::string formatted(const char* format, 
 }  // namespace
 
 void log(const char* format, ...) {
+    char buffer[1024];
     va_list args;
     va_start(args, format);
-    const std::string line = formatted(format, args);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    emit(line);
+    emit(buffer);
 }
 
 void fatal(const char* format, ...) {
@@ -183,10 +197,13 @@ int addLogOutput(LogSink output) {
 void removeLogSink(int id) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    auto it = s.sinks.find(id);
-    if (it == s.sinks.end()) return;
+    auto it = s.sinks->find(id);
+    if (it == s.sinks->end()) return;
     s.outputs -= it->second.output;
-    s.sinks.erase(it);
+    s.plain -= !it->second.output;
+    auto sinks = std::make_shared<Sinks>(*s.sinks);
+    sinks->erase(id);
+    s.sinks = std::move(sinks);
 }
 
 void setLogEcho(bool toStderr) {
@@ -204,7 +221,7 @@ void setLogClock(std::function<double()> seconds) {
 
 void flushLogRepeats() {
     LogState& s = state();
-    std::map<int, Sink> sinks;
+    std::shared_ptr<const Sinks> sinks;
     std::vector<std::string> outLines;
     bool echo;
     {
@@ -217,7 +234,7 @@ void flushLogRepeats() {
         sinks = s.sinks;
         echo = s.echo;
     }
-    deliver(sinks, echo, nullptr, outLines);
+    deliver(*sinks, echo, nullptr, outLines);
 }
 
 LogCapture::LogCapture() : id_(addLogSink([this](const std::string& l) { lines_.push_back(l); })) {}

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -33,11 +34,12 @@ struct ChildRun {
     bool succeeded() const { return started && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
-// Runs args[0] with `args`, in an environment of `env` and the bench's own
+// Starts args[0] with `args`, in an environment of `env` and the bench's own
 // variables whose names start with none of `dropped` (each written with its
 // '=' where the whole name is meant); standard output and error go to `out`.
-inline ChildRun runChild(std::vector<std::string> args, std::vector<std::string> env,
-                         const std::vector<std::string>& dropped, const std::string& out) {
+// Its pid, or 0 when it cannot start.
+inline pid_t startChild(std::vector<std::string> args, std::vector<std::string> env,
+                        const std::vector<std::string>& dropped, const std::string& out) {
     for (char** e = environ; *e; ++e) {
         std::string kept = *e;
         bool drop = false;
@@ -54,14 +56,25 @@ inline ChildRun runChild(std::vector<std::string> args, std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    ChildRun run;
     pid_t child = 0;
     int rc = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return run;
+    return rc == 0 ? child : 0;
+}
+
+// Waits for a child that startChild started (0: none) to end.
+inline ChildRun waitChild(pid_t child) {
+    ChildRun run;
+    if (child == 0) return run;
     run.started = true;
     wait4(child, &run.status, 0, &run.usage);
     return run;
+}
+
+// Runs a child to its end, as startChild starts it.
+inline ChildRun runChild(std::vector<std::string> args, std::vector<std::string> env,
+                         const std::vector<std::string>& dropped, const std::string& out) {
+    return waitChild(startChild(std::move(args), std::move(env), dropped, out));
 }
 
 // What a child wrote to `out`, for the message when it failed.

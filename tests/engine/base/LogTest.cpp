@@ -95,4 +95,23 @@ TEST_F(LogOutputTest, RepeatsAreCountedPerLineAndSecond) {
     }
 }
 
+// Sinks come and go while lines are written (a test's capture, a log file
+// opened late): each sees the lines of its own life, the outputs keep theirs.
+TEST_F(LogOutputTest, SinksThatComeAndGoSeeTheLinesOfTheirLife) {
+    logAt(0, "before");
+    {
+        engine::LogCapture late;
+        logAt(0, "during");
+        logAt(0, "during");
+        EXPECT_THAT(late.lines(), testing::ElementsAre("during", "during"));
+    }
+    logAt(0, "after");
+    int second = engine::addLogOutput([](const std::string&) {});
+    engine::removeLogSink(second);
+    logAt(0, "last");
+    EXPECT_THAT(everyLine.lines(),
+                testing::ElementsAre("before", "during", "during", "after", "last"));
+    EXPECT_THAT(written, testing::ElementsAre("before", "during", "after", "last"));
+}
+
 }  // namespace
