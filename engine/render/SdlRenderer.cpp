@@ -216,14 +216,14 @@ size_t SdlRenderer::bytesToUpload() {
 }
 
 void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
-    noteHeldPictures();
+    const size_t toUpload = bytesToUpload();
     // A transition that shows its new scene from its second frame (a
     // cross-fade, a wipe) waits for decoding while more than a budget's worth
     // is to go: the next frame would otherwise upload all it shows at once.
-    if (incomingShowsNext() && bytesToUpload() > uploadBudget_) waitForDecoding = true;
+    if (incomingShowsNext() && toUpload > uploadBudget_) waitForDecoding = true;
     size_t budget = uploadBudget_;
     if (frames > 1)
-        budget = std::min(budget, (bytesToUpload() + frames - 1) / static_cast<size_t>(frames));
+        budget = std::min(budget, (toUpload + frames - 1) / static_cast<size_t>(frames));
     ImageSource& source = images();
     for (auto it = ahead_.begin(); it != ahead_.end();) {
         TextureRef texture = it->lock();
