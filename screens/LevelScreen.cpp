@@ -223,10 +223,13 @@ void LevelScreen::carTapped(int n) {
     car_level = n;
     if (kCarRules[n].unlockAd && !store().getBoolForKey(keys::carSelection(n))) {
         unlock(n);
-        return;
+    } else {
+        if (n != 1) log("GOTO_PLAYAREA");
+        chooseCar();
     }
-    if (n != 1) log("GOTO_PLAYAREA");
-    chooseCar();
+    // The drive-in of the car tapped last, built during the shine: the tile
+    // fade shows it from its second frame.
+    if (isScheduled(&LevelScreen::trsnsition)) prepareWayOut(WayOut::CarChosen);
 }
 
 // The car is unlocked for good at the moment of the request, whatever the

@@ -52,8 +52,18 @@ Scene* sceneOf(ScreenId id) {
 
 void leaveBy(WayOut way) {
     const Exit& exit = kExits[static_cast<std::size_t>(way)];
-    engine::Director::getInstance()->replaceScene(
-        factoryOf(exit.to), engine::Transition{exit.transition, exit.seconds});
+    engine::Director* director = engine::Director::getInstance();
+    director->replaceScene(
+        [director, way, to = exit.to] {
+            Scene* prepared = director->takePreparedScene(static_cast<int>(way));
+            return prepared ? prepared : sceneOf(to);
+        },
+        engine::Transition{exit.transition, exit.seconds});
+}
+
+void prepareWayOut(WayOut way) {
+    const Exit& exit = kExits[static_cast<std::size_t>(way)];
+    engine::Director::getInstance()->prepareScene(static_cast<int>(way), factoryOf(exit.to));
 }
 
 // The game opens on the loading screen.

@@ -43,5 +43,12 @@ SceneFactory factoryOf(ScreenId id);
 engine::Scene* sceneOf(ScreenId id);
 
 // Asks the director for the scene change `way` leads to; the next screen is
-// built only when the director takes the change.
+// built only when the director takes the change, unless it was prepared.
 void leaveBy(WayOut way);
+
+// Builds the screen `way` leads to ahead of leaving by it, so that its
+// pictures are up by the time its transition shows it; for a way a screen's
+// own timer takes. Any other scene change drops it. The screen's init runs
+// now, not at the change: its shared state must hold until then, and be set
+// again by whichever screen comes instead.
+void prepareWayOut(WayOut way);

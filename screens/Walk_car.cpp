@@ -15,6 +15,9 @@ namespace {
 // Every car turns the same wheel picture.
 constexpr const char* kWheel = "car_1_btn_1_decorate_1.png";
 constexpr float kDriveTime = 11.0f;
+// The wash bay is built this long before the drive ends: its cross-fade shows
+// it from its second frame, and its pictures take a few frames to go up.
+constexpr float kWashBayAhead = 1.0f;
 
 }  // namespace
 
@@ -71,7 +74,12 @@ void Walk_car::buildCar(int car) {
         wheel->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
 
     drive_layer->runAction(Sequence::create({MoveTo::create(kDriveTime, Vec2(1924, 0))}));
+    scheduleOnce(&Walk_car::prepare_wash_bay, kDriveTime - kWashBayAhead);
     scheduleOnce(&Walk_car::replace_scene, kDriveTime);
+}
+
+void Walk_car::prepare_wash_bay(float) {
+    prepareWayOut(WayOut::DrivenIn);
 }
 
 Sprite* Walk_car::carDust() const {

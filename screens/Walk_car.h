@@ -9,6 +9,7 @@ class Walk_car : public Screen<Walk_car> {
   public:
     bool init() override;
 
+    void prepare_wash_bay(float);
     void replace_scene(float);
 
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;

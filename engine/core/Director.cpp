@@ -86,6 +86,21 @@ void Director::replaceScene(Scene* scene, Transition transition) {
     pendingTransition_ = transition;
 }
 
+void Director::prepareScene(int key, const SceneFactory& makeScene) {
+    if (!running_ || pending_ || isInTransition()) return;
+    retire(std::move(prepared_));
+    prepared_ = makeScene();
+    preparedKey_ = key;
+}
+
+Scene* Director::takePreparedScene(int key) {
+    if (!prepared_ || preparedKey_ != key) return nullptr;
+    RefPtr<Scene> scene = std::move(prepared_);
+    scene->retain();
+    scene->autorelease();
+    return scene.get();
+}
+
 void Director::pause() {
     paused_ = true;
 }
@@ -142,6 +157,7 @@ void Director::mainLoop(double dt, bool draw) {
 void Director::applyPendingScene() {
     if (!pending_) return;
     RefPtr<Scene> incoming = std::move(pending_);
+    retire(std::move(prepared_));  // made for another way out
     Transition transition = pendingTransition_;
     pendingTransition_ = Transition{};
     ++scenesReplaced_;
@@ -157,8 +173,8 @@ void Director::applyPendingScene() {
     // The incoming scene starts now; the old one keeps running until the end.
     events_.setEnabled(false);
     incoming_ = std::move(incoming);
-    transition_ = TransitionState{transition.kind, 0, running_.get(), incoming_.get()};
-    transitionDuration_ = transition.duration;
+    transition_ =
+        TransitionState{transition.kind, 0, running_.get(), incoming_.get(), transition.duration};
     transitionElapsed_ = 0;
     incoming_->onEnter();
 }
@@ -167,15 +183,14 @@ void Director::advanceTransition(double dt) {
     if (!isInTransition()) return;
     transitionElapsed_ += dt;
     transition_.progress =
-        static_cast<float>(std::min(1.0, transitionElapsed_ / transitionDuration_));
-    if (transitionElapsed_ + kTimeEpsilon >= transitionDuration_) finishTransition();
+        static_cast<float>(std::min(1.0, transitionElapsed_ / transition_.duration));
+    if (transitionElapsed_ + kTimeEpsilon >= transition_.duration) finishTransition();
 }
 
 void Director::finishTransition() {
     RefPtr<Scene> old = std::move(running_);
     running_ = std::move(incoming_);
     transition_ = TransitionState{};
-    transitionDuration_ = 0;
     events_.setEnabled(true);
     retire(std::move(old));
     images().releaseUnused();
@@ -195,10 +210,10 @@ void Director::reset() {
             scheduler_.isUpdating() ? "a timer" : "an action");
     input_.clear();
     pending_ = nullptr;
+    retire(std::move(prepared_));
     RefPtr<Scene> incoming = std::move(incoming_);
     transition_ = TransitionState{};
     pendingTransition_ = Transition{};
-    transitionDuration_ = 0;
     // The outgoing scene of a transition is the running one.
     retire(std::move(running_));
     retire(std::move(incoming));

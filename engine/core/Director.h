@@ -80,6 +80,19 @@ class Director final : public Stage {
     // shared state while it is built, so a dropped request must build nothing.
     using SceneFactory = std::function<Scene*()>;
     void replaceScene(const SceneFactory& makeScene, Transition transition = Transition::none());
+    // A scene made ahead of the change to it, for a way out that is all but
+    // certain (a screen's own timer): it holds its pictures from now, so they
+    // go up within the frames' upload budget while the running scene still
+    // shows, and a transition that shows it from its second frame waits for
+    // none. Its timers and actions wait for it to enter. Only a change that
+    // takes it (takePreparedScene with the same key, from the change's
+    // factory) uses it; the next scene change drops it otherwise, and so does
+    // preparing another (or the same again, when what it is built from has
+    // changed). Made only when no change is pending or running.
+    void prepareScene(int key, const SceneFactory& makeScene);
+    // The scene prepared under `key`, handed over autoreleased; null if none.
+    Scene* takePreparedScene(int key);
+    Scene* getPreparedScene() const { return prepared_.get(); }
     Scene* getRunningScene() const { return running_.get(); }
     bool isSceneChangePending() const { return pending_ != nullptr; }
     bool isInTransition() const { return transition_.incoming != nullptr; }
@@ -132,12 +145,13 @@ class Director final : public Stage {
     bool displayStats_ = false;
     RefPtr<Scene> running_;
     RefPtr<Scene> pending_;
+    RefPtr<Scene> prepared_;
+    int preparedKey_ = 0;
     Transition pendingTransition_;
     // While a transition runs, running_ is its outgoing scene and this its
     // incoming one, which transition_ lends out.
     RefPtr<Scene> incoming_;
     TransitionState transition_;
-    double transitionDuration_ = 0;
     double transitionElapsed_ = 0;
     bool paused_ = false;
     double totalTime_ = 0;

@@ -34,6 +34,7 @@ struct TransitionState {
     float progress = 0;  // 0 to 1
     Scene* outgoing = nullptr;
     Scene* incoming = nullptr;
+    float duration = 0;  // seconds
 };
 
 }  // namespace engine

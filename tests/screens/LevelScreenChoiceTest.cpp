@@ -185,6 +185,10 @@ TEST_F(LevelScreenChoiceTest, ASecondChoiceWithinTheSecondChangesOnlyTheCar) {
         if (c.advertisement) {
             EXPECT_EQ(hostMethods().back(), c.advertisement);
         }
+        // The drive-in is built during the shine, of the car tapped last.
+        auto* ahead = Harness::find<Walk_car>(director()->getPreparedScene());
+        ASSERT_NE(ahead, nullptr);
+        EXPECT_EQ(ahead->carBody()->getFileName(), carImage(c.second));
 
         advance(2.5);
         ASSERT_EQ(sceneChanges().size(), changesBefore + 1);

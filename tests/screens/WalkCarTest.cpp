@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <string>
 
+#include "engine/core/Services.h"
 #include "screens/Dress_up.h"
 #include "screens/MainScreen.h"
 #include "screens/Walk_car.h"
@@ -22,6 +24,11 @@ class WalkCarTest : public ScreenFixture {
     }
     static bool playAreaShown(engine::Scene* shown) {
         return Harness::find<Dress_up>(shown) != nullptr;
+    }
+    static bool held(const std::string& file) {
+        for (const engine::TextureRef& texture : engine::images().held())
+            if (texture->file == file) return true;
+        return false;
     }
     static bool mainShown(engine::Scene* shown) {
         return Harness::find<MainScreen>(shown) != nullptr;
@@ -94,8 +101,14 @@ TEST_F(WalkCarTest, WheelsTurnAndTheCarCrossesInElevenSeconds) {
     // Body, dust and wheels ride on the layer: their own places do not change.
     expectAt(screen->carBody(), {-488, 364});
 
-    advance(8.9);
+    advance(7.9);
+    EXPECT_EQ(director()->getPreparedScene(), nullptr);
+    // A second ahead the wash bay is built, so its pictures go up before its
+    // cross-fade shows it, in the frame after it starts.
+    advance(1.0);
     EXPECT_TRUE(sceneChanges().empty());
+    EXPECT_NE(director()->getPreparedScene(), nullptr);
+    EXPECT_TRUE(held("level_screen_bg.jpg"));
     advance(0.2);
     expectAt(screen->driveLayer(), {1924, 0});
     ASSERT_TRUE(oneSceneChange(TransitionKind::CROSS_FADE));
@@ -168,6 +181,8 @@ TEST_F(WalkCarTest, BackInTheLastSecondGivesOneSceneChange) {
     ASSERT_TRUE(oneSceneChange(TransitionKind::FADE));
     EXPECT_EQ(director()->getScenesReplaced(), 1);
     EXPECT_TRUE(mainShown(scene()));
+    EXPECT_EQ(director()->getPreparedScene(), nullptr) << "the wash bay built ahead is let go";
+    EXPECT_FALSE(held("level_screen_bg.jpg"));
 }
 
 }  // namespace

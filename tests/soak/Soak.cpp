@@ -389,6 +389,8 @@ void Game::check() {
     std::vector<Node*> nodes;
     collect(d->getRunningScene(), nodes);
     if (d->isInTransition()) collect(t.incoming, nodes);
+    // A screen built ahead of its way out waits off stage, with its timers.
+    if (engine::Scene* prepared = d->getPreparedScene()) collect(prepared, nodes);
     const std::unordered_set<const Node*> staged(nodes.begin(), nodes.end());
     checkTrees(nodes, staged);
 

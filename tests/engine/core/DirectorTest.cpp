@@ -96,6 +96,72 @@ TEST_F(Scenes, OnlyOneSceneChangeRunsAtATime) {
     }
 }
 
+// A scene made ahead of its change waits, paused, for the change that takes
+// it, and any other change lets it go without it ever entering.
+TEST_F(Scenes, APreparedSceneWaitsPausedForTheChangeThatTakesIt) {
+    constexpr int kWay = 7;
+    auto prepareTicking = [this](bool* destroyed) {
+        director->prepareScene(kWay, [destroyed] {
+            ProbeScene* s = ProbeScene::create(destroyed);
+            s->schedule(&ProbeScene::tick);
+            return s;
+        });
+    };
+    director->runWithScene(ProbeScene::create());
+    bool gone = false;
+    prepareTicking(&gone);
+    harness.advance(1.0);
+    ASSERT_NE(director->getPreparedScene(), nullptr);
+    Scene* made = nullptr;
+    director->replaceScene(
+        [&] {
+            made = director->takePreparedScene(kWay);
+            return made;
+        },
+        Transition::crossFade(1.0f));
+    harness.advance(0.5);
+    auto* taken = dynamic_cast<ProbeScene*>(director->getTransitionState().incoming);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken, made);
+    EXPECT_EQ(director->getPreparedScene(), nullptr);
+    EXPECT_LE(taken->ticks, 31) << "its timer ran while it waited";
+    EXPECT_GT(taken->ticks, 25);
+    EXPECT_FALSE(gone);
+
+    struct Case {
+        const char* name;
+        int takenUnder;  // the key the next change asks for
+    };
+    for (Case c : {Case{"another way out", kWay + 1}, Case{"a plain change", -1}}) {
+        SCOPED_TRACE(c.name);
+        harness.advance(1.0);
+        bool dropped = false;
+        prepareTicking(&dropped);
+        ASSERT_NE(director->getPreparedScene(), nullptr);
+        director->replaceScene(
+            [&] {
+                Scene* prepared =
+                    c.takenUnder >= 0 ? director->takePreparedScene(c.takenUnder) : nullptr;
+                return prepared ? prepared : ProbeScene::create();
+            },
+            Transition::fade(0.2f));
+        harness.advance(0.5);
+        EXPECT_EQ(director->getPreparedScene(), nullptr);
+        EXPECT_TRUE(dropped);
+    }
+
+    // Not while a change is under way: the change would drop it at once.
+    director->replaceScene(ProbeScene::create(), Transition::fade(1.0f));
+    harness.step();
+    prepareTicking(nullptr);
+    EXPECT_EQ(director->getPreparedScene(), nullptr);
+    harness.advance(2.0);
+    bool reset = false;
+    prepareTicking(&reset);
+    director->reset();
+    EXPECT_TRUE(reset);
+}
+
 TEST_F(Scenes, TheAutoreleasePoolDrainsOnceAFrame) {
     director->runWithScene(ProbeScene::create());
     Node* kept = Node::create();
