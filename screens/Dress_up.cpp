@@ -75,6 +75,9 @@ constexpr ToolSlot kTools[7] = {
     {{46, 435}, 0.5f, "Stand.png", {57, 394}, 1.0f, {0, 431}},
 };
 
+// The drive-off's background.
+constexpr const char* kRoad = "road.jpg";
+
 constexpr uint8_t kEnabled = 255;
 constexpr uint8_t kDisabled = 254;  // looks the same, reacts to nothing
 constexpr uint8_t kFresh = 255;     // a bubble not yet soaped, a drop not yet dried
@@ -437,6 +440,8 @@ void Dress_up::washingComplete() {
     next_button->runAction(RepeatForever::create(Sequence::create(
         {DelayTime::create(1.0f), ScaleTo::create(1.0f, 0.9f), ScaleTo::create(1.0f, 1.0f)})));
     next_button->setOpacity(kEnabled);
+    // The drive-off shows it 0.1 s after the tap: held now, it goes up ahead.
+    road_picture = images().find(kRoad);
 }
 
 // The next car opens. A replay of an earlier car must not take back cars
@@ -482,52 +487,69 @@ void Dress_up::openCategory(int category) {
     playOnce(kTap);
     parkItems();
     decoration_category = category;
-    for (int n = 1; n <= kItems; ++n)
+    for (int n = 1; n <= kItems; ++n) {
         item_menus[category][n]->setPosition(70.0f + 100.0f * static_cast<float>(n - 1), 80.0f);
+        // Decoded while the child looks: the frame of the tap only uploads it.
+        if (layerOf(category)) images().prefetch(choicePicture(category, n));
+    }
     // A close still shrinking the panel would shut it again under the new row.
     decoration_panel->stopAllActions();
     decoration_panel->runAction(Ease::create(ScaleTo::create(0.01f, 1.0f), easing::cubicIn));
 }
 
+Sprite* Dress_up::layerOf(int category) const {
+    switch (category) {
+        case kTyres:
+            return tyre_layer;
+        case kStickers:
+            return sticker_layer;
+        case kPaint:
+            return colour_layer;
+        default:
+            return nullptr;
+    }
+}
+
+// The picture a choice puts on the car; empty where there is no car.
+std::string Dress_up::choicePicture(int category, int n) const {
+    if (category == kStickers) return format("carstiker_1_btn_2_decorate_%d.png", n);
+    if (!car_layout) return {};
+    if (category == kTyres) return format(car_layout->pictures.tyres.file, n);
+    if (category == kPaint) return format(car_layout->pictures.paints.file, n);
+    return {};
+}
+
 void Dress_up::object_clicked(Ref* sender) {
     int n = static_cast<Node*>(sender)->getTag();
     playOnce(kTap);
-    Sprite* layer = nullptr;
-    switch (decoration_category) {
-        case kTyres:
-            layer = tyre_layer;
-            if (layer) layer->setTexture(format(car_layout->pictures.tyres.file, n));
-            chosen_tyre = item_buttons[kTyres][n]->getTag();
-            break;
-        case kStickers:
-            layer = sticker_layer;
-            if (layer) layer->setTexture(format("carstiker_1_btn_2_decorate_%d.png", n));
-            break;
-        case kPaint:
-            layer = colour_layer;
-            if (layer) layer->setTexture(format(car_layout->pictures.paints.file, n));
-            break;
-        default:
-            break;
-    }
-    if (layer) {
+    if (decoration_category == kTyres) chosen_tyre = item_buttons[kTyres][n]->getTag();
+    if (Sprite* layer = layerOf(decoration_category)) {
+        layer->setTexture(choicePicture(decoration_category, n));
         layer->setTag(2);
         layer->setScale(1.0f);
         layer->setVisible(true);
     }
     decoration_panel->runAction(ScaleTo::create(0.01f, 0.0f));
+    dropRowPictures();
+}
+
+// The choices decoded ahead and left, and the ones taken off the car: each
+// would hold its pixels until the scene ends, a row of paints ten megabytes.
+void Dress_up::dropRowPictures() {
+    images().releaseUnused();
 }
 
 void Dress_up::close_clicked(Ref*) {
     playOnce(kTap);
     decoration_panel->runAction(ScaleTo::create(0.5f, 0.0f));
+    dropRowPictures();
 }
 
 // --- leaving ---
 
 void Dress_up::walk_car(float) {
     TouchOff();  // for the whole drive; the next scene switches it on
-    background_sprite->setTexture("road.jpg");
+    background_sprite->setTexture(kRoad);
     if (car_body) car_body->setScale(0.0f);
     for (int j = 1; j <= 6; ++j) {
         tool_buttons[j]->setScale(0.0f);
@@ -538,6 +560,7 @@ void Dress_up::walk_car(float) {
     // An open decoration row would stand over the road, dead, for the whole drive.
     decoration_panel->stopAllActions();
     decoration_panel->setScale(0.0f);
+    dropRowPictures();
     next_button->stopAllActions();
     next_button->setScale(0.0f);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/SceneKit.h"
@@ -104,6 +105,9 @@ class Dress_up : public Screen<Dress_up> {
     void washingComplete();
     void storeProgress();
     void openCategory(int category);
+    engine::Sprite* layerOf(int category) const;
+    std::string choicePicture(int category, int n) const;
+    void dropRowPictures();
     void parkItems();
 
     int car_number = 0;  // the chosen car, read once when the screen is built
@@ -123,6 +127,7 @@ class Dress_up : public Screen<Dress_up> {
     engine::Sprite* rear_wheel = nullptr;
     engine::Sprite* front_wheel = nullptr;
     int chosen_tyre;
+    engine::TextureRef road_picture;  // held from the wash's end, up before the drive-off
     engine::LayerColor* decoration_panel = nullptr;
     engine::MenuItemImage* close_item = nullptr;
     engine::Menu* close_menu = nullptr;

@@ -62,6 +62,13 @@ class ImageSource {
     virtual ~ImageSource() = default;
     // Null when the file is missing or unreadable (logged once per name).
     virtual TextureRef find(const std::string& file) = 0;
+    // Starts decoding `file` ahead of its use without holding it: a find()
+    // before the next releaseUnused() takes the pixels as they stand, and no
+    // renderer uploads it until something holds it. For a picture a tap may
+    // show at once; an empty name does nothing.
+    void prefetch(const std::string& file) {
+        if (!file.empty()) find(file);
+    }
     // An image held in memory (a particle file's embedded picture) under a
     // name of its own; a second call with the same name gives the first
     // result without decoding again. Null when it cannot be read (logged).

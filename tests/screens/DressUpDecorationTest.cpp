@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "DressUpFixture.h"
@@ -103,6 +104,48 @@ TEST_F(DressUpDecorationTest, APickedItemGoesOnTheCarAndShutsThePanelAtOnce) {
         // Shut within 0.01 s: one frame later.
         step();
         EXPECT_EQ(screen->decorationPanel()->getScale(), 0.0f);
+        EXPECT_THAT(missingImages(), ::testing::IsEmpty());
+    }
+}
+
+// A tap on a choice shows it in the same frame: the row's pictures are
+// decoded while it is open, but not held, so that no renderer uploads the
+// nine the child leaves, and they go once the row closes.
+TEST_F(DressUpDecorationTest, AnOpenRowsPicturesAreLoadedAheadWithoutBeingHeld) {
+    struct Case {
+        int category;
+        const char* pattern;
+    };
+    for (Case c : {Case{Dress_up::kTyres, "cartire_3_btn_1_decorate_%d.png"},
+                   Case{Dress_up::kStickers, "carstiker_1_btn_2_decorate_%d.png"},
+                   Case{Dress_up::kPaint, "carcolor_3_btn_3_decorate_%d.png"}}) {
+        SCOPED_TRACE(c.category);
+        Dress_up* screen = washed(3);
+        auto files = [this](bool heldOnly) {
+            std::set<std::string> out;
+            for (const engine::TextureRef& t : heldOnly ? images().held() : images().live())
+                out.insert(t->file);
+            return out;
+        };
+        const std::set<std::string> heldBefore = files(true);
+        openCategory(screen, c.category);
+        const std::set<std::string> live = files(false);
+        for (int n = 1; n <= Dress_up::kItems; ++n) {
+            char file[64];
+            std::snprintf(file, sizeof file, c.pattern, n);
+            EXPECT_TRUE(live.count(file)) << file;
+        }
+        EXPECT_EQ(files(true), heldBefore);
+
+        // Picked: the choices left go, and so does the one taken off the car.
+        harness().touchDown(onScreen(screen->itemButton(c.category, 2)));
+        harness().touchUp(onScreen(screen->itemButton(c.category, 2)));
+        const std::set<std::string> after = files(false);
+        for (int n = 1; n <= Dress_up::kItems; ++n) {
+            char file[64];
+            std::snprintf(file, sizeof file, c.pattern, n);
+            EXPECT_EQ(after.count(file), n == 2 ? 1u : 0u) << file;
+        }
         EXPECT_THAT(missingImages(), ::testing::IsEmpty());
     }
 }

@@ -2,6 +2,8 @@
 // embedded settings panel's way out.
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "DressUpFixture.h"
 #include "screens/LevelScreen.h"
 #include "screens/Setting_Playarea.h"
@@ -131,6 +133,24 @@ TEST_F(DressUpDriveOffTest, ASecondNextTapDoesNotStartASecondDriveOff) {
     EXPECT_EQ(sceneChanges().size(), 1u);
     EXPECT_FALSE(
         log().contains("replaceScene ignored: a scene change (fade) is already under way"));
+}
+
+// The drive-off shows the road 0.1 s after the tap: it is held (and so
+// uploaded ahead) from the wash's end, and the bay's background goes with it.
+TEST_F(DressUpDriveOffTest, TheRoadIsHeldFromTheWashsEndAndTheBayLetGoAtTheDriveOff) {
+    auto loaded = [this](const std::string& file, bool heldOnly) {
+        for (const engine::TextureRef& t : heldOnly ? images().held() : images().live())
+            if (t->file == file) return true;
+        return false;
+    };
+    Dress_up* screen = open(6);
+    EXPECT_FALSE(loaded("road.jpg", false));
+    washAndSettle(6);
+    EXPECT_TRUE(loaded("road.jpg", true));
+    tap(screen->nextButton()->getPosition());
+    untilDriveOff(screen);
+    EXPECT_EQ(screen->background()->getFileName(), "road.jpg");
+    EXPECT_FALSE(loaded("level_screen_bg.jpg", false));
 }
 
 // Regression guard: the hidden Next button's box is the single point
