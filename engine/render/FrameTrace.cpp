@@ -106,7 +106,10 @@ FrameSummary summarize(const std::vector<FrameSample>& samples) {
             continue;
         }
         ++out.frames;
-        out.longestDrawMs = std::max(out.longestDrawMs, s.drawMs);
+        if (s.drawMs > out.longestDrawMs) {
+            out.longestDrawMs = s.drawMs;
+            out.longestDrawFrame = s.frame;
+        }
         totals.push_back(ms);
         if (ms > out.longestMs) {
             out.longestMs = ms;
@@ -128,15 +131,15 @@ std::string FrameTrace::summaryText() const {
     char text[768];
     std::snprintf(text, sizeof text,
                   "frame times over %ld frames: p50 %.2f ms, p99 %.2f ms, longest %.2f ms "
-                  "(frame %ld at %.2f s), longest draw %.2f ms\n"
+                  "(frame %ld at %.2f s), longest draw %.2f ms (frame %ld)\n"
                   "screenshot frames apart: %ld, longest %.2f ms\n"
                   "largest upload in a frame: %.1f MB (frame %ld); peak overdraw %.2f\n"
                   "peak texture bytes: %.1f MB (decoded %.1f MB, uploaded %.1f MB at their "
                   "peaks)\n",
                   s.frames, s.p50Ms, s.p99Ms, s.longestMs, s.longestFrame, s.longestSeconds,
-                  s.longestDrawMs, s.shotFrames, s.longestShotFrameMs, s.largestUploadBytes / 1e6,
-                  s.largestUploadFrame, s.peakOverdraw, s.peakTextureBytes / 1e6,
-                  s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
+                  s.longestDrawMs, s.longestDrawFrame, s.shotFrames, s.longestShotFrameMs,
+                  s.largestUploadBytes / 1e6, s.largestUploadFrame, s.peakOverdraw,
+                  s.peakTextureBytes / 1e6, s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
     return text;
 }
 

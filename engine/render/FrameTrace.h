@@ -36,6 +36,7 @@ struct FrameSummary {
     long longestFrame = 0;
     double longestSeconds = 0;
     double longestDrawMs = 0;
+    long longestDrawFrame = 0;
     size_t largestUploadBytes = 0;
     long largestUploadFrame = 0;
     double peakOverdraw = 0;

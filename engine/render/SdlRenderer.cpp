@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <typeinfo>
 
 #include "engine/base/Log.h"
@@ -29,6 +30,13 @@ constexpr int kLeastHiding = 8;
 // A picture is cut into at most about this many pieces: more quads would
 // cost more than the pixels they save.
 constexpr size_t kMostPieces = 256;
+// Where GL is drawn in software (llvmpipe), each triangle is worked out anew
+// in every 64-pixel tile its edges cross: a long thin quad costs far more
+// than its pixels. Shown cells are kept apart only where the tiles they save
+// crossing, at this many pixels a tile, are worth more than the transparent
+// texels that joining them would add.
+constexpr int kTile = 64;
+constexpr long kPixelsPerTileCrossed = 100;
 
 // What a node draws depends only on its class, so the casts run once per class.
 Kind kindOf(Node* node) {
@@ -99,9 +107,9 @@ void SdlRenderer::warmUp() {
     beginOutput();
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     std::vector<SDL_Texture*> destinations = {nullptr};
-    if (targets_ && sceneToTarget(nullptr, 0, true)) {
-        destinations.push_back(sceneTargets_[0]);
-        textures.push_back(sceneTargets_[0]);
+    if (targets_ && sceneToTarget(nullptr, TargetUse::BLENDED, true)) {
+        destinations.push_back(sceneTarget_);
+        textures.push_back(sceneTarget_);
     }
     const SDL_Color c{255, 255, 255, 128};
     const SDL_Vertex pixel[3] = {{{0, 0}, c, {0, 0}}, {{1, 0}, c, {1, 0}}, {{0, 1}, c, {0, 1}}};
@@ -124,7 +132,7 @@ void SdlRenderer::warmUp() {
     // The target stays for the transitions: made at each one's start, it
     // cost that frame its making and a first drawing into fresh memory.
     for (SDL_Texture* t : textures) {
-        if (t != sceneTargets_[0]) SDL_DestroyTexture(t);
+        if (t != sceneTarget_) SDL_DestroyTexture(t);
     }
     if (finishFrame_) finishFrame_();
 }
@@ -145,10 +153,8 @@ void SdlRenderer::forgetTextures() {
 
 void SdlRenderer::releaseTargets() {
     batch_.forgetTexture();
-    for (SDL_Texture*& target : sceneTargets_) {
-        if (target) SDL_DestroyTexture(target);
-        target = nullptr;
-    }
+    if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
+    sceneTarget_ = nullptr;
 }
 
 void SdlRenderer::recreateTextures() {
@@ -298,7 +304,12 @@ int SdlRenderer::framesBeforeIncomingShows(const TransitionState& state) {
         pacedIncoming_ = nullptr;
         return 1;
     }
-    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_ : 0;
+    // In its first frame the step is not seen yet: the frame interval's share
+    // of the transition stands in for it.
+    const float interval = static_cast<float>(Director::getInstance()->getAnimationInterval());
+    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_
+                       : state.duration > 0             ? interval / state.duration
+                                                        : 0;
     pacedIncoming_ = state.incoming;
     pacedProgress_ = state.progress;
     if (step <= 0 || state.progress >= 0.5f) return 1;
@@ -357,11 +368,7 @@ size_t SdlRenderer::textureBytes() const {
 }
 
 size_t SdlRenderer::targetBytes() const {
-    size_t bytes = 0;
-    for (SDL_Texture* target : sceneTargets_) {
-        if (target) bytes += static_cast<size_t>(targetW_) * targetH_ * 4;
-    }
-    return bytes;
+    return sceneTarget_ ? static_cast<size_t>(targetW_) * targetH_ * 4 : 0;
 }
 
 void SdlRenderer::drawScene(Node* scene) {
@@ -506,6 +513,101 @@ bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The tiles a quad's edges and diagonal cross, about: the columns and rows of
+// tiles it spans.
+long tilesCrossed(int x, int y, int w, int h) {
+    const auto span = [](int from, int length) {
+        const auto tile = [](int at) { return at >= 0 ? at / kTile : (at - kTile + 1) / kTile; };
+        return tile(from + length - 1) - tile(from) + 1;
+    };
+    return span(x, w) + span(y, h);
+}
+long tilesCrossed(const SDL_Rect& r) {
+    return tilesCrossed(r.x, r.y, r.w, r.h);
+}
+
+// What of `p` lies round `over` (which overlaps it), the empty parts left
+// out; the count. In rows, what lies above and below spans the whole width;
+// in columns, what lies left and right spans the whole height.
+int around(const SDL_Rect& p, const SDL_Rect& over, bool columns, SDL_Rect out[4]) {
+    const int x0 = std::max(p.x, over.x), x1 = std::min(p.x + p.w, over.x + over.w);
+    const int y0 = std::max(p.y, over.y), y1 = std::min(p.y + p.h, over.y + over.h);
+    const SDL_Rect rows[4] = {{p.x, p.y, p.w, y0 - p.y},
+                              {p.x, y1, p.w, p.y + p.h - y1},
+                              {p.x, y0, x0 - p.x, y1 - y0},
+                              {x1, y0, p.x + p.w - x1, y1 - y0}};
+    const SDL_Rect cols[4] = {{p.x, p.y, x0 - p.x, p.h},
+                              {x1, p.y, p.x + p.w - x1, p.h},
+                              {x0, p.y, x1 - x0, y0 - p.y},
+                              {x0, y1, x1 - x0, p.y + p.h - y1}};
+    int n = 0;
+    for (const SDL_Rect& a : columns ? cols : rows) {
+        if (a.w > 0 && a.h > 0) out[n++] = a;
+    }
+    return n;
+}
+
+// Pieces one above the other over the same columns, or side by side over the
+// same rows, become one.
+void joinNeighbours(std::vector<SDL_Rect>& pieces) {
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (const bool sideBySide : {false, true}) {
+            // Along x or y: where a piece starts, its length, and across it.
+            const auto key = [sideBySide](const SDL_Rect& r) {
+                return sideBySide ? std::make_tuple(r.y, r.h, r.x) : std::make_tuple(r.x, r.w, r.y);
+            };
+            std::sort(pieces.begin(), pieces.end(),
+                      [&](const SDL_Rect& a, const SDL_Rect& b) { return key(a) < key(b); });
+            size_t kept = 0;
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                SDL_Rect& last = pieces[kept > 0 ? kept - 1 : 0];
+                const SDL_Rect& r = pieces[i];
+                const bool follows =
+                    kept > 0 &&
+                    (sideBySide ? last.y == r.y && last.h == r.h && last.x + last.w == r.x
+                                : last.x == r.x && last.w == r.w && last.y + last.h == r.y);
+                if (follows) {
+                    (sideBySide ? last.w : last.h) += sideBySide ? r.w : r.h;
+                    joined = true;
+                } else {
+                    pieces[kept++] = r;
+                }
+            }
+            pieces.resize(kept);
+        }
+    }
+}
+
+// How each piece that a cover overlaps is cut round it.
+enum class Cutting { ROWS, COLUMNS, FEWEST_TILES };
+
+// Cuts the pieces round each cover in turn, while they are not too many.
+void cutRound(const std::vector<SDL_Rect>& covers, Cutting how, std::vector<SDL_Rect>& pieces) {
+    SDL_Rect cut[4];
+    for (const SDL_Rect& over : covers) {
+        if (pieces.size() >= kMostPieces) break;
+        for (size_t k = 0; k < pieces.size();) {
+            const SDL_Rect p = pieces[k];
+            if (!overlap(p, over)) {
+                ++k;
+                continue;
+            }
+            pieces[k] = pieces.back();
+            pieces.pop_back();
+            bool columns = how == Cutting::COLUMNS;
+            if (how == Cutting::FEWEST_TILES) {
+                long inRows = 0, inColumns = 0;
+                for (int n = around(p, over, false, cut); n-- > 0;) inRows += tilesCrossed(cut[n]);
+                for (int n = around(p, over, true, cut); n-- > 0;)
+                    inColumns += tilesCrossed(cut[n]);
+                columns = inColumns < inRows;
+            }
+            for (int n = around(p, over, columns, cut); n-- > 0;) pieces.push_back(cut[n]);
+        }
+    }
+}
+
 }  // namespace
 
 void SdlRenderer::piecesShowing(const SDL_Rect& part, size_t hiddenBy) {
@@ -517,30 +619,77 @@ void SdlRenderer::piecesShowing(const SDL_Rect& part, size_t hiddenBy) {
     for (size_t o = 0; o < hiddenBy; ++o) {
         if (overlap(opaqueAbove_[o], part)) covers_.push_back(opaqueAbove_[o]);
     }
+    if (covers_.empty()) return;
     std::sort(covers_.begin(), covers_.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
         return static_cast<long>(a.w) * a.h > static_cast<long>(b.w) * b.h;
     });
-    for (const SDL_Rect& over : covers_) {
-        if (pieces_.size() >= kMostPieces) break;
-        for (size_t k = 0; k < pieces_.size();) {
-            const SDL_Rect p = pieces_[k];
-            if (!overlap(p, over)) {
-                ++k;
-                continue;
-            }
-            const int x0 = std::max(p.x, over.x), x1 = std::min(p.x + p.w, over.x + over.w);
-            const int y0 = std::max(p.y, over.y), y1 = std::min(p.y + p.h, over.y + over.h);
-            // What of the piece lies above, below, left and right of the cover.
-            pieces_[k] = pieces_.back();
-            pieces_.pop_back();
-            const SDL_Rect around[4] = {{p.x, p.y, p.w, y0 - p.y},
-                                        {p.x, y1, p.w, p.y + p.h - y1},
-                                        {p.x, y0, x0 - p.x, y1 - y0},
-                                        {x1, y0, p.x + p.w - x1, y1 - y0}};
-            for (const SDL_Rect& a : around) {
-                if (a.w > 0 && a.h > 0) pieces_.push_back(a);
+    // Every piece in rows, every one in columns, or each as crosses fewer
+    // tiles: a choice made cover by cover may leave a row of covers in
+    // columns. The way whose pieces, neighbours joined, cross the fewest.
+    // The software renderer's copies cost their pixels, not tiles: rows.
+    static constexpr Cutting kWays[] = {Cutting::ROWS, Cutting::COLUMNS, Cutting::FEWEST_TILES};
+    long fewest = -1;
+    for (size_t way = 0; way < (software_ ? 1 : 3); ++way) {
+        const Cutting how = kWays[way];
+        trial_.assign(1, part);
+        cutRound(covers_, how, trial_);
+        joinNeighbours(trial_);
+        long tiles = 0;
+        for (const SDL_Rect& piece : trial_) tiles += tilesCrossed(piece);
+        if (fewest < 0 || tiles < fewest) {
+            fewest = tiles;
+            pieces_.swap(trial_);
+        }
+    }
+}
+
+void SdlRenderer::joinShownCells(const Uploaded& up) const {
+    std::vector<PictureRect>& parts = up.parts;
+    parts = up.cover.shown;
+    up.partsJoined = true;
+    if (software_) return;
+    const auto area = [](const PictureRect& r) { return static_cast<long>(r.w) * r.h; };
+    const auto inside = [](const PictureRect& r, const PictureRect& box) {
+        return r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w &&
+               r.y + r.h <= box.y + box.h;
+    };
+    const auto apart = [](const PictureRect& a, const PictureRect& b) {
+        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+    };
+    // The pair whose box gains the most (tiles no longer crossed, less the
+    // transparent texels added), taking in whatever lies wholly inside it and
+    // overlapping nothing else; until no box gains.
+    for (;;) {
+        long best = 0;
+        PictureRect bestBox{};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                const PictureRect& a = parts[i];
+                const PictureRect& b = parts[j];
+                const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+                const PictureRect box{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0,
+                                      std::max(a.y + a.h, b.y + b.h) - y0};
+                long gain =
+                    -area(box) - kPixelsPerTileCrossed * tilesCrossed(box.x, box.y, box.w, box.h);
+                for (const PictureRect& r : parts) {
+                    if (inside(r, box)) {
+                        gain += area(r) + kPixelsPerTileCrossed * tilesCrossed(r.x, r.y, r.w, r.h);
+                    } else if (!apart(r, box)) {
+                        gain = 0;
+                        break;
+                    }
+                }
+                if (gain > best) {
+                    best = gain;
+                    bestBox = box;
+                }
             }
         }
+        if (best <= 0) return;
+        parts.erase(std::remove_if(parts.begin(), parts.end(),
+                                   [&](const PictureRect& r) { return inside(r, bestBox); }),
+                    parts.end());
+        parts.push_back(bestBox);
     }
 }
 
@@ -586,8 +735,9 @@ bool SdlRenderer::drawShownPieces(Sprite* sprite, const Uploaded& up, const Affi
     const PictureRect visible{std::max(0, cover.x - 1), std::max(0, cover.y - 1),
                               std::min(w, cover.x + cover.w + 1) - std::max(0, cover.x - 1),
                               std::min(h, cover.y + cover.h + 1) - std::max(0, cover.y - 1)};
-    const PictureRect* parts = cover.shown.empty() ? &visible : cover.shown.data();
-    const size_t partCount = cover.shown.empty() ? 1 : cover.shown.size();
+    if (!up.partsJoined) joinShownCells(up);
+    const PictureRect* parts = up.parts.empty() ? &visible : up.parts.data();
+    const size_t partCount = up.parts.empty() ? 1 : up.parts.size();
     const SDL_Rect output{0, 0, outW_, outH_};
     Color3B c = sprite->getColor();
     if (software_) {

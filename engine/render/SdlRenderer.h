@@ -111,6 +111,10 @@ class SdlRenderer : public FrameRenderer {
         PictureCover cover;  // what of the picture shows
         // Sampled from the nearest texel, not filtered: last drawn a texel a pixel.
         mutable bool nearest = false;
+        // The shown cells, joined where one quad costs less than the pieces
+        // it replaces: found when first drawn a texel a pixel.
+        mutable std::vector<PictureRect> parts;
+        mutable bool partsJoined = false;
     };
 
     void beginOutput();
@@ -140,8 +144,12 @@ class SdlRenderer : public FrameRenderer {
     bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                          size_t hiddenBy, SDL_BlendMode blend);
     // The output rectangles of `part` (within the output) that nothing in
-    // opaqueAbove_[0, hiddenBy) covers, into pieces_.
+    // opaqueAbove_[0, hiddenBy) covers, into pieces_: cut so that they cross
+    // few of llvmpipe's tiles, neighbours that make a rectangle joined.
     void piecesShowing(const SDL_Rect& part, size_t hiddenBy);
+    // Fills the picture's parts from its shown cells (on GLES2 joined where
+    // that pays).
+    void joinShownCells(const Uploaded& up) const;
     void sampleNearest(const Uploaded& picture, bool nearest);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     // The output pixels a picture's visible rectangle (and a texel round it)
@@ -178,7 +186,10 @@ class SdlRenderer : public FrameRenderer {
     SDL_Texture* outgoingOverIncoming(const TransitionState& state, float t);
     // The scene drawn into target `slot` (made, or made again at a new output
     // size, first); with `makeOnly` the target is only made.
-    SDL_Texture* sceneToTarget(Node* scene, int slot, bool makeOnly = false);
+    // What a transition does with the scene drawn into its target.
+    enum class TargetUse { COPIED, BLENDED };
+    Uint32 targetFormat(TargetUse use) const;
+    SDL_Texture* sceneToTarget(Node* scene, TargetUse use, bool makeOnly = false);
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices, SDL_BlendMode blend);
     void fillBlack(float alpha);
@@ -203,8 +214,9 @@ class SdlRenderer : public FrameRenderer {
     std::uint64_t seenReleases_ = 0;
     std::uint64_t lastId_ = 0;  // the last texture looked up (ids start at 1)
     const Uploaded* lastUploaded_ = nullptr;
-    SDL_Texture* sceneTargets_[2] = {nullptr, nullptr};
+    SDL_Texture* sceneTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
+    Uint32 targetFormat_ = 0;
     size_t uploadBudget_ = kDefaultUploadBudget;
     std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
     const ImageSource* aheadSource_ = nullptr;
@@ -213,6 +225,7 @@ class SdlRenderer : public FrameRenderer {
     std::vector<SDL_Rect> opaqueAbove_;
     std::vector<SDL_Rect> pieces_;
     std::vector<SDL_Rect> covers_;  // of opaqueAbove_, over the part being cut
+    std::vector<SDL_Rect> trial_;   // pieces of one way of cutting it
     bool holding_ = false;
     const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
     float pacedProgress_ = 0;               // and its progress a frame ago

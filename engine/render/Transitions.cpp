@@ -49,37 +49,50 @@ void warpedGrid(int columns, int rows, float w, float h, Place place, Uint8 alph
 
 }  // namespace
 
-SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, int slot, bool makeOnly) {
+// SDL's software renderer copies a texture's triangles into the output pixel
+// for pixel only where both are in one format; from any other format every
+// pixel of a whole-screen flip goes through its converting blend, several
+// times slower. A target that is only copied (a flip) takes the window's own
+// format; one that is blended keeps ARGB, as SDL's blend from a format
+// without alpha rounds a level or two differently.
+Uint32 SdlRenderer::targetFormat(TargetUse use) const {
+    if (software_ && use == TargetUse::COPIED) {
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        SDL_Surface* surface = window ? SDL_GetWindowSurface(window) : nullptr;
+        if (surface && surface->format->BytesPerPixel == 4) return surface->format->format;
+    }
+    return SDL_PIXELFORMAT_ARGB8888;
+}
+
+SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, TargetUse use, bool makeOnly) {
     if (!targets_ || (!scene && !makeOnly)) return nullptr;
     batch_.flush();
-    if (targetW_ != outW_ || targetH_ != outH_) {
-        for (SDL_Texture*& target : sceneTargets_) {
-            if (target) SDL_DestroyTexture(target);
-            target = nullptr;
-        }
-        targetW_ = outW_;
-        targetH_ = outH_;
+    const Uint32 format = targetFormat(use);
+    if (sceneTarget_ && (targetW_ != outW_ || targetH_ != outH_ || targetFormat_ != format)) {
+        SDL_DestroyTexture(sceneTarget_);
+        sceneTarget_ = nullptr;
     }
-    SDL_Texture*& target = sceneTargets_[slot];
-    if (!target) {
-        target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   outW_, outH_);
-        if (!target) {
+    if (!sceneTarget_) {
+        sceneTarget_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+        if (!sceneTarget_) {
             log("render: no texture to draw a transition into: %s", SDL_GetError());
             targets_ = false;
             return nullptr;
         }
-        SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(sceneTarget_, SDL_ScaleModeLinear);
+        targetW_ = outW_;
+        targetH_ = outH_;
+        targetFormat_ = format;
     }
-    if (makeOnly) return target;
+    if (makeOnly) return sceneTarget_;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, target);
+    SDL_SetRenderTarget(renderer_, sceneTarget_);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawScene(scene);
     batch_.flush();
     SDL_SetRenderTarget(renderer_, previous);
-    return target;
+    return sceneTarget_;
 }
 
 void SdlRenderer::drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
@@ -141,7 +154,7 @@ void SdlRenderer::drawTransition(const TransitionState& state) {
 }
 
 SDL_Texture* SdlRenderer::outgoingOverIncoming(const TransitionState& state, float t) {
-    SDL_Texture* old = sceneToTarget(state.outgoing, 0);
+    SDL_Texture* old = sceneToTarget(state.outgoing, TargetUse::BLENDED);
     if (!old || t > 0) drawScene(state.incoming);
     return old;
 }
@@ -174,7 +187,8 @@ void SdlRenderer::drawCrossFade(const TransitionState& state, float t) {
 // turns in from edge-on during the second.
 void SdlRenderer::drawFlip(const TransitionState& state, float t, const FlipShape& shape) {
     bool firstHalf = t < 0.5f;
-    SDL_Texture* face = sceneToTarget(firstHalf ? state.outgoing : state.incoming, 0);
+    SDL_Texture* face =
+        sceneToTarget(firstHalf ? state.outgoing : state.incoming, TargetUse::COPIED);
     if (!face) return;
     const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
     float angle = firstHalf ? t * 2 * (kPi / 2) : (t - 1) * 2 * (kPi / 2);

@@ -132,6 +132,7 @@ void Flow(benchmark::State& state, const char* driver) {
     state.counters["longest_ms"] = s.longestMs;
     state.counters["longest_frame"] = static_cast<double>(s.longestFrame);
     state.counters["longest_draw_ms"] = s.longestDrawMs;
+    state.counters["longest_draw_frame"] = static_cast<double>(s.longestDrawFrame);
     state.counters["largest_upload_MB"] = static_cast<double>(s.largestUploadBytes) / 1e6;
     state.counters["shot_frames"] = static_cast<double>(s.shotFrames);
     state.counters["wash_bay_p50_ms"] = median(washBay);

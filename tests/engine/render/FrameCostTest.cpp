@@ -2,6 +2,9 @@
 // (overdraw) and the bytes it uploads; uploads spread over frames within a
 // budget; pictures drawn only where they show, opaque ones without blending,
 // for the very same pixels.
+#include <tuple>
+#include <vector>
+
 #include "engine/core/Layer.h"
 #include "engine/core/Sprite.h"
 #include "engine/image/Decoder.h"
@@ -70,7 +73,16 @@ class FrameCostTest : public KeptRendererTest {
         const char* file;
         float rotation = 0;
     };
-    double samePixelsForFewer(std::initializer_list<Place> places);
+    // What drawing the places took with what pictures cover known, against
+    // drawing them whole: the same pixels, checked.
+    struct Saving {
+        double pixels = 0;  // fewer drawn
+        int quads = 0;      // drawn, copies included
+    };
+    Saving samePixels(const std::vector<Place>& places);
+    double samePixelsForFewer(const std::vector<Place>& places) {
+        return samePixels(places).pixels;
+    }
     double samePixelsForFewer();
     double turnedSamePixelsForFewer();
     // Hidden sprites: held, never drawn, so only uploading ahead uploads them.
@@ -237,8 +249,8 @@ TEST(PictureCoverTest, TheLoaderMarksTheCellsThatShowAndTheLargestOpaqueRectangl
 // Sprites over a layer, of a picture with wide transparent margins and soft
 // edges and of an opaque one; then the same scene drawn with nothing known of
 // what the pictures cover: the very same pixels. Gives how many fewer were
-// drawn.
-double FrameCostTest::samePixelsForFewer(std::initializer_list<Place> places) {
+// drawn, and the quads of the first.
+FrameCostTest::Saving FrameCostTest::samePixels(const std::vector<Place>& places) {
     writeImage("margins.png", 90, 60, [](int x, int y) {
         bool inside = x >= 20 && x < 70 && y >= 15 && y < 45;
         bool edge = inside && (x == 20 || x == 69 || y == 15 || y == 44);
@@ -246,7 +258,9 @@ double FrameCostTest::samePixelsForFewer(std::initializer_list<Place> places) {
                    ? rgb(static_cast<Uint8>(x * 3), 90, static_cast<Uint8>(y * 4), edge ? 120 : 255)
                    : rgb(0, 0, 0, 0);
     });
-    auto play = [this, places] {
+    engine::setImages(
+        std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()}));
+    auto play = [this, &places] {
         Scene* s = greyScene();
         for (const Place& p : places) {
             Sprite* sprite = Sprite::create(p.file);
@@ -259,22 +273,22 @@ double FrameCostTest::samePixelsForFewer(std::initializer_list<Place> places) {
             s->addChild(sprite);
         }
         harness_.director()->runWithScene(s);
-        double pixels = draw().pixelsDrawn;
+        const engine::SdlRenderer::Stats stats = draw();
         engine::SurfacePtr frame = engine::readPixels(renderer_);
         harness_.director()->reset();
         drawing_->forgetTextures();
-        return std::make_pair(std::move(frame), pixels);
+        return std::make_tuple(std::move(frame), stats.pixelsDrawn, stats.quads);
     };
     auto known = play();
     engine::setImages(std::make_unique<CoverUnknown>(
         std::make_unique<engine::TextureCache>(std::vector<std::string>{folder_.string()})));
     auto unknown = play();
-    EXPECT_TRUE(known.first && unknown.first);
-    if (!known.first || !unknown.first) return 0;
+    EXPECT_TRUE(std::get<0>(known) && std::get<0>(unknown));
+    if (!std::get<0>(known) || !std::get<0>(unknown)) return {};
     engine::ImageComparison same =
-        engine::compareImages(known.first.get(), unknown.first.get(), 0, 0.0);
+        engine::compareImages(std::get<0>(known).get(), std::get<0>(unknown).get(), 0, 0.0);
     EXPECT_TRUE(same) << same.message;
-    return unknown.second - known.second;
+    return {std::get<1>(unknown) - std::get<1>(known), std::get<2>(known)};
 }
 
 // Unturned at a pixel a texel, mirrored every way, scaled, partly off the
@@ -319,6 +333,80 @@ TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemInSoftware) 
 TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemOnGles2) {
     if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
     EXPECT_GT(turnedSamePixelsForFewer(), 90 * 60 + 3000);
+}
+
+// A wall, opaque, a texel a pixel, under opaque tiles 40 texels a side
+// (each hiding the 36 pixels a side inside it): the wall is drawn as what
+// the tiles leave, on GLES2 in as few pieces as that shape takes.
+struct TilesOverAWall {
+    const char* name;
+    std::vector<std::pair<float, float>> tiles;  // centres
+    int wallPieces;
+};
+
+TEST_F(FrameCostTest, AWallUnderTilesIsDrawnAsWhatShowsInTheFewestPiecesOnGles2) {
+    writeImage("wall.png", 320, 240, [](int x, int y) {
+        return rgb(static_cast<Uint8>(x), static_cast<Uint8>(y), static_cast<Uint8>(x ^ y));
+    });
+    writeImage("tile.png", 40, 40, [](int x, int y) {
+        return rgb(static_cast<Uint8>(200 - x), 40, static_cast<Uint8>(5 * y));
+    });
+    const std::vector<TilesOverAWall> cases = {
+        // Left and right of the column, above, below and between its tiles.
+        {"a column", {{512, 300}, {512, 350}, {512, 400}, {512, 450}}, 2 + 5},
+        {"a row", {{420, 384}, {480, 384}, {540, 384}, {600, 384}}, 2 + 5},
+        // Above and below the pair, left, between and right.
+        {"two side by side", {{450, 384}, {560, 384}}, 2 + 3},
+    };
+    for (bool gles2 : {false, true}) {
+        if (gles2 && !useGles2()) break;
+        for (const TilesOverAWall& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (gles2 ? " on GLES2" : " in software"));
+            Place wall{512, 384, false, false, 1, 1, "wall.png"};
+            std::vector<Place> places{wall};
+            for (const auto& at : c.tiles)
+                places.push_back(Place{at.first, at.second, false, false, 1, 1, "tile.png"});
+            const Saving saving = samePixels(places);
+            EXPECT_NEAR(saving.pixels, 36.0 * 36 * static_cast<double>(c.tiles.size()), 1);
+            // The grey layer, the wall and the tiles; the software renderer
+            // cuts in rows, whatever the tiles.
+            if (gles2) {
+                EXPECT_EQ(saving.quads, 1 + c.wallPieces + static_cast<int>(c.tiles.size()));
+            }
+        }
+    }
+}
+
+// A wide soft oval: its shown cells are some thirty thin runs, one a row of
+// cells. GLES2 draws them joined into a few quads (a run crosses as many of
+// llvmpipe's tiles as the whole), the software renderer copies the runs; the
+// same pixels, and never more than the visible rectangle on either.
+TEST_F(FrameCostTest, AnOvalsThinRunsOfCellsAreJoinedOnGles2AndCopiedInSoftware) {
+    writeImage("oval.png", 480, 240, [](int x, int y) {
+        const float dx = (x - 240) / 236.0f, dy = (y - 120) / 116.0f;
+        const float r = dx * dx + dy * dy;
+        return r < 1 ? rgb(255, static_cast<Uint8>(y), 80, static_cast<Uint8>(r < 0.8f ? 255 : 128))
+                     : rgb(0, 0, 0, 0);
+    });
+    engine::PictureCover cover;
+    {
+        const engine::TextureRef oval = engine::images().find("oval.png");
+        ASSERT_TRUE(oval && engine::images().pixels(*oval));
+        cover = engine::images().cover(*oval);
+    }
+    ASSERT_GE(cover.shown.size(), 20u);
+    long shown = 0;
+    for (const engine::PictureRect& r : cover.shown) shown += static_cast<long>(r.w) * r.h;
+    const double whole = 480.0 * 240, visible = (cover.w + 2.0) * (cover.h + 2);
+    const Place place{512, 384, false, false, 1, 1, "oval.png"};
+    const Saving copied = samePixels({place});
+    EXPECT_NEAR(copied.pixels, whole - static_cast<double>(shown), 1);
+    EXPECT_EQ(copied.quads, 1 + static_cast<int>(cover.shown.size()));
+    if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
+    const Saving joined = samePixels({place});
+    EXPECT_LE(joined.quads, 1 + static_cast<int>(cover.shown.size()) / 2);
+    EXPECT_GE(joined.pixels, whole - visible);
+    EXPECT_LT(joined.pixels, copied.pixels);
 }
 
 TEST_F(FrameCostTest, OverdrawCountsThePixelsOfEachQuadThatLieOnTheScreen) {

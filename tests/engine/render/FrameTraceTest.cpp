@@ -74,6 +74,7 @@ TEST(FrameTraceTest, ScreenshotFramesAreCountedApartFromTheSummary) {
     EXPECT_NEAR(s.longestMs, 9, 1e-9);
     EXPECT_EQ(s.longestFrame, 40);
     EXPECT_NEAR(s.longestDrawMs, 9.0 / 4, 1e-9);
+    EXPECT_EQ(s.longestDrawFrame, 40);
     EXPECT_NEAR(s.p99Ms, 2, 1e-9);
     EXPECT_EQ(s.largestUploadBytes, 4000u);
     EXPECT_EQ(s.largestUploadFrame, 70);
