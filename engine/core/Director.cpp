@@ -96,8 +96,7 @@ void Director::prepareScene(int key, const SceneFactory& makeScene) {
 Scene* Director::takePreparedScene(int key) {
     if (!prepared_ || preparedKey_ != key) return nullptr;
     RefPtr<Scene> scene = std::move(prepared_);
-    scene->retain();
-    scene->autorelease();
+    AutoreleasePool::instance().keep(scene.get());
     return scene.get();
 }
 

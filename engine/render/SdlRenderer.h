@@ -184,11 +184,12 @@ class SdlRenderer : public FrameRenderer {
     // covers it all) and gives the outgoing one's target to draw over it;
     // null, with the incoming scene drawn, when there is no target.
     SDL_Texture* outgoingOverIncoming(const TransitionState& state, float t);
-    // The scene drawn into target `slot` (made, or made again at a new output
-    // size, first); with `makeOnly` the target is only made.
     // What a transition does with the scene drawn into its target.
     enum class TargetUse { COPIED, BLENDED };
     Uint32 targetFormat(TargetUse use) const;
+    // The scene drawn into the transition's target (made, or made again at a
+    // new output size or format for `use`, first); with `makeOnly` the target
+    // is only made.
     SDL_Texture* sceneToTarget(Node* scene, TargetUse use, bool makeOnly = false);
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
                       const std::vector<int>& indices, SDL_BlendMode blend);
