@@ -175,6 +175,9 @@ void Director::applyPendingScene() {
     transition_ =
         TransitionState{transition.kind, 0, running_.get(), incoming_.get(), transition.duration};
     transitionElapsed_ = 0;
+    // The outgoing scene as it is now, drawn or not: its still picture is
+    // what the transition shows of it.
+    if (renderer_) renderer_->transitionStarted();
     incoming_->onEnter();
 }
 
