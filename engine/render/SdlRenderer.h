@@ -218,8 +218,10 @@ class SdlRenderer : public FrameRenderer {
     // new output size or format for `use`, first); with `makeOnly` the target
     // is only made.
     SDL_Texture* sceneToTarget(Node* scene, TargetUse use, bool makeOnly = false);
+    // `whole`: the texture's texels land each on a pixel (unscaled, unturned).
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-                      const std::vector<int>& indices, SDL_BlendMode blend);
+                      const std::vector<int>& indices, SDL_BlendMode blend, bool whole = false);
+    void sampleTarget(bool nearest);
     void fillBlack(float alpha);
     // Where a scene is drawn: its clip, or the whole output.
     SDL_Rect drawArea() const;
@@ -247,9 +249,10 @@ class SdlRenderer : public FrameRenderer {
     SDL_Texture* sceneTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     Uint32 targetFormat_ = 0;
-    // The scene change whose outgoing scene the target holds (0: none): its
+    bool targetNearest_ = false;
+    // The transition whose outgoing scene the target holds (0: none): its
     // still picture, drawn when the transition started.
-    int stillOf_ = 0;
+    unsigned long stillOf_ = 0;
     bool sceneClipped_ = false;
     SDL_Rect sceneClip_{};
     // The target's drawing at a transition's start when it came before the

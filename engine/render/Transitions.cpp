@@ -80,6 +80,7 @@ SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, TargetUse use, bool makeOnl
             return nullptr;
         }
         SDL_SetTextureScaleMode(sceneTarget_, SDL_ScaleModeLinear);
+        targetNearest_ = false;
         targetW_ = outW_;
         targetH_ = outH_;
         targetFormat_ = format;
@@ -102,7 +103,7 @@ bool SdlRenderer::copiesTarget(TransitionKind kind) {
 }
 
 SDL_Texture* SdlRenderer::outgoingStill(const TransitionState& state) {
-    const int change = Director::getInstance()->getScenesReplaced();
+    const unsigned long change = state.serial;
     const TargetUse use = copiesTarget(state.kind) ? TargetUse::COPIED : TargetUse::BLENDED;
     if (sceneTarget_ && stillOf_ == change && targetW_ == outW_ && targetH_ == outH_ &&
         targetFormat_ == targetFormat(use))
@@ -133,16 +134,29 @@ void SdlRenderer::transitionStarted() {
 
 void SdlRenderer::copyWhole(SDL_Texture* texture) {
     batch_.flush();
+    if (texture == sceneTarget_) sampleTarget(true);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
     if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
     batch_.countCall();
 }
 
+void SdlRenderer::sampleTarget(bool nearest) {
+    if (!sceneTarget_ || targetNearest_ == nearest) return;
+    // What is queued with the target was meant with its filtering of then.
+    batch_.flush();
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(sceneTarget_, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    targetNearest_ = nearest;
+}
+
 void SdlRenderer::drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-                               const std::vector<int>& indices, SDL_BlendMode blend) {
+                               const std::vector<int>& indices, SDL_BlendMode blend, bool whole) {
     if (vertices.empty() || indices.empty()) return;
     batch_.flush();
+    // Drawn a texel a pixel, filtering would give the same pixels for about
+    // half again the fill where GL is drawn in software.
+    if (texture == sceneTarget_) sampleTarget(whole);
     countPixels(vertices, indices);
     SDL_SetTextureBlendMode(texture, blend);
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
@@ -234,7 +248,7 @@ void SdlRenderer::drawCrossFade(const TransitionState& state, float t) {
             return SDL_FPoint{x, y};
         },
         alphaByte(1 - t), scratchVertices_, scratchIndices_);
-    drawTextured(old, scratchVertices_, scratchIndices_, SDL_BLENDMODE_BLEND);
+    drawTextured(old, scratchVertices_, scratchIndices_, SDL_BLENDMODE_BLEND, true);
 }
 
 // The old scene turns away to edge-on during the first half (its still
@@ -326,7 +340,7 @@ void SdlRenderer::drawFadeDown(const TransitionState& state, float t) {
                                      {{0, h}, white, {0, 1}}};
         vertices.assign(whole, whole + 4);
         indices.assign({0, 1, 2, 0, 2, 3});
-        drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE);
+        drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE, true);
     }
 }
 
@@ -385,7 +399,7 @@ void SdlRenderer::drawRadialWipe(const TransitionState& state, float t) {
         int tri[3] = {0, i, i + 1};
         indices.insert(indices.end(), tri, tri + 3);
     }
-    drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE);
+    drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE, true);
 }
 
 }  // namespace engine

@@ -43,8 +43,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double kStep = runtime::kFrameStep;
-
 // The log file in the user's data folder; the previous run's is kept once.
 class LogFile : public engine::LogFile {
   public:
@@ -351,7 +349,7 @@ int main(int argc, char** argv) {
     if (headless && runFor < 0 && options.frames < 0) {
         runFor = script.empty() ? 10.0 : script.back().seconds + 1.0;
         for (const auto& shot : options.screenshots)
-            runFor = std::max(runFor, shot.seconds + kStep);
+            runFor = std::max(runFor, shot.seconds + 1.0 / options.frameRate);
     }
 
     // Services. The content is a folder or a zip content pack.
@@ -377,6 +375,7 @@ int main(int argc, char** argv) {
     runtime::RuntimeSettings settings;
     settings.offscreen = headless;
     settings.fixedClock = fixedClock;
+    settings.frameInterval = 1.0 / static_cast<double>(options.frameRate);
     runtime::Runtime& game = session.openRuntime(settings);
     if (!game.launch(app)) return 1;
     host->setWindow(game.window());

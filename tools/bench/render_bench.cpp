@@ -155,9 +155,21 @@ struct Setup {
     // half way with both scenes' emitters full.
     void startTransition(Transition transition) {
         harness->director()->resume();
-        harness->director()->replaceScene(makeScene(), transition);
+        harness->director()->replaceScene(makeFilledScene(), transition);
         for (int i = 0; i < 31; ++i) harness->step();
         harness->director()->pause();
+    }
+
+    // With its emitters as full as the first scene's: a transition's frames
+    // then draw two scenes of the same weight at any point of its course.
+    Scene* makeFilledScene() {
+        Scene* scene = makeScene();
+        for (Node* n : scene->getChildren()) {
+            if (auto* p = dynamic_cast<ParticleSystem*>(n)) {
+                for (int i = 0; i < 400; ++i) p->update(1.0f / 60);
+            }
+        }
+        return scene;
     }
 
     Scene* makeScene() {
@@ -404,6 +416,10 @@ struct LeastWork {
         if (s.software && !blended) format = SDL_GetWindowSurface(s.window)->format->format;
         still = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, kW, kH);
         target = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        // A turning face is filtered; elsewhere a texel lands on a pixel.
+        const bool turns = kind == TransitionKind::FLIP_X || kind == TransitionKind::FLIP_ANGULAR;
+        for (SDL_Texture* t : {still, target})
+            SDL_SetTextureScaleMode(t, turns ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         intoTarget(still);
     }
     ~LeastWork() {
@@ -474,7 +490,12 @@ struct LeastWork {
         if (t <= 0) {
             intoTarget(target);
             clear();
+            SDL_ScaleMode mode;
+            SDL_GetTextureScaleMode(target, &mode);
+            SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
             copy(target, SDL_BLENDMODE_NONE, 255, 255);
+            SDL_RenderFlush(s.renderer);
+            SDL_SetTextureScaleMode(target, mode);
             return;
         }
         switch (kind) {
@@ -514,9 +535,11 @@ struct LeastWork {
 // uploads do not count. Where the least work at a point is more than one
 // scene (LeastWork), ours is held against that too, in the same run.
 //
+// Each a median of frames taken in turn with the others.
+//
 //   transition_us, one_scene_us, ratio   whole frames, half way
 //   ratio_25, ratio_75                   at a quarter and three quarters
-//   start_ratio                          the first frame (step included, median of 9)
+//   start_ratio                          the first frame (of 9), against the scene it shows
 //   worst_ratio                          the largest of the four
 //   least_ratio_<point>                  the least work over one scene, where above 1
 //   over_least_<point>                   ours over the least work there
@@ -543,41 +566,53 @@ void TransitionFrame(benchmark::State& state, const char* driver, Transition tra
         return since(t0);
     };
     for (int i = 0; i < 5; ++i) frame();
-    constexpr int kFrames = 20;
+    constexpr int kFrames = 31;
     Director* director = s.harness->director();
     // A frame of the new scene alone, drawn by ours while the transition
     // is held, so that the kinds of frame take turns and meet the same load.
-    auto sceneFrame = [&s, director] {
+    auto sceneFrame = [&s, director](bool outgoing = false) {
+        const TransitionState& shown = director->getTransitionState();
         auto t0 = Clock::now();
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
         SDL_RenderClear(s.renderer);
-        s.ours->drawScene(director->getTransitionState().incoming);
+        s.ours->drawScene(outgoing ? shown.outgoing : shown.incoming);
         s.finish();
         return since(t0);
     };
     std::vector<double> startDraws, startFrames, leastStarts, startScenes;
     for (int k = 0; k < 9; ++k) {
         director->resume();
-        director->replaceScene(s.makeScene(), transition);
+        director->replaceScene(s.makeFilledScene(), transition);
+        // The step that starts the change draws the outgoing scene into the
+        // target (counted in the frame's draw); the rest of the step is the
+        // scenes' own update, not drawing.
+        s.harness->step();
         auto t0 = Clock::now();
-        s.harness->step();  // the change starts: the outgoing scene into the target
         s.ours->drawFrame();
+        const double drawCall = since(t0);
         s.finish();
-        startFrames.push_back(since(t0));
-        startDraws.push_back(s.ours->lastFrameStats().drawMs * 1000);
+        const double drawn = s.ours->lastFrameStats().drawMs * 1000;
+        startFrames.push_back(since(t0) + (drawn - drawCall));
+        startDraws.push_back(drawn);
         leastStarts.push_back(leastFrame(0));
-        startScenes.push_back(sceneFrame());
-        s.harness->step(70);  // past its end
+        startScenes.push_back(sceneFrame(true));  // the one it shows
+        s.harness->step(70);                      // past its end
         director->pause();
         for (int i = 0; i < 3; ++i) frame();  // the new scene alone
     }
     // Our frames, one scene's and the least work's, in turn, at a point of
     // the course.
+    // Medians: a burst of the machine's load in one frame moves none of them.
     auto at = [&](const char* name, float t) {
         for (int i = 0; i < 3; ++i) frame(), sceneFrame(), leastFrame(t);
-        double ours = 0, one = 0, raw = 0;
-        for (int i = 0; i < kFrames; ++i)
-            ours += frame(), one += sceneFrame(), raw += leastFrame(t);
+        std::vector<double> ourFrames, sceneFrames, leastFrames;
+        for (int i = 0; i < kFrames; ++i) {
+            ourFrames.push_back(frame());
+            sceneFrames.push_back(sceneFrame());
+            leastFrames.push_back(leastFrame(t));
+        }
+        const double ours = medianOf(ourFrames), one = medianOf(sceneFrames);
+        const double raw = medianOf(leastFrames);
         state.counters[std::string("ratio_") + name] = ours / one;
         if (LeastWork::above(transition.kind, t)) {
             state.counters[std::string("least_ratio_") + name] = raw / one;
@@ -586,7 +621,7 @@ void TransitionFrame(benchmark::State& state, const char* driver, Transition tra
         return ours / one;
     };
     director->resume();
-    director->replaceScene(s.makeScene(), transition);
+    director->replaceScene(s.makeFilledScene(), transition);
     s.harness->step(16);  // a quarter of the way (a frame starts it)
     director->pause();
     double worst = at("25", director->getTransitionState().progress);
@@ -600,18 +635,21 @@ void TransitionFrame(benchmark::State& state, const char* driver, Transition tra
     s.startTransition(transition);
     const float half = director->getTransitionState().progress;
     for (int i = 0; i < 5; ++i) frame(), sceneFrame(), leastFrame(half);
-    double ours = 0, drawn = 0, one = 0, raw = 0;
+    std::vector<double> ourFrames, sceneFrames, leastFrames;
+    double drawn = 0;
     long n = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         s.ours->drawFrame();
         drawn += since(t0);
         s.finish();
-        ours += since(t0);
-        one += sceneFrame();
-        raw += leastFrame(half);
+        ourFrames.push_back(since(t0));
+        sceneFrames.push_back(sceneFrame());
+        leastFrames.push_back(leastFrame(half));
         ++n;
     }
+    const double ours = medianOf(ourFrames), one = medianOf(sceneFrames);
+    const double raw = medianOf(leastFrames);
     if (LeastWork::above(transition.kind, half)) {
         state.counters["least_ratio_50"] = raw / one;
         state.counters["over_least_50"] = ours / raw;
@@ -619,8 +657,8 @@ void TransitionFrame(benchmark::State& state, const char* driver, Transition tra
     const double start = medianOf(startFrames), startScene = medianOf(startScenes);
     state.counters["least_ratio_start"] = medianOf(leastStarts) / startScene;
     state.counters["over_least_start"] = start / medianOf(leastStarts);
-    state.counters["transition_us"] = ours / n;
-    state.counters["one_scene_us"] = one / n;
+    state.counters["transition_us"] = ours;
+    state.counters["one_scene_us"] = one;
     state.counters["ratio"] = ours / one;
     state.counters["start_ratio"] = start / startScene;
     state.counters["worst_ratio"] = std::max({worst, ours / one, start / startScene});
