@@ -94,7 +94,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
         record(background ? InputEvent::Kind::BACKGROUND : InputEvent::Kind::FOREGROUND, seconds);
     }
     void beforeFrame(long frame, double, double dt) override {
-        while (next_ < script_.size() && frameOfTime(script_[next_].seconds) <= frame)
+        const double rate = static_cast<double>(options_.frameRate);
+        while (next_ < script_.size() && frameOfTime(script_[next_].seconds, rate) <= frame)
             deliverInputEvent(script_[next_++], app_,
                               [this](float factor) { host_.setScaleFactor(factor); });
         host_.update(dt);
