@@ -331,8 +331,6 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    // Leaving the window while pressed must cancel the touch, so no capture.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (!session.startSdl()) {
         if (headless) return fail(std::string("SDL: ") + SDL_GetError());
         std::printf("No window (%s): running headless.\n", SDL_GetError());

@@ -18,6 +18,13 @@ Vec2 InputRouter::fingerPixel(float x, float y) const {
     return Vec2(x * static_cast<float>(width_), y * static_cast<float>(height_));
 }
 
+// The window holds the mouse while it is pressed, so a press that left it
+// reports places outside it.
+bool InputRouter::inWindow(Vec2 at) const {
+    return at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(width_) &&
+           at.y < static_cast<float>(height_);
+}
+
 bool InputRouter::owns(Owner owner, SDL_FingerID finger) const {
     return owner_ == owner && (owner != Owner::FINGER || finger_ == finger);
 }
@@ -93,20 +100,25 @@ void InputRouter::handleWindow(const SDL_WindowEvent& event) {
 void InputRouter::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (!mouseIsTouch_ || event.button.which == SDL_TOUCH_MOUSEID ||
                 event.button.button != SDL_BUTTON_LEFT)
                 break;
+            Vec2 at(event.button.x, event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
-                press(Owner::MOUSE, 0, Vec2(event.button.x, event.button.y));
+                press(Owner::MOUSE, 0, at);
+            } else if (!inWindow(at)) {
+                // Let go outside without a move there first: it left all the same.
+                if (owner_ == Owner::MOUSE) cancel();
             } else {
-                release(Owner::MOUSE, 0, Vec2(event.button.x, event.button.y));
+                release(Owner::MOUSE, 0, at);
             }
             break;
+        }
         case SDL_MOUSEMOTION: {
             if (!mouseIsTouch_ || event.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 at(event.motion.x, event.motion.y);
-            if (at.x < 0 || at.y < 0 || at.x >= width_ || at.y >= height_) {
+            if (!inWindow(at)) {
                 if (owner_ == Owner::MOUSE) cancel();
             } else {
                 move(Owner::MOUSE, 0, at);

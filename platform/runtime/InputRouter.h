@@ -24,6 +24,8 @@ class InputSink {
 // mouse (where it is the touch) or the first finger down; further fingers
 // are ignored while it is down. SDL's synthetic events (a mouse made from a
 // finger, a finger made from the mouse) are dropped so one press is never two.
+// A mouse press that leaves the window is cancelled (the runtime has SDL hold
+// the mouse while pressed, so its moves and its release outside are seen).
 // Escape, Backspace and Android's back button are the back key. Going to the
 // background (SDL's application events, minimising or hiding the window)
 // cancels the touch; each change is told once.
@@ -48,6 +50,7 @@ class InputRouter {
     void release(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
     void cancel();
     bool owns(Owner owner, SDL_FingerID finger) const;
+    bool inWindow(engine::Vec2 at) const;
     engine::Vec2 fingerPixel(float x, float y) const;
     void handleWindow(const SDL_WindowEvent& event);
     void background();

@@ -119,6 +119,12 @@ const Case kCases[] = {
      true,
      {mouseDown(10, 20), mouseMove(1200, 40), mouseUp(1200, 40), window(SDL_WINDOWEVENT_LEAVE)},
      {"began 10,20", "cancelled 10,20"}},
+    // A press held by the window that is let go outside it, with no move
+    // there first, was told to the game as a touch ending off the canvas.
+    {"AReleaseOutsideTheWindowCancels",
+     true,
+     {mouseDown(10, 20), mouseUp(1000, 40), mouseDown(30, 40), mouseUp(30, -1)},
+     {"began 10,20", "cancelled 10,20", "began 30,40", "cancelled 30,40"}},
     {"FingersArePlacedOnTheWindow",
      false,
      {finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERMOTION, 7, 0.25f, 0.1f),

@@ -113,7 +113,8 @@ TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
 
 // A real window under Xvfb, driven by drive-window.sh: found by its title,
 // the mouse is the touch (mapped through the stretched canvas, also after a
-// resize), leaving the window while pressed cancels, Escape is the back key
+// resize), leaving the window while pressed cancels (and a release out there
+// loses no later press), Escape is the back key
 // and brings up the exit question in the window. With the question up the
 // game ends when it is told to (SIGTERM), when its close button is pressed
 // and when its display goes, each time with no process left behind.
@@ -135,6 +136,7 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
     }
     std::string recorded = fileText(folder_ / "input" / "input.txt");
     for (const char* line : {" down 128.00 470.00", " move 150.00 458.00", " up 150.00 458.00",
+                             " down 47.00 647.00", " move 60.00 638.00", " up 60.00 638.00",
                              // 300, 100 of a 512x384 window is 600, 568 of the canvas.
                              " down 600.00 568.00", " up 600.00 568.00", " down 400.00 368.00",
                              " cancel ", " keydown back", " keyup back"}) {
