@@ -129,6 +129,17 @@ SDL_Event inputEvent(Uint32 type, int x = 0, int y = 0, SDL_Keycode key = SDLK_S
     return e;
 }
 
+// A finger on the window without a window to measure: the host's stand-in size.
+SDL_Event fingerEvent(Uint32 type, SDL_Point at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 4;
+    e.tfinger.x = static_cast<float>(at.x) / 1024;
+    e.tfinger.y = static_cast<float>(at.y) / 768;
+    return e;
+}
+
 // A page stays up until a press that began on it ends, or its time is up: the
 // release of the click that opened it (or of a key held from before) leaves
 // it up, so the player sees it.
@@ -160,6 +171,13 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAPressOnItEndsOrItsTimeIsUp) {
     EXPECT_TRUE(host.handleEvent(keyUp));
     EXPECT_EQ(host.showing(), "");
 
+    AdmobHelper::rateUs();
+    EXPECT_TRUE(host.handleEvent(fingerEvent(SDL_FINGERDOWN, {100, 700})));
+    EXPECT_TRUE(host.handleEvent(fingerEvent(SDL_FINGERMOTION, {120, 700})));
+    EXPECT_EQ(host.showing(), "rateUs");
+    EXPECT_TRUE(host.handleEvent(fingerEvent(SDL_FINGERUP, {120, 700})));
+    EXPECT_EQ(host.showing(), "") << "a finger closes a page as a click does";
+
     AdmobHelper::game3_link();
     host.update(4.9);
     EXPECT_EQ(host.showing(), "Game_3_clicked");
@@ -170,7 +188,8 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAPressOnItEndsOrItsTimeIsUp) {
 
 // The exit question is a page in the game's window (never a second process)
 // with no time limit: Enter or its "Quit" button quits, the back keys or its
-// "Keep playing" button go back to the game, a click beside them does nothing.
+// "Keep playing" button go back to the game (clicked or touched), a press
+// beside them does nothing.
 TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
     const SDL_FRect quitBox = DesktopHost::answerButton(true, 1024, 768);
     const SDL_FRect keepBox = DesktopHost::answerButton(false, 1024, 768);
@@ -191,6 +210,11 @@ TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
         return std::vector<SDL_Event>{inputEvent(SDL_MOUSEBUTTONDOWN, at.x, at.y),
                                       inputEvent(SDL_MOUSEBUTTONUP, at.x, at.y)};
     };
+    // A touch screen: fingers come in fractions of the window's width and height.
+    auto touch = [](SDL_Point at) {
+        return std::vector<SDL_Event>{fingerEvent(SDL_FINGERDOWN, at),
+                                      fingerEvent(SDL_FINGERUP, at)};
+    };
     const Press presses[] = {
         {"Enter", key(SDLK_RETURN), true, true},
         {"keypad Enter", key(SDLK_KP_ENTER), true, true},
@@ -200,6 +224,9 @@ TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
         {"a click on Quit", click(centre(quitBox)), true, true},
         {"a click on Keep playing", click(centre(keepBox)), true, false},
         {"a click beside the buttons", click({512, 200}), false, false},
+        {"a finger on Quit", touch(centre(quitBox)), true, true},
+        {"a finger on Keep playing", touch(centre(keepBox)), true, false},
+        {"a finger beside the buttons", touch({512, 200}), false, false},
         {"the release of the key that asked",
          {inputEvent(SDL_KEYUP, 0, 0, SDLK_ESCAPE)},
          false,
