@@ -187,9 +187,8 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAPressOnItEndsOrItsTimeIsUp) {
 }
 
 // The exit question is a page in the game's window (never a second process)
-// with no time limit: Enter or its "Quit" button quits, the back keys or its
-// "Keep playing" button go back to the game (clicked or touched), a press
-// beside them does nothing.
+// with no time limit: Enter or its door quits, the back keys or its play sign
+// go back to the game (clicked or touched), a press beside them does nothing.
 TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
     const SDL_FRect quitBox = DesktopHost::answerButton(true, 1024, 768);
     const SDL_FRect keepBox = DesktopHost::answerButton(false, 1024, 768);
@@ -221,11 +220,11 @@ TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
         {"Escape", key(SDLK_ESCAPE), true, false},
         {"Backspace", key(SDLK_BACKSPACE), true, false},
         {"another key", key(SDLK_SPACE), false, false},
-        {"a click on Quit", click(centre(quitBox)), true, true},
-        {"a click on Keep playing", click(centre(keepBox)), true, false},
+        {"a click on the door", click(centre(quitBox)), true, true},
+        {"a click on the play sign", click(centre(keepBox)), true, false},
         {"a click beside the buttons", click({512, 200}), false, false},
-        {"a finger on Quit", touch(centre(quitBox)), true, true},
-        {"a finger on Keep playing", touch(centre(keepBox)), true, false},
+        {"a finger on the door", touch(centre(quitBox)), true, true},
+        {"a finger on the play sign", touch(centre(keepBox)), true, false},
         {"a finger beside the buttons", touch({512, 200}), false, false},
         {"the release of the key that asked",
          {inputEvent(SDL_KEYUP, 0, 0, SDLK_ESCAPE)},
@@ -246,6 +245,47 @@ TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
             EXPECT_TRUE(logged(std::string("desktop host: extiDialog: ") +
                                (p.quits ? "quit" : "keep playing")));
         }
+    }
+}
+
+// The exit question has no words, only its two answers: each drawn where a
+// press answers it, in its own colour, with a white picture inside.
+TEST_F(DesktopHostTest, TheExitQuestionsAnswersAreDrawnWhereTheyAreHit) {
+    install(false);
+    AdmobHelper::exitDialog();
+    const int w = 800, h = 480;
+    engine::SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+    host_->drawOverlay(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    auto pixel = [&](float x, float y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(
+            static_cast<const Uint32*>(
+                frame->pixels)[static_cast<int>(y) * (frame->pitch / 4) + static_cast<int>(x)],
+            frame->format, &r, &g, &b);
+        return SDL_Color{r, g, b, 255};
+    };
+    auto isWhite = [](SDL_Color c) { return c.r > 240 && c.g > 240 && c.b > 240; };
+    for (bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "keep playing");
+        const SDL_FRect box = DesktopHost::answerButton(quit, w, h);
+        const SDL_Color own = quit ? SDL_Color{210, 70, 60, 255} : SDL_Color{60, 170, 90, 255};
+        int white = 0;
+        for (float fx : {0.02f, 0.98f}) {
+            for (float fy : {0.02f, 0.98f}) {
+                SDL_Color c = pixel(box.x + box.w * fx, box.y + box.h * fy);
+                EXPECT_TRUE(c.r == own.r && c.g == own.g && c.b == own.b) << fx << "," << fy;
+            }
+        }
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 20; ++j)
+                white += isWhite(
+                    pixel(box.x + box.w * (0.2f + 0.03f * i), box.y + box.h * (0.2f + 0.03f * j)));
+        EXPECT_GT(white, 40) << "a picture stands on the button";
+        const SDL_Color outside = pixel(box.x - 3, box.y + box.h / 2);
+        EXPECT_FALSE(outside.r == own.r && outside.g == own.g && outside.b == own.b);
     }
 }
 
