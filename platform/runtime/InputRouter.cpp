@@ -25,11 +25,11 @@ bool InputRouter::inWindow(Vec2 at) const {
            at.y < static_cast<float>(height_);
 }
 
-bool InputRouter::owns(Owner owner, SDL_FingerID finger) const {
+bool InputRouter::owns(Owner owner, Finger finger) const {
     return owner_ == owner && (owner != Owner::FINGER || finger_ == finger);
 }
 
-void InputRouter::press(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+void InputRouter::press(Owner owner, Finger finger, Vec2 pixel) {
     if (owner_ != Owner::NONE || background_) return;
     owner_ = owner;
     finger_ = finger;
@@ -37,13 +37,13 @@ void InputRouter::press(Owner owner, SDL_FingerID finger, Vec2 pixel) {
     sink_.touch(TouchPhase::BEGAN, pixel);
 }
 
-void InputRouter::move(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+void InputRouter::move(Owner owner, Finger finger, Vec2 pixel) {
     if (!owns(owner, finger)) return;
     last_ = pixel;
     sink_.touch(TouchPhase::MOVED, pixel);
 }
 
-void InputRouter::release(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+void InputRouter::release(Owner owner, Finger finger, Vec2 pixel) {
     if (!owns(owner, finger)) return;
     owner_ = Owner::NONE;
     last_ = pixel;
@@ -106,12 +106,12 @@ void InputRouter::handle(const SDL_Event& event) {
                 break;
             Vec2 at(event.button.x, event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
-                press(Owner::MOUSE, 0, at);
+                press(Owner::MOUSE, Finger{}, at);
             } else if (!inWindow(at)) {
                 // Let go outside without a move there first: it left all the same.
                 if (owner_ == Owner::MOUSE) cancel();
             } else {
-                release(Owner::MOUSE, 0, at);
+                release(Owner::MOUSE, Finger{}, at);
             }
             break;
         }
@@ -121,7 +121,7 @@ void InputRouter::handle(const SDL_Event& event) {
             if (!inWindow(at)) {
                 if (owner_ == Owner::MOUSE) cancel();
             } else {
-                move(Owner::MOUSE, 0, at);
+                move(Owner::MOUSE, Finger{}, at);
             }
             break;
         }
@@ -130,7 +130,7 @@ void InputRouter::handle(const SDL_Event& event) {
         case SDL_FINGERUP: {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             Vec2 at = fingerPixel(event.tfinger.x, event.tfinger.y);
-            SDL_FingerID finger = event.tfinger.fingerId;
+            const Finger finger{event.tfinger.touchId, event.tfinger.fingerId};
             if (event.type == SDL_FINGERDOWN) {
                 press(Owner::FINGER, finger, at);
             } else if (event.type == SDL_FINGERMOTION) {
