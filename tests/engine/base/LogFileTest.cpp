@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -65,6 +66,10 @@ TEST_F(LogFileTest, StartsAgainPastItsCapAndKeepsTheLinesBeforeOnce) {
     }
     EXPECT_LE(fs::file_size(path_), static_cast<std::uintmax_t>(cap));
     EXPECT_LE(fs::file_size(path_ + ".old"), static_cast<std::uintmax_t>(cap));
+    // The new file counts from nought: the ".old" one was let go only when the
+    // next line did not fit, not after a line or two.
+    const long longest = static_cast<long>(said.back().size()) + 1;
+    EXPECT_GT(static_cast<long>(fs::file_size(path_ + ".old")), cap - longest);
     const std::vector<std::string> now = linesOf(path_), before = linesOf(path_ + ".old");
     ASSERT_FALSE(now.empty());
     ASSERT_FALSE(before.empty());
@@ -78,10 +83,54 @@ TEST_F(LogFileTest, StartsAgainPastItsCapAndKeepsTheLinesBeforeOnce) {
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), said.end() - tail.size()));
 }
 
+// The cap the desktop's file gets when none is named: 5 MiB, no more and no
+// less, so that the file and its ".old" one keep to 10 MiB of the disk.
+TEST_F(LogFileTest, TheDefaultCapIsFiveMebibytes) {
+    const long cap = 5L * 1024 * 1024;
+    const std::string padding(990, '.');
+    auto line = [&](long i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%05ld", i);
+        return "line " + std::string(number) + " " + padding;
+    };
+    const long lineBytes = static_cast<long>(line(0).size()) + 1;
+    const long fit = cap / lineBytes;
+    {
+        engine::LogFile file(path_);
+        for (long i = 0; i < fit; ++i) engine::log("%s", line(i).c_str());
+        EXPECT_EQ(static_cast<long>(fs::file_size(path_)), fit * lineBytes);
+        EXPECT_FALSE(fs::exists(path_ + ".old")) << "started again below the cap";
+        engine::log("%s", line(fit).c_str());
+    }
+    ASSERT_TRUE(fs::exists(path_ + ".old")) << "not started again past the cap";
+    EXPECT_EQ(static_cast<long>(fs::file_size(path_ + ".old")), fit * lineBytes);
+    EXPECT_THAT(linesOf(path_),
+                testing::ElementsAre("log: the earlier lines are in " + path_ + ".old", line(fit)));
+}
+
 TEST_F(LogFileTest, AFileThatCannotBeOpenedTakesNoLines) {
     engine::LogFile file((folder_ / "no-such-folder" / "game.log").string());
     EXPECT_FALSE(file.open());
     engine::log("goes nowhere");
+}
+
+// `--verbose` in a data folder that cannot be written: with no output open
+// the terminal is the only reader left, and it still gets the lines, the
+// repeats summed up as for a file.
+TEST_F(LogFileTest, WithAFileThatCannotBeOpenedTheEchoStillGetsTheLines) {
+    engine::LogFile file((folder_ / "no-such-folder" / "game.log").string());
+    ASSERT_FALSE(file.open());
+    engine::setLogClock([] { return 5.0; });
+    engine::setLogEcho(true);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) engine::log("continues call= 1.000000");
+    engine::flushLogRepeats();
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    engine::setLogEcho(false);
+    engine::setLogClock(nullptr);
+    EXPECT_EQ(echoed,
+              "continues call= 1.000000\n"
+              "log: \"continues call= 1.000000\" came 2 more times within a second\n");
 }
 
 // Lines come from the game thread, the HTTP worker and the audio thread: the
