@@ -52,6 +52,39 @@ TEST_F(LogFileTest, KeepsThePreviousRunsFileOnce) {
     EXPECT_THAT(linesOf(path_ + ".old"), testing::ElementsAre("the last run"));
 }
 
+// Two games at once shared one file: the second moved the first's file aside
+// as the previous run's, so the run before was lost and the first went on
+// writing in ".old". A run beside another writes a file of its own, which it
+// starts again past its cap without touching the other's.
+TEST_F(LogFileTest, ARunBesideAnotherWritesAFileOfItsOwn) {
+    const std::string second = (folder_ / "game-2.log").string();
+    std::ofstream(path_) << "the last run\n";
+    std::ofstream(second) << "the last run beside it\n";
+    {
+        engine::LogFile first(path_);
+        engine::log("the first alone");
+        {
+            engine::LogFile beside(path_, 50);
+            ASSERT_TRUE(beside.open());
+            EXPECT_EQ(first.path(), path_);
+            EXPECT_EQ(beside.path(), second);
+            for (int i = 0; i < 3; ++i) engine::log("line %d of both runs", i);
+        }
+        engine::log("the first alone again");
+    }
+    EXPECT_THAT(linesOf(path_), testing::ElementsAre("the first alone", "line 0 of both runs",
+                                                     "line 1 of both runs", "line 2 of both runs",
+                                                     "the first alone again"));
+    EXPECT_THAT(linesOf(path_ + ".old"), testing::ElementsAre("the last run"));
+    EXPECT_THAT(linesOf(second + ".old"),
+                testing::ElementsAre("line 0 of both runs", "line 1 of both runs"));
+    EXPECT_THAT(linesOf(second),
+                testing::ElementsAre("log: the earlier lines are in " + second + ".old",
+                                     "line 2 of both runs"));
+    engine::LogFile next(path_);
+    EXPECT_EQ(next.path(), path_) << "the first file is free again once its run has ended";
+}
+
 // A game left running for hours filled the disk with its log: the file starts
 // again past its cap and keeps the lines before as the ".old" one.
 TEST_F(LogFileTest, StartsAgainPastItsCapAndKeepsTheLinesBeforeOnce) {
