@@ -16,7 +16,7 @@ namespace {
 // "<folder>/pinwheel.log" as the n-th run's file: "<folder>/pinwheel-2.log".
 std::string numbered(const std::string& path, int n) {
     if (n == 1) return path;
-    const size_t name = path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1;
+    const size_t name = path.rfind('/') + 1;  // 0 when there is no folder
     size_t dot = path.rfind('.');
     if (dot == std::string::npos || dot <= name) dot = path.size();
     return path.substr(0, dot) + "-" + std::to_string(n) + path.substr(dot);
