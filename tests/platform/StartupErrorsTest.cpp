@@ -117,4 +117,34 @@ TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     fs::permissions(path("locked"), fs::perms::owner_all);
 }
 
+// With no --store and a data folder that could not be made, an empty store
+// path once reached SQLite: progress was silently not kept, nothing was said,
+// and the log went to the folder the game was started from.
+TEST_F(StartupErrorsTest, WithoutADataFolderOneLineSaysWhatIsNotKeptAndNothingIsWrittenBeside) {
+    std::ofstream(path("plain.txt")) << "a file where the data folder would go";
+    fs::create_directories(path("started-here"));
+    workingFolder_ = path("started-here");
+    const std::string noFolder = "XDG_DATA_HOME=" + path("plain.txt");
+    struct Case {
+        std::string environment;
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {noFolder, "", "progress will not be kept, and there is no log"},
+        {noFolder + " PINWHEEL_STORE=" + path("env.db"), "", "there is no log"},
+        {noFolder, "--store " + path("given.db"), "there is no log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        EXPECT_EQ(run("--seconds 0.5 " + c.arguments, c.environment), 0);
+        const std::string out = output();
+        EXPECT_EQ(occurrences(out, "pinwheel: "), 1u) << out;
+        EXPECT_NE(out.find("pinwheel: no data folder ("), std::string::npos) << out;
+        EXPECT_NE(out.find("): " + c.says + "\n"), std::string::npos) << out;
+        EXPECT_TRUE(fs::is_empty(path("started-here"))) << "nothing beside the game";
+    }
+    EXPECT_TRUE(fs::exists(path("env.db")));
+    EXPECT_TRUE(fs::exists(path("given.db")));
+}
+
 }  // namespace
