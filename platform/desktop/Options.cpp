@@ -66,9 +66,13 @@ constexpr OptionRow checked(const char* name, const char* valueName, Takes takes
 }
 
 bool readScaleFactor(const std::string& v, Options& o) {
-    double f = 0;
-    if (!number(v, f) || f <= 0 || f > 1) return false;
-    o.scaleFactor = static_cast<float>(f);
+    double d = 0;
+    if (!number(v, d) || d <= 0 || d > 1) return false;
+    // Checked as the float the game uses: 1e-50 becomes 0 there, and a
+    // denormal scales the scene to nothing as well.
+    const float f = static_cast<float>(d);
+    if (f < std::numeric_limits<float>::min() || f > 1) return false;
+    o.scaleFactor = f;
     return true;
 }
 
