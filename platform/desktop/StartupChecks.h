@@ -10,8 +10,9 @@
 // path and what is wrong with it.
 
 // The content the --assets folder or zip content pack holds; null with the
-// reason in *error when it is missing, empty, unreadable or lacks a file the
-// first scene shows (the first such file is named).
+// reason in *error when it is missing, empty, unreadable, or lacks or holds
+// damaged any file the game names (the first such file is named; a pack's
+// files are read whole, so a damaged one is found too).
 std::shared_ptr<engine::AssetSource> openContent(const std::string& path, std::string* error);
 
 // "" when `path` can be written (made if missing, with its folder; a file

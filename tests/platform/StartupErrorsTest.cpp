@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +30,42 @@ class StartupErrorsTest : public DesktopGameRun {
         ASSERT_EQ(zip_close(archive), 0);
     }
 };
+
+// Content lacking a sound or a particle file once played on, with "file not
+// found" in the log when the file was first wanted: every file the game names
+// is looked for before a window opens.
+TEST_F(StartupErrorsTest, ContentLackingAnyFileTheGameNamesStopsNamingTheFirst) {
+    struct Case {
+        std::vector<std::string> removed;
+        std::string says;
+    } cases[] = {
+        {{"Tap.mp3"}, "Tap.mp3 is missing"},
+        {{"Drayer.plist"}, "Drayer.plist is missing"},
+        {{"particle_puff.png"}, "particle_puff.png is missing"},
+        {{"carstiker_1_btn_2_decorate_10.png", "lumora_mainsound.mp3"},
+         "lumora_mainsound.mp3 is missing"},
+        {{"Cloud-1.png", "Tap.mp3"}, "not the game's content: Cloud-1.png is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        // The built content, a link a file, without the removed ones.
+        const std::string folder = path("content");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(PINWHEEL_ASSET_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(c.removed.begin(), c.removed.end(), name) == c.removed.end())
+                fs::create_symlink(entry.path(), fs::path(folder) / name);
+        }
+        EXPECT_EQ(run("--assets " + folder), 1);
+        const std::string out = output();
+        EXPECT_NE(out.find("pinwheel: --assets " + folder + ": " + c.says + "\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(occurrences(out, "pinwheel: "), 1u) << out;
+        EXPECT_EQ(out.find("renderer"), std::string::npos) << "no window: " << out;
+    }
+}
 
 TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     fs::create_directories(path("empty"));
