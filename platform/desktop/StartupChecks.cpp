@@ -77,14 +77,32 @@ std::shared_ptr<engine::AssetSource> openContent(const std::string& path, std::s
     return source;
 }
 
-std::string unwritable(const std::string& option, const std::string& path) {
+MadeForOutputs::~MadeForOutputs() {
+    if (kept_) return;
+    std::error_code ec;
+    for (const std::string& file : files_) fs::remove(file, ec);
+    // Innermost first; a folder that holds anything else stays.
+    for (auto folder = folders_.rbegin(); folder != folders_.rend(); ++folder)
+        fs::remove(*folder, ec);
+}
+
+std::string unwritable(const std::string& option, const std::string& path, MadeForOutputs* made) {
     const std::string named = option + " " + path + ": ";
     std::error_code ec;
     if (fs::is_directory(path, ec)) return named + "is a folder, not a file";
     const bool existed = fs::exists(path, ec);
     const std::string folder = engine::folderOf(path);
-    if (!existed && !folder.empty() && !engine::makeFolders(folder))
-        return named + "cannot make the folder " + folder;
+    // The folders still to make, outermost first.
+    std::vector<std::string> missing;
+    for (std::string f = folder; !existed && !f.empty() && !fs::exists(f, ec);
+         f = engine::folderOf(f)) {
+        missing.insert(missing.begin(), f);
+        if (f == "/") break;
+    }
+    const bool madeAll = existed || folder.empty() || engine::makeFolders(folder);
+    for (const std::string& f : missing)
+        if (made && fs::is_directory(f, ec)) made->madeFolder(f);
+    if (!madeAll) return named + "cannot make the folder " + folder;
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (!file) return named + "cannot be written (" + std::strerror(errno) + ")";
     std::fclose(file);

@@ -252,21 +252,22 @@ std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, const s
 }
 
 // What the command line names for writing, checked before the run: "" when all can be.
-std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script) {
+std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script,
+                             MadeForOutputs& made) {
     std::string why;
-    if (!options.record.empty() && !(why = unwritable("--record", options.record)).empty())
+    if (!options.record.empty() && !(why = unwritable("--record", options.record, &made)).empty())
         return why;
     if (!options.frameTimes.empty() &&
-        !(why = unwritable("--frame-times", options.frameTimes)).empty())
+        !(why = unwritable("--frame-times", options.frameTimes, &made)).empty())
         return why;
     for (const Options::Screenshot& shot : options.screenshots) {
-        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file));
+        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file), &made);
         if (!why.empty()) return why;
     }
     for (const InputEvent& e : script) {
         if (e.kind != InputEvent::Kind::SHOT) continue;
         why = unwritable(options.screenshotDir.empty() ? "screenshot" : "--screenshot-dir",
-                         inFolder(options.screenshotDir, e.file));
+                         inFolder(options.screenshotDir, e.file), &made);
         if (!why.empty()) return why;
     }
     return "";
@@ -311,7 +312,8 @@ int main(int argc, char** argv) {
         if (!why.empty()) return fail(why);
         if (!loadInputScript(options.replay, script, &error)) return fail(error);
     }
-    if (std::string why = unwritableOutput(options, script); !why.empty()) return fail(why);
+    MadeForOutputs made;
+    if (std::string why = unwritableOutput(options, script, made); !why.empty()) return fail(why);
     std::shared_ptr<engine::AssetSource> content = openContent(options.assets, &error);
     if (!content) return fail(error);
     // What the run's teardown still reaches lives longer than the session.
@@ -329,6 +331,8 @@ int main(int argc, char** argv) {
     if (!seed && !options.record.empty()) seed = DesktopDevice().random();
     FilePtr record;
     if (!options.record.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(options.record, ec)) made.madeFile(options.record);
         record.reset(std::fopen(options.record.c_str(), "w"));
         if (!record) return fail("--record " + options.record + ": cannot be written");
         std::fprintf(record.get(),
@@ -396,6 +400,7 @@ int main(int argc, char** argv) {
     settings.fixedClock = fixedClock;
     runtime::Runtime& game = session.openRuntime(settings);
     if (!game.launch(app)) return 1;
+    made.keep();
     host->setWindow(game.window());
     std::printf("Pinwheel: %s renderer%s; %s%s\n", game.rendererName().c_str(),
                 headless ? ", headless" : "", logFile.open() ? "log in " : "no log",

@@ -154,6 +154,38 @@ TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     fs::permissions(path("locked"), fs::perms::owner_all);
 }
 
+// The outputs are checked first, by making them: a check after them that
+// stopped the start once left their folders, and a recording begun, behind.
+TEST_F(StartupErrorsTest, AStartStoppedByALaterCheckLeavesNoOutputBehind) {
+    fs::create_directories(path("a-folder"));
+    fs::create_directories(path("kept"));
+    std::ofstream(path("kept/mine.txt")) << "the player's";
+    const std::string outputs = " --record " + path("out/new/input.txt") + " --frame-times " +
+                                path("out/frames.txt") + " --screenshot " +
+                                path("out/shots/shot.png@1") + " --screenshot " +
+                                path("kept/shot.png@2");
+    struct Case {
+        std::string environment;
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {"", "--assets " + path("missing"), "--assets"},
+        {"", "--store " + path("a-folder"), "--store"},
+        // The recording has begun when SDL is started.
+        {"SDL_VIDEODRIVER=none", "", "SDL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        EXPECT_EQ(run(c.arguments + outputs, c.environment), 1);
+        EXPECT_NE(output().find("pinwheel: " + c.says), std::string::npos) << output();
+        EXPECT_FALSE(fs::exists(path("out"))) << "nothing made for the outputs stays";
+        EXPECT_FALSE(fs::exists(path("kept/shot.png")));
+        EXPECT_TRUE(fs::exists(path("kept/mine.txt"))) << "what was there stays";
+        fs::remove_all(path("out"));  // each case on its own
+        fs::remove(path("kept/shot.png"));
+    }
+}
+
 // With no --store and a data folder that could not be made, an empty store
 // path once reached SQLite: progress was silently not kept, nothing was said,
 // and the log went to the folder the game was started from.
