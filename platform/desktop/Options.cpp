@@ -195,10 +195,10 @@ std::string usageText() {
            "\n" +
            usageTable() +
            "\n"
-           "The log always goes to pinwheel.log in the user's data folder. Headless runs and\n"
-           "replays step the game on a fixed 1/60 s clock. The mouse is the finger; Escape or\n"
-           "Backspace is the back key (on the loading and title screens it asks whether to\n"
-           "quit: Enter quits, Escape keeps playing).\n"
+           "The log goes to pinwheel.log in the user's data folder (none without one).\n"
+           "Headless runs and replays step the game on a fixed 1/60 s clock. The mouse is the\n"
+           "finger; Escape or Backspace is the back key (on the loading and title screens it\n"
+           "asks whether to quit: Enter quits, Escape keeps playing).\n"
            "\n"
            "Environment: PINWHEEL_STORE the store file when --store is not given;\n"
            "PINWHEEL_PROBE_URL the page probed for the internet connection.\n";
