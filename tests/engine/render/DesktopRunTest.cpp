@@ -12,7 +12,6 @@
 
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
-#include "platform/desktop/FirstSceneFiles.h"
 #include "tests/platform/DesktopGameRun.h"
 
 namespace {
@@ -199,10 +198,9 @@ TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProg
         << "the probe's answer is logged";
 }
 
-// Broken content never stops the game: with every fourth file missing, others
-// cut short or empty, the demo still plays through, and each bad file is
-// named in the log. The first scene's pictures are there (content without them
-// is not the game's and stops it at start), if perhaps cut short.
+// Damaged content never stops the game: with every fourth file cut short and
+// every fourth empty, the demo still plays through, and each bad file is named
+// in the log. (A missing file stops it at start, before a window opens.)
 TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     const fs::path assets = folder_ / "assets";
     fs::copy(fs::path(PINWHEEL_BINARY_DIR) / "assets", assets);
@@ -210,10 +208,6 @@ TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     for (const auto& entry : fs::directory_iterator(assets)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::vector<std::string>& first = firstSceneFiles();
-        const bool needed =
-            std::find(first.begin(), first.end(), files[i].filename().string()) != first.end();
-        if (i % 4 == 0 && !needed) fs::remove(files[i]);
         if (i % 4 == 1) fs::resize_file(files[i], 100);
         if (i % 4 == 2) fs::resize_file(files[i], 0);
     }
