@@ -62,6 +62,9 @@ inline std::vector<std::string> assetManifest() {
                                       "Main_scren_Play.png",
                                       "Gate_spot.png",
                                       "Gate_pip.png",
+                                      "Gate_trail.png",
+                                      "Gate_goal.png",
+                                      "Gate_hand.png",
                                       "Tap.mp3",
                                       "Particle_sound.mp3",
                                       "lumora_mainsound.mp3"};

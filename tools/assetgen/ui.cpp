@@ -356,6 +356,51 @@ void gateParts(Output& out) {
         fillStroke(c.cr(), rgb(0xffd21f), 4);
         out.png("Gate_pip.png", "buttons", c);
     }
+    // The path the spot will glide along: dots, and a ring where it comes to rest.
+    {
+        Canvas c(24, 24);
+        circle(c.cr(), 12, 12, 7);
+        fillStroke(c.cr(), rgb(0xffffff), 4);
+        out.png("Gate_trail.png", "buttons", c);
+    }
+    {
+        Canvas c(130, 130);
+        cairo_t* cr = c.cr();
+        circle(cr, 65, 65, 56);
+        const double dash[] = {14, 10};
+        cairo_set_dash(cr, dash, 2, 0);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 11);
+        cairo_stroke_preserve(cr);
+        setColour(cr, rgb(0xffffff));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        out.png("Gate_goal.png", "buttons", c);
+    }
+    // A pointing hand that shows how: its fingertip at (40, 6) of the picture.
+    {
+        Canvas c(96, 124);
+        cairo_t* cr = c.cr();
+        const Rgb skin = rgb(0xffd3a8);
+        std::vector<Pt> thumb = {{24, 70}, {8, 58}, {4, 66}, {20, 88}};
+        roundedPolygon(cr, thumb, 8);
+        fillStroke(cr, skin, 5);
+        roundedRect(cr, 20, 56, 66, 62, 20);
+        fillStroke(cr, skin, 5);
+        roundedRect(cr, 28, 4, 24, 72, 12);
+        fillStroke(cr, skin, 5);
+        roundedRect(cr, 32, 9, 16, 14, 6);
+        fillStroke(cr, rgb(0xfff1e4), 3);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, 56 + i * 9, 66);
+            cairo_line_to(cr, 56 + i * 9, 82);
+        }
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        out.png("Gate_hand.png", "buttons", c);
+    }
 }
 
 }  // namespace
