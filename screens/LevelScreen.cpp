@@ -57,6 +57,8 @@ constexpr PromotionTile kPromotionTiles[LevelScreen::kTiles + 1] = {
     {"Game_4.jpg", {11776, 400}, &AdmobHelper::game4_link},
 };
 
+constexpr const char* kTileFrame = "Game_frame.png";
+
 constexpr uint8_t kWorking = 255;
 constexpr uint8_t kDimmed = 150;
 constexpr float kPageWidth = kDesignSize.width;  // a page of cars fills the canvas
@@ -148,9 +150,12 @@ void LevelScreen::buildStrip() {
         dust_overlays[n]->setPosition(carCentre(n));
         unlock_badges[n]->setPosition(kCarRules[n].badgeOnCar ? carCentre(n) : kParkedBadge1);
     }
-    for (int k = 1; k <= kTiles; ++k)
+    for (int k = 1; k <= kTiles; ++k) {
         promotion_tiles[k] =
             addSprite(car_strip, kPromotionTiles[k].image, kPromotionTiles[k].at, 0);
+        // A tile is a JPEG, square to its corners: its frame, drawn over it, rounds them.
+        addSprite(car_strip, kTileFrame, kPromotionTiles[k].at, 0);
+    }
 }
 
 void LevelScreen::parkUnlockedBadges() {

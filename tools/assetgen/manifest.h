@@ -65,6 +65,7 @@ inline std::vector<std::string> assetManifest() {
                                       "Gate_trail.png",
                                       "Gate_goal.png",
                                       "Gate_hand.png",
+                                      "Game_frame.png",
                                       "Tap.mp3",
                                       "Particle_sound.mp3",
                                       "lumora_mainsound.mp3"};

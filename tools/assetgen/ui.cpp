@@ -235,17 +235,31 @@ void navigation(Output& out) {
     }
 }
 
+// A stand whose top is an ellipse `half` wide each side of `cx`, its outline outside that.
+constexpr double kStandStroke = 5;
+void stand(cairo_t* cr, double cx, double half, Rgb side, Rgb top) {
+    roundedRect(cr, cx - half + 4, 18, 2 * (half - 4), 26, 10);
+    fillStroke(cr, side, kStandStroke);
+    ellipse(cr, cx, 18, half, 12);
+    fillStroke(cr, top, kStandStroke);
+}
+
 void stands(Output& out) {
-    for (bool copy : {false, true}) {
-        const int w = copy ? 124 : 112;
-        Canvas c(w, 48);
-        cairo_t* cr = c.cr();
-        roundedRect(cr, 10, 18, w - 20, 26, 10);
-        fillStroke(cr, copy ? rgb(0x9b5de5) : rgb(0x3fa9f5), 5);
-        ellipse(cr, w / 2.0, 18, w / 2.0 - 6, 12);
-        fillStroke(cr, copy ? rgb(0xc9a4ff) : rgb(0x9fd8ff), 5);
-        out.png(copy ? "Stand_copy.png" : "Stand.png", "buttons", c);
+    {
+        Canvas c(112, 48);
+        stand(c.cr(), 56, 50, rgb(0x3fa9f5), rgb(0x9fd8ff));
+        out.png("Stand.png", "buttons", c);
     }
+    // The category buttons' stands stand a little right of their buttons, near the screen's
+    // right edge: drawn under the button, and a pixel short of the edge.
+    const Pt button = kCategoryButtons[0], at = kCategoryStands[0];
+    const int w = 124;
+    const double cx = w / 2.0 + (button.x - at.x);
+    const double edge = kScreenW - at.x + w / 2.0;  // the screen's right edge, in the picture
+    const double half = std::min(56.0, edge - 1 - kStandStroke / 2 - cx);
+    Canvas c(w, 48);
+    stand(c.cr(), cx, half, rgb(0x9b5de5), rgb(0xc9a4ff));
+    out.png("Stand_copy.png", "buttons", c);
 }
 
 // The language popup's panel. The popup centres it on the screen, and its inner frame stands
