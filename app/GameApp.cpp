@@ -23,8 +23,8 @@ void writeFirstRunDefaults() {
     kv.flush();
     kv.setIntegerForKey(keys::kCarLevel, 1);
     kv.flush();
-    for (int car = 2; car <= 7; ++car) {
-        kv.setBoolForKey(keys::carSelection(car), false);
+    for (const AdUnlock& row : adUnlocks()) {
+        kv.setBoolForKey(row.key, false);
         kv.flush();
     }
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 
 namespace cars {
 
@@ -97,8 +98,6 @@ struct CarLayout {
     int ownPaint;       // the paint item, 1 to 10, the car starts with
 };
 
-constexpr int kCars = 8;
-
 constexpr WashPoint kCar1Points[] = {
     {170, 281}, {163, 369}, {263, 258}, {357, 269}, {252, 330}, {247, 392}, {330, 415}, {340, 338},
     {418, 416}, {498, 402}, {574, 383}, {425, 337}, {504, 326}, {447, 280}, {653, 365}, {721, 368},
@@ -140,7 +139,7 @@ constexpr WashPoint kCar8Points[] = {
     {505, 332}, {575, 316}, {645, 268}, {739, 248}, {530, 255}, {442, 256}, {357, 265}};
 
 // clang-format off
-constexpr CarLayout kCarLayouts[kCars] = {
+constexpr CarLayout kCarLayouts[] = {
     {Pictures{BodyPicture{"Level_screen_car_1.png"}, DustPicture{"dust_1-2.png"}, StripDustPicture{"dust_car_1.png"},
               PaintPictures{"carcolor_1_btn_3_decorate_%d.png"}, TyrePictures{"cartire_1_btn_1_decorate_%d.png"}},
      WashBay{BodyAt{512, 334}, DustAt{514, 325}, PaintAt{509, 355}, StickerAt{485, 314}, TyreAt{512, 334}},
@@ -199,6 +198,11 @@ constexpr CarLayout kCarLayouts[kCars] = {
      3},
 };
 // clang-format on
+
+// The one count of cars: everything sized or looped by car follows the table, and a
+// table of its own per car (the generator's designs, car selection's badges) refuses
+// to compile without a row for each.
+constexpr int kCars = static_cast<int>(std::size(kCarLayouts));
 
 // The row of a car number, or null outside 1 to kCars.
 constexpr const CarLayout* layoutOf(int car) {

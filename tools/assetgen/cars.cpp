@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "tools/assetgen/content.h"
@@ -24,7 +25,7 @@ struct CarDesign {
 };
 
 // clang-format off
-const CarDesign kDesigns[kCars] = {
+const CarDesign kDesigns[] = {
     // 1: yellow hatchback with a roof light
     {{{-374,-98},{-376,40},{-330,98},{-250,114},{-60,112},{40,98},{122,60},{300,50},{372,20},{376,-98}},
      {{-348,32},{-318,86},{-250,98},{-60,97},{24,86},{92,32}}, {-130}, 49, -62, 34},
@@ -51,6 +52,7 @@ const CarDesign kDesigns[kCars] = {
      {{-336,52},{-304,102},{-242,122},{-80,130},{12,126},{100,82},{116,52}}, {-220,-110}, 49, -84, 36},
 };
 // clang-format on
+static_assert(std::size(kDesigns) == kCars, "every car of the layout table needs its design");
 
 const Rgb kPaints[kItems] = {rgb(0x3fa9f5), rgb(0xf0433a), rgb(0xff9a1f), rgb(0x34c759),
                              rgb(0x9b5de5), rgb(0xff6fb5), rgb(0x1fd1c1), rgb(0x9be22d),
