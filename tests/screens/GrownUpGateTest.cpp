@@ -559,6 +559,18 @@ TEST_F(GateShows, AFailureShakesThePanelAndEmptiesTheStarsBeforeItCloses) {
     EXPECT_EQ(host().count("shareApp"), 0);
 }
 
+// The back key while a miss is shown closes the gate at once, and only the gate.
+TEST_F(GateShows, TheBackKeyDuringAFailureClosesItAtOnce) {
+    ask();
+    tap({300, 650});
+    ASSERT_TRUE(gate()->isFailing());
+    keyRelease();
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(linesStartingWith("grown-up gate: dismissed"), 1) << "its failure was told once";
+    advance(2.0);
+    EXPECT_EQ(scenesReplaced(), 0) << "the car selection stays";
+}
+
 // Lit a second early, a grown-up lets go at the third star, which must mean
 // the gate has opened.
 TEST_F(GateShows, AStarLightsAtEachWholeSecondOfTheHoldAndTheThirdAsItOpens) {
