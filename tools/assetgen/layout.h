@@ -48,9 +48,6 @@ inline const std::vector<Pt>& washPoints(int car) {
     return points[car - 1];
 }
 
-// The sticker rides here in the drive-off, for every car.
-constexpr Pt kOffSticker = cars::kDriveOffSticker;
-
 // Washing tools: home position, the scale each is shown at, and where its working spot (hit
 // mark) and its particle emitter sit relative to the finger while it is dragged.
 // peakScale is the largest scale the tool's pulse reaches.
