@@ -222,7 +222,7 @@ size_t SdlRenderer::uploadBudget() const {
     // Uploading takes time, not bytes: a frame of another length has its share.
     const double interval = Director::getInstance()->getAnimationInterval();
     if (interval <= 0) return uploadBudget_;
-    return static_cast<size_t>(static_cast<double>(uploadBudget_) * interval * 60.0 + 0.5);
+    return static_cast<size_t>(std::llround(static_cast<double>(uploadBudget_) * interval * 60.0));
 }
 
 size_t SdlRenderer::bytesToUpload() {
