@@ -379,12 +379,13 @@ void SdlRenderer::drawFrame() {
     dropReleasedTextures();
     batch_.resetCounters();
     stats_.held = holding;
-    stats_.uploadBytes = 0;
     // A transition's start drew its still picture ahead of this frame.
     const bool carried = carriedFrame_ == Director::getInstance()->getFrameCount();
+    stats_.uploadBytes = carried ? carriedUploads_ : 0;
     stats_.pixelsDrawn = carried ? carriedPixels_ : 0;
     const double carriedMs = carried ? carriedMs_ : 0;
     carriedPixels_ = carriedMs_ = 0;
+    carriedUploads_ = 0;
     stats_.copies = 0;
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);

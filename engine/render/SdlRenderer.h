@@ -259,6 +259,7 @@ class SdlRenderer : public FrameRenderer {
     // frame's own (counted into that frame).
     double carriedMs_ = 0;
     double carriedPixels_ = 0;
+    size_t carriedUploads_ = 0;
     unsigned long carriedFrame_ = 0;
     size_t uploadBudget_ = kDefaultUploadBudget;
     std::vector<std::weak_ptr<const Texture>> ahead_;     // held, not uploaded yet
