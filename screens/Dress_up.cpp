@@ -456,8 +456,8 @@ void Dress_up::storeProgress() {
 void Dress_up::onTouchEnded(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
     putToolsBack();
-    Vec2 location = Director::getInstance()->convertToGL(touch->getLocationInView());
-    log("X=%3.0f y=%3.0f", location.x, location.y);
+    // On the canvas, not in the squeezed screen.
+    log("X=%3.0f y=%3.0f", touch->getLocation().x, touch->getLocation().y);
 }
 
 // A cancel ends the touch as a lift does: a tool left off its stand would
