@@ -17,6 +17,7 @@
 #include "screens/CarLayouts.h"
 #include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
+#include "screens/TurningWheels.h"
 
 using namespace engine;
 
@@ -573,17 +574,10 @@ void Dress_up::walk_car(float) {
             sticker_layer->setPosition(sticker.to<Vec2>());
             sticker_layer->setScale(1.0f);
         }
-        std::string wheel = format("car_1_btn_1_decorate_%d.png", chosen_tyre);
-        rear_wheel = Sprite::create(wheel);
-        rear_wheel->setPosition(drive.rearWheel.to<Vec2>());
-        rear_wheel->setScale(1.0f);
-        addChild(rear_wheel, 0);
-        front_wheel = Sprite::create(wheel);
-        front_wheel->setPosition(drive.frontWheel.to<Vec2>());
-        front_wheel->setScale(1.0f);
-        addChild(front_wheel, 0);
-        for (Sprite* turning : {rear_wheel, front_wheel})
-            turning->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
+        const TurningWheels wheels =
+            addTurningWheels(this, chosen_tyre, drive.rearWheel, drive.frontWheel);
+        rear_wheel = wheels.rear;
+        front_wheel = wheels.front;
 
         const std::pair<Node*, Vec2> parts[] = {{sticker_layer, drivenOff(sticker)},
                                                 {colour_layer, drivenOff(drive.paint)},
