@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/ToolLayout.h"
 #include "tests/tools/ContentImage.h"
 #include "tools/assetgen/cars.h"
 #include "tools/assetgen/manifest.h"
@@ -215,12 +216,10 @@ TEST(ToolButtons, BoxesAtTheirPeakScaleStayApartAndOnTheScreen) {
         double peakScale;
     };
     std::vector<Tool> tools;
-    for (int i = 0; i < 3; ++i)
-        tools.push_back({formatName("Dress_up_btn_%d.png", i + 1), assetgen::kCategoryButtons[i],
-                         assetgen::kCategoryPeakScale});
-    for (int i = 0; i < 3; ++i)
-        tools.push_back({formatName("Dress_up_btn_%d.png", i + 4), assetgen::kTools[i].home,
-                         assetgen::kTools[i].peakScale});
+    for (const washbay::CategoryButton& b : washbay::kCategoryButtons)
+        tools.push_back({b.picture.file, b.at, std::max(b.grown.value, b.settled.value)});
+    for (const washbay::WashingTool& t : washbay::kWashingTools)
+        tools.push_back({t.picture.file, t.at, std::max(t.rest.value, t.pulseHigh.value)});
     std::vector<Box> boxes;
     for (const Tool& t : tools) {
         const Box b = boxOf(t.picture, t.at, t.peakScale);
