@@ -399,6 +399,263 @@ Framed frame(const CarGeometry& g, Pt shift) {
     return f;
 }
 
+// --- wheels ---
+
+const Rgb kHubGrey = rgb(0x8a92a3);
+const Rgb kWhite = rgb(0xffffff);
+
+// `count` round dots evenly on a ring about (x, y), the first at `firstAngle`.
+void ringOfDots(cairo_t* cr, double x, double y, int count, double firstAngle, double ring,
+                double dot, Rgb fill, double line) {
+    for (int i = 0; i < count; ++i) {
+        double a = firstAngle + i * 2 * M_PI / count;
+        circle(cr, x + std::cos(a) * ring, y + std::sin(a) * ring, dot);
+        fillStroke(cr, fill, line);
+    }
+}
+
+// `count` straight spokes from the centre out to the rim's radius r.
+void spokes(cairo_t* cr, double x, double y, double r, int count, Rgb colour, double width) {
+    for (int i = 0; i < count; ++i) {
+        double a = i * 2 * M_PI / count;
+        cairo_move_to(cr, x, y);
+        cairo_line_to(cr, x + std::cos(a) * r, y + std::sin(a) * r);
+    }
+    setColour(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+// The hubs of the tyre styles, drawn about (x, y) inside a rim of radius r (clipped to it).
+void fiveBolts(cairo_t* cr, double x, double y, double r) {
+    ringOfDots(cr, x, y, 5, -M_PI / 2, r * 0.5, r * 0.13, kHubGrey, 2);
+}
+
+void whiteStar(cairo_t* cr, double x, double y, double r) {
+    star(cr, x, y, r * 0.78, r * 0.36, 5);
+    fillStroke(cr, kWhite, 3);
+}
+
+void bigOrangeDots(cairo_t* cr, double x, double y, double r) {
+    ringOfDots(cr, x, y, 6, 0, r * 0.5, r * 0.3, rgb(0xff7a1a), 3);
+}
+
+void threeSwirls(cairo_t* cr, double x, double y, double r) {
+    for (int i = 0; i < 3; ++i) {
+        double a = i * 2 * M_PI / 3;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.6,
+                       x + std::cos(a + 0.9) * r * 0.9, y + std::sin(a + 0.9) * r * 0.9,
+                       x + std::cos(a + 1.3) * r, y + std::sin(a + 1.3) * r);
+    }
+    setColour(cr, kWhite);
+    cairo_set_line_width(cr, r * 0.16);
+    cairo_stroke(cr);
+}
+
+void sixWhiteSpokes(cairo_t* cr, double x, double y, double r) {
+    spokes(cr, x, y, r, 6, kWhite, r * 0.16);
+}
+
+void smallYellowDots(cairo_t* cr, double x, double y, double r) {
+    ringOfDots(cr, x, y, 6, 0, r * 0.6, r * 0.14, rgb(0xfff27a), 2);
+}
+
+void eightBlades(cairo_t* cr, double x, double y, double r) {
+    for (int i = 0; i < 8; ++i) {
+        double a = i * M_PI / 4;
+        cairo_move_to(cr, x + std::cos(a - 0.2) * r * 0.4, y + std::sin(a - 0.2) * r * 0.4);
+        cairo_line_to(cr, x + std::cos(a) * r * 0.95, y + std::sin(a) * r * 0.95);
+        cairo_line_to(cr, x + std::cos(a + 0.2) * r * 0.4, y + std::sin(a + 0.2) * r * 0.4);
+        cairo_close_path(cr);
+    }
+    setColour(cr, rgb(0xffe14d));
+    cairo_fill(cr);
+}
+
+void whiteHeart(cairo_t* cr, double x, double y, double r) {
+    heart(cr, x, y + r * 0.05, r * 1.1);
+    fillStroke(cr, kWhite, 3);
+}
+
+void tenGreySpokes(cairo_t* cr, double x, double y, double r) {
+    spokes(cr, x, y, r, 10, kHubGrey, r * 0.08);
+}
+
+void rainbowSlices(cairo_t* cr, double x, double y, double r) {
+    static const Rgb bands[6] = {rgb(0xf0433a), rgb(0xff9a1f), rgb(0xffd21f),
+                                 rgb(0x34c759), rgb(0x3fa9f5), rgb(0x9b5de5)};
+    for (int i = 0; i < 6; ++i) {
+        cairo_move_to(cr, x, y);
+        cairo_arc(cr, x, y, r, i * M_PI / 3, (i + 1) * M_PI / 3);
+        cairo_close_path(cr);
+        setColour(cr, bands[i]);
+        cairo_fill(cr);
+    }
+}
+
+// One row a tyre style, 1 to kItems.
+struct TyreStyle {
+    Rgb rim;
+    void (*hub)(cairo_t* cr, double x, double y, double r);  // inside the rim
+    Rgb cap;                                                 // at the centre of the hub
+};
+// clang-format off
+const TyreStyle kTyreStyles[] = {
+    {rgb(0xd5dae3), fiveBolts,       kHubGrey},
+    {rgb(0xf0433a), whiteStar,       kWhite},
+    {rgb(0xffd21f), bigOrangeDots,   kWhite},
+    {rgb(0x3fa9f5), threeSwirls,     kWhite},
+    {rgb(0x34c759), sixWhiteSpokes,  kWhite},
+    {rgb(0x9b5de5), smallYellowDots, kWhite},
+    {rgb(0xff9a1f), eightBlades,     kWhite},
+    {rgb(0xff6fb5), whiteHeart,      kWhite},
+    {rgb(0xeef1f6), tenGreySpokes,   kHubGrey},
+    {rgb(0xffffff), rainbowSlices,   kWhite},
+};
+// clang-format on
+static_assert(std::size(kTyreStyles) == kItems, "one tyre style an item");
+
+// The rubber ring, `line` wide, with tread blocks that show the turn.
+void drawTyre(cairo_t* cr, double x, double y, double radius, double rim, double line) {
+    const double rubberOuter = radius - line / 2;
+    circle(cr, x, y, rubberOuter);
+    fillStroke(cr, kTyreRubber, line);
+    for (int i = 0; i < 12; ++i) {
+        double a = i * M_PI / 6;
+        cairo_move_to(cr, x + std::cos(a) * (rim + line * 1.2),
+                      y + std::sin(a) * (rim + line * 1.2));
+        cairo_line_to(cr, x + std::cos(a) * (rubberOuter - line * 0.8),
+                      y + std::sin(a) * (rubberOuter - line * 0.8));
+    }
+    setColour(cr, rgb(0x272a35));
+    cairo_set_line_width(cr, line * 0.8);
+    cairo_stroke(cr);
+}
+
+void drawRim(cairo_t* cr, double x, double y, double rim, double line, const TyreStyle& style) {
+    circle(cr, x, y, rim);
+    fillStroke(cr, style.rim, line * 0.8);
+    cairo_save(cr);
+    circle(cr, x, y, rim - line * 0.4);
+    cairo_clip(cr);
+    style.hub(cr, x, y, rim);
+    cairo_restore(cr);
+}
+
+// The cap at the centre, with a glint.
+void drawHubCap(cairo_t* cr, double x, double y, double rim, double line, Rgb cap) {
+    circle(cr, x, y, rim * 0.2);
+    fillStroke(cr, cap, line * 0.6);
+    circle(cr, x - rim * 0.06, y - rim * 0.06, rim * 0.06);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+    cairo_fill(cr);
+}
+
+// --- stickers ---
+
+// The stickers, drawn about (x, y) at size s with outlines `line` wide.
+void starSticker(cairo_t* cr, double x, double y, double s, double line) {
+    star(cr, x, y + s * 0.04, s * 0.5, s * 0.22, 5);
+    fillStroke(cr, rgb(0xffd21f), line);
+}
+
+void heartSticker(cairo_t* cr, double x, double y, double s, double line) {
+    heart(cr, x, y, s);
+    fillStroke(cr, rgb(0xff4f8b), line);
+}
+
+void flowerSticker(cairo_t* cr, double x, double y, double s, double line) {
+    for (int i = 0; i < 5; ++i) {
+        double a = -M_PI / 2 + i * 2 * M_PI / 5;
+        circle(cr, x + std::cos(a) * s * 0.26, y + std::sin(a) * s * 0.26, s * 0.2);
+        fillStroke(cr, rgb(0xff8fd0), line);
+    }
+    circle(cr, x, y, s * 0.17);
+    fillStroke(cr, rgb(0xffd21f), line);
+}
+
+void smileSticker(cairo_t* cr, double x, double y, double s, double line) {
+    circle(cr, x, y, s * 0.46);
+    fillStroke(cr, rgb(0xffd21f), line);
+    circle(cr, x - s * 0.15, y - s * 0.1, s * 0.06);
+    circle(cr, x + s * 0.15, y - s * 0.1, s * 0.06);
+    setColour(cr, kInk);
+    cairo_fill(cr);
+    cairo_arc(cr, x, y + s * 0.02, s * 0.25, 0.2 * M_PI, 0.8 * M_PI);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
+void lightningSticker(cairo_t* cr, double x, double y, double s, double line) {
+    std::vector<Pt> p = {{x + s * 0.1, y - s * 0.5},   {x - s * 0.3, y + s * 0.08},
+                         {x - s * 0.02, y + s * 0.08}, {x - s * 0.12, y + s * 0.5},
+                         {x + s * 0.32, y - s * 0.1},  {x + s * 0.04, y - s * 0.1}};
+    roundedPolygon(cr, p, s * 0.03);
+    fillStroke(cr, rgb(0xffe14d), line);
+}
+
+void rainbowSticker(cairo_t* cr, double x, double y, double s, double line) {
+    static const Rgb bands[4] = {rgb(0xf0433a), rgb(0xffd21f), rgb(0x34c759), rgb(0x3fa9f5)};
+    for (int i = 0; i < 4; ++i) {
+        double r = s * (0.48 - i * 0.09);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x, y + s * 0.2, r, M_PI, 2 * M_PI);
+        cairo_arc_negative(cr, x, y + s * 0.2, r - s * 0.09, 2 * M_PI, M_PI);
+        cairo_close_path(cr);
+        fillStroke(cr, bands[i], line * 0.7);
+    }
+}
+
+void pawSticker(cairo_t* cr, double x, double y, double s, double line) {
+    ellipse(cr, x, y + s * 0.14, s * 0.24, s * 0.2);
+    fillStroke(cr, rgb(0x9b5de5), line);
+    for (int i = 0; i < 4; ++i) {
+        double a = M_PI * (1.15 + i * 0.233);
+        circle(cr, x + std::cos(a) * s * 0.36, y + s * 0.1 + std::sin(a) * s * 0.36, s * 0.1);
+        fillStroke(cr, rgb(0x9b5de5), line);
+    }
+}
+
+void noteSticker(cairo_t* cr, double x, double y, double s, double line) {
+    ellipse(cr, x - s * 0.14, y + s * 0.28, s * 0.16, s * 0.12);
+    fillStroke(cr, rgb(0x3fa9f5), line);
+    roundedRect(cr, x - s * 0.02, y - s * 0.42, s * 0.1, s * 0.7, s * 0.04);
+    fillStroke(cr, rgb(0x3fa9f5), line);
+    roundedRect(cr, x - s * 0.02, y - s * 0.42, s * 0.32, s * 0.14, s * 0.05);
+    fillStroke(cr, rgb(0x3fa9f5), line);
+}
+
+void butterflySticker(cairo_t* cr, double x, double y, double s, double line) {
+    for (int side : {-1, 1}) {
+        ellipse(cr, x + side * s * 0.22, y - s * 0.13, s * 0.22, s * 0.2);
+        fillStroke(cr, rgb(0xff9a1f), line);
+        ellipse(cr, x + side * s * 0.18, y + s * 0.2, s * 0.16, s * 0.15);
+        fillStroke(cr, rgb(0xff6fb5), line);
+    }
+    roundedRect(cr, x - s * 0.06, y - s * 0.36, s * 0.12, s * 0.68, s * 0.06);
+    fillStroke(cr, rgb(0x5a3d7a), line);
+}
+
+void flameSticker(cairo_t* cr, double x, double y, double s, double line) {
+    cairo_move_to(cr, x, y - s * 0.5);
+    cairo_curve_to(cr, x + s * 0.5, y - s * 0.1, x + s * 0.4, y + s * 0.48, x, y + s * 0.48);
+    cairo_curve_to(cr, x - s * 0.4, y + s * 0.48, x - s * 0.48, y, x - s * 0.12, y - s * 0.2);
+    cairo_curve_to(cr, x - s * 0.1, y, x + s * 0.05, y - s * 0.2, x, y - s * 0.5);
+    cairo_close_path(cr);
+    fillStroke(cr, rgb(0xff5a1f), line);
+    ellipse(cr, x, y + s * 0.26, s * 0.16, s * 0.18);
+    fillStroke(cr, rgb(0xffd21f), line * 0.7);
+}
+
+// One drawing a sticker item, 1 to kItems.
+using StickerDrawing = void (*)(cairo_t* cr, double x, double y, double s, double line);
+const StickerDrawing kStickers[] = {
+    starSticker,    heartSticker, flowerSticker, smileSticker,     lightningSticker,
+    rainbowSticker, pawSticker,   noteSticker,   butterflySticker, flameSticker,
+};
+static_assert(std::size(kStickers) == kItems, "one sticker drawing an item");
+
 }  // namespace
 
 const CarGeometry& carGeometry(int car) {
@@ -427,214 +684,17 @@ Rgb paintColour(int item) {
     return kPaints[item - 1];
 }
 
-// `count` round dots evenly on a ring about (x, y), the first at `firstAngle`.
-void ringOfDots(cairo_t* cr, double x, double y, int count, double firstAngle, double ring,
-                double dot, Rgb fill, double line) {
-    for (int i = 0; i < count; ++i) {
-        double a = firstAngle + i * 2 * M_PI / count;
-        circle(cr, x + std::cos(a) * ring, y + std::sin(a) * ring, dot);
-        fillStroke(cr, fill, line);
-    }
-}
-
 void drawWheel(cairo_t* cr, double x, double y, double radius, int style) {
+    const TyreStyle& look = kTyreStyles[style - 1];
     const double line = radius * (1 - kRubberShare);
-    const double rubberOuter = radius - line / 2;
     const double rim = radius * 0.62;
-    circle(cr, x, y, rubberOuter);
-    fillStroke(cr, kTyreRubber, line);
-    // Tread blocks show the turn.
-    for (int i = 0; i < 12; ++i) {
-        double a = i * M_PI / 6;
-        cairo_move_to(cr, x + std::cos(a) * (rim + line * 1.2),
-                      y + std::sin(a) * (rim + line * 1.2));
-        cairo_line_to(cr, x + std::cos(a) * (rubberOuter - line * 0.8),
-                      y + std::sin(a) * (rubberOuter - line * 0.8));
-    }
-    setColour(cr, rgb(0x272a35));
-    cairo_set_line_width(cr, line * 0.8);
-    cairo_stroke(cr);
-
-    static const Rgb rims[kItems] = {rgb(0xd5dae3), rgb(0xf0433a), rgb(0xffd21f), rgb(0x3fa9f5),
-                                     rgb(0x34c759), rgb(0x9b5de5), rgb(0xff9a1f), rgb(0xff6fb5),
-                                     rgb(0xeef1f6), rgb(0xffffff)};
-    const Rgb rimColour = rims[(style - 1) % kItems];
-    circle(cr, x, y, rim);
-    fillStroke(cr, rimColour, line * 0.8);
-    cairo_save(cr);
-    circle(cr, x, y, rim - line * 0.4);
-    cairo_clip(cr);
-    const double r = rim;
-    switch (style) {
-        case 1:  // five bolts
-            ringOfDots(cr, x, y, 5, -M_PI / 2, r * 0.5, r * 0.13, rgb(0x8a92a3), 2);
-            break;
-        case 2:
-            star(cr, x, y, r * 0.78, r * 0.36, 5);
-            fillStroke(cr, rgb(0xffffff), 3);
-            break;
-        case 3:
-            ringOfDots(cr, x, y, 6, 0, r * 0.5, r * 0.3, rgb(0xff7a1a), 3);
-            break;
-        case 4:
-            for (int i = 0; i < 3; ++i) {
-                double a = i * 2 * M_PI / 3;
-                cairo_move_to(cr, x, y);
-                cairo_curve_to(cr, x + std::cos(a) * r * 0.6, y + std::sin(a) * r * 0.6,
-                               x + std::cos(a + 0.9) * r * 0.9, y + std::sin(a + 0.9) * r * 0.9,
-                               x + std::cos(a + 1.3) * r, y + std::sin(a + 1.3) * r);
-            }
-            setColour(cr, rgb(0xffffff));
-            cairo_set_line_width(cr, r * 0.16);
-            cairo_stroke(cr);
-            break;
-        case 5:
-        case 9: {
-            int spokes = style == 5 ? 6 : 10;
-            for (int i = 0; i < spokes; ++i) {
-                double a = i * 2 * M_PI / spokes;
-                cairo_move_to(cr, x, y);
-                cairo_line_to(cr, x + std::cos(a) * r, y + std::sin(a) * r);
-            }
-            setColour(cr, style == 5 ? rgb(0xffffff) : rgb(0x8a92a3));
-            cairo_set_line_width(cr, style == 5 ? r * 0.16 : r * 0.08);
-            cairo_stroke(cr);
-            break;
-        }
-        case 6:
-            ringOfDots(cr, x, y, 6, 0, r * 0.6, r * 0.14, rgb(0xfff27a), 2);
-            break;
-        case 7:
-            for (int i = 0; i < 8; ++i) {
-                double a = i * M_PI / 4;
-                cairo_move_to(cr, x + std::cos(a - 0.2) * r * 0.4, y + std::sin(a - 0.2) * r * 0.4);
-                cairo_line_to(cr, x + std::cos(a) * r * 0.95, y + std::sin(a) * r * 0.95);
-                cairo_line_to(cr, x + std::cos(a + 0.2) * r * 0.4, y + std::sin(a + 0.2) * r * 0.4);
-                cairo_close_path(cr);
-            }
-            setColour(cr, rgb(0xffe14d));
-            cairo_fill(cr);
-            break;
-        case 8:
-            heart(cr, x, y + r * 0.05, r * 1.1);
-            fillStroke(cr, rgb(0xffffff), 3);
-            break;
-        case 10: {
-            static const Rgb bands[6] = {rgb(0xf0433a), rgb(0xff9a1f), rgb(0xffd21f),
-                                         rgb(0x34c759), rgb(0x3fa9f5), rgb(0x9b5de5)};
-            for (int i = 0; i < 6; ++i) {
-                cairo_move_to(cr, x, y);
-                cairo_arc(cr, x, y, r, i * M_PI / 3, (i + 1) * M_PI / 3);
-                cairo_close_path(cr);
-                setColour(cr, bands[i]);
-                cairo_fill(cr);
-            }
-            break;
-        }
-    }
-    cairo_restore(cr);
-    circle(cr, x, y, r * 0.2);
-    fillStroke(cr, style == 1 || style == 9 ? rgb(0x8a92a3) : rgb(0xffffff), line * 0.6);
-    circle(cr, x - r * 0.06, y - r * 0.06, r * 0.06);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
-    cairo_fill(cr);
+    drawTyre(cr, x, y, radius, rim, line);
+    drawRim(cr, x, y, rim, line, look);
+    drawHubCap(cr, x, y, rim, line, look.cap);
 }
 
 void drawSticker(cairo_t* cr, double x, double y, double s, int item) {
-    const double line = std::max(3.0, s * 0.05);
-    switch (item) {
-        case 1:
-            star(cr, x, y + s * 0.04, s * 0.5, s * 0.22, 5);
-            fillStroke(cr, rgb(0xffd21f), line);
-            break;
-        case 2:
-            heart(cr, x, y, s);
-            fillStroke(cr, rgb(0xff4f8b), line);
-            break;
-        case 3:  // flower
-            for (int i = 0; i < 5; ++i) {
-                double a = -M_PI / 2 + i * 2 * M_PI / 5;
-                circle(cr, x + std::cos(a) * s * 0.26, y + std::sin(a) * s * 0.26, s * 0.2);
-                fillStroke(cr, rgb(0xff8fd0), line);
-            }
-            circle(cr, x, y, s * 0.17);
-            fillStroke(cr, rgb(0xffd21f), line);
-            break;
-        case 4: {  // smiling face
-            circle(cr, x, y, s * 0.46);
-            fillStroke(cr, rgb(0xffd21f), line);
-            circle(cr, x - s * 0.15, y - s * 0.1, s * 0.06);
-            circle(cr, x + s * 0.15, y - s * 0.1, s * 0.06);
-            setColour(cr, kInk);
-            cairo_fill(cr);
-            cairo_arc(cr, x, y + s * 0.02, s * 0.25, 0.2 * M_PI, 0.8 * M_PI);
-            cairo_set_line_width(cr, line);
-            cairo_stroke(cr);
-            break;
-        }
-        case 5: {  // lightning bolt
-            std::vector<Pt> p = {{x + s * 0.1, y - s * 0.5},   {x - s * 0.3, y + s * 0.08},
-                                 {x - s * 0.02, y + s * 0.08}, {x - s * 0.12, y + s * 0.5},
-                                 {x + s * 0.32, y - s * 0.1},  {x + s * 0.04, y - s * 0.1}};
-            roundedPolygon(cr, p, s * 0.03);
-            fillStroke(cr, rgb(0xffe14d), line);
-            break;
-        }
-        case 6: {  // rainbow
-            static const Rgb bands[4] = {rgb(0xf0433a), rgb(0xffd21f), rgb(0x34c759),
-                                         rgb(0x3fa9f5)};
-            for (int i = 0; i < 4; ++i) {
-                double r = s * (0.48 - i * 0.09);
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, x, y + s * 0.2, r, M_PI, 2 * M_PI);
-                cairo_arc_negative(cr, x, y + s * 0.2, r - s * 0.09, 2 * M_PI, M_PI);
-                cairo_close_path(cr);
-                fillStroke(cr, bands[i], line * 0.7);
-            }
-            break;
-        }
-        case 7:  // paw
-            ellipse(cr, x, y + s * 0.14, s * 0.24, s * 0.2);
-            fillStroke(cr, rgb(0x9b5de5), line);
-            for (int i = 0; i < 4; ++i) {
-                double a = M_PI * (1.15 + i * 0.233);
-                circle(cr, x + std::cos(a) * s * 0.36, y + s * 0.1 + std::sin(a) * s * 0.36,
-                       s * 0.1);
-                fillStroke(cr, rgb(0x9b5de5), line);
-            }
-            break;
-        case 8:  // music note
-            ellipse(cr, x - s * 0.14, y + s * 0.28, s * 0.16, s * 0.12);
-            fillStroke(cr, rgb(0x3fa9f5), line);
-            roundedRect(cr, x - s * 0.02, y - s * 0.42, s * 0.1, s * 0.7, s * 0.04);
-            fillStroke(cr, rgb(0x3fa9f5), line);
-            roundedRect(cr, x - s * 0.02, y - s * 0.42, s * 0.32, s * 0.14, s * 0.05);
-            fillStroke(cr, rgb(0x3fa9f5), line);
-            break;
-        case 9:  // butterfly
-            for (int side : {-1, 1}) {
-                ellipse(cr, x + side * s * 0.22, y - s * 0.13, s * 0.22, s * 0.2);
-                fillStroke(cr, rgb(0xff9a1f), line);
-                ellipse(cr, x + side * s * 0.18, y + s * 0.2, s * 0.16, s * 0.15);
-                fillStroke(cr, rgb(0xff6fb5), line);
-            }
-            roundedRect(cr, x - s * 0.06, y - s * 0.36, s * 0.12, s * 0.68, s * 0.06);
-            fillStroke(cr, rgb(0x5a3d7a), line);
-            break;
-        case 10: {  // flame
-            cairo_move_to(cr, x, y - s * 0.5);
-            cairo_curve_to(cr, x + s * 0.5, y - s * 0.1, x + s * 0.4, y + s * 0.48, x,
-                           y + s * 0.48);
-            cairo_curve_to(cr, x - s * 0.4, y + s * 0.48, x - s * 0.48, y, x - s * 0.12,
-                           y - s * 0.2);
-            cairo_curve_to(cr, x - s * 0.1, y, x + s * 0.05, y - s * 0.2, x, y - s * 0.5);
-            cairo_close_path(cr);
-            fillStroke(cr, rgb(0xff5a1f), line);
-            ellipse(cr, x, y + s * 0.26, s * 0.16, s * 0.18);
-            fillStroke(cr, rgb(0xffd21f), line * 0.7);
-            break;
-        }
-    }
+    kStickers[item - 1](cr, x, y, s, std::max(3.0, s * 0.05));
 }
 
 void writeCar(Output& out, int car) {
