@@ -249,20 +249,20 @@ void drawAccessoryOnTop(cairo_t* cr, const CarGeometry& g) {
     }
 }
 
-// The whole car in one paint: body, glass, lights, bumpers, arches and (optionally) wheels.
-void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
-    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+// How far the body reaches: its rear and front ends and its lowest point.
+struct Reach {
+    double rearX, frontX, bottom;
+};
+Reach reachOf(const CarGeometry& g) {
     double bottom = 1e9;
     for (const Pt& q : g.outline) bottom = std::min(bottom, q.y);
-    drawAccessoryBehind(cr, g, paint);
+    return {g.outline.front().x, g.outline.back().x, bottom};
+}
 
-    outlinePath(cr, g);
-    setColour(cr, paint);
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip(cr);
-    // Lower body a shade darker, a soft shine on the upper body.
-    cairo_rectangle(cr, rearX - 20, bottom - 20, frontX - rearX + 40, g.sill - bottom + 20);
+// Lower body a shade darker, a soft shine on the upper body and the sill line between them.
+void shadeBody(cairo_t* cr, const CarGeometry& g, Rgb paint, const Reach& at) {
+    cairo_rectangle(cr, at.rearX - 20, at.bottom - 20, at.frontX - at.rearX + 40,
+                    g.sill - at.bottom + 20);
     // The jeep's lower body is a dark running board and skirt.
     setColour(cr, g.number == 4 ? rgb(0x4b4f5c) : darker(paint, 0.14));
     cairo_fill(cr);
@@ -270,16 +270,18 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.45);
     cairo_pattern_add_color_stop_rgba(shine, 1, 1, 1, 1, 0);
     cairo_set_source(cr, shine);
-    cairo_rectangle(cr, rearX, g.sill + 30, frontX - rearX, 200);
+    cairo_rectangle(cr, at.rearX, g.sill + 30, at.frontX - at.rearX, 200);
     cairo_fill(cr);
     cairo_pattern_destroy(shine);
-    // Sill line.
-    cairo_move_to(cr, rearX, g.sill);
-    cairo_line_to(cr, frontX, g.sill);
+    cairo_move_to(cr, at.rearX, g.sill);
+    cairo_line_to(cr, at.frontX, g.sill);
     setColour(cr, darker(paint, 0.35));
     cairo_set_line_width(cr, 4);
     cairo_stroke(cr);
-    // Door seam and handle under the window.
+}
+
+// The car's own trim, then the door seam and handle under the window.
+void drawDoor(cairo_t* cr, const CarGeometry& g, Rgb paint) {
     double doorX = g.pillars.empty() ? -40 : g.pillars.front();
     double belt = g.window.front().y;
     drawTrim(cr, g, paint, belt);
@@ -290,7 +292,17 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     cairo_stroke(cr);
     roundedRect(cr, doorX + 18, belt - 26, 38, 12, 6);
     fillStroke(cr, lighter(paint, 0.5), 3, darker(paint, 0.45));
-    // Wheel arches.
+}
+
+// The painted body with everything drawn on it, kept inside its outline, then the outline.
+void drawBody(cairo_t* cr, const CarGeometry& g, Rgb paint, const Reach& at) {
+    outlinePath(cr, g);
+    setColour(cr, paint);
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    shadeBody(cr, g, paint, at);
+    drawDoor(cr, g, paint);
     for (const Pt& w : {g.rear, g.front}) {
         circle(cr, w.x, w.y, g.wheelRadius + 9);
         fillStroke(cr, darker(paint, 0.6), 5);
@@ -300,8 +312,10 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     setColour(cr, kInk);
     cairo_set_line_width(cr, kLine);
     cairo_stroke(cr);
+}
 
-    // Windows, split by their posts.
+// Windows with a glint, split by their posts.
+void drawWindows(cairo_t* cr, const CarGeometry& g, Rgb paint) {
     roundedPolygon(cr, g.window, 14);
     setColour(cr, kGlass);
     cairo_fill_preserve(cr);
@@ -324,23 +338,23 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     setColour(cr, kInk);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
+}
 
-    // Lights and bumpers.
+void drawLightsAndBumpers(cairo_t* cr, const CarGeometry& g, const Reach& at) {
     double lightY = g.sill + 40;
-    ellipse(cr, frontX - 16, lightY, 16, 20);
+    ellipse(cr, at.frontX - 16, lightY, 16, 20);
     fillStroke(cr, rgb(0xfff27a), 5);
-    roundedRect(cr, rearX - 6, lightY - 22, 22, 40, 8);
+    roundedRect(cr, at.rearX - 6, lightY - 22, 22, 40, 8);
     fillStroke(cr, rgb(0xff4d4d), 5);
-    roundedRect(cr, frontX - 60, bottom + 4, 74, 26, 12);
+    roundedRect(cr, at.frontX - 60, at.bottom + 4, 74, 26, 12);
     fillStroke(cr, kChrome, 5);
-    roundedRect(cr, rearX - 14, bottom + 4, 70, 26, 12);
+    roundedRect(cr, at.rearX - 14, at.bottom + 4, 70, 26, 12);
     fillStroke(cr, kChrome, 5);
+}
 
-    drawFace(cr, g, bottom);
-    drawAccessoryOnTop(cr, g);
-    if (!wheels) return;
-    // The wheels are drawn in picture coordinates (y down) so every picture of a wheel is the
-    // same way up.
+// The wheels are drawn in picture coordinates (y down) so every picture of a wheel is the
+// same way up.
+void drawBodyWheels(cairo_t* cr, const CarGeometry& g) {
     for (const Pt& w : {g.rear, g.front}) {
         double x = w.x, y = w.y;
         cairo_user_to_device(cr, &x, &y);
@@ -349,6 +363,18 @@ void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
         drawWheel(cr, x, y, g.wheelRadius, 1);
         cairo_restore(cr);
     }
+}
+
+// The whole car in one paint: body, glass, lights, bumpers, arches and (optionally) wheels.
+void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
+    const Reach at = reachOf(g);
+    drawAccessoryBehind(cr, g, paint);
+    drawBody(cr, g, paint, at);
+    drawWindows(cr, g, paint);
+    drawLightsAndBumpers(cr, g, at);
+    drawFace(cr, g, at.bottom);
+    drawAccessoryOnTop(cr, g);
+    if (wheels) drawBodyWheels(cr, g);
 }
 
 // Blotches of dust inside the body outline; a fixed seed per car keeps the picture the same.
