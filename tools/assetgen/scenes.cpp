@@ -446,8 +446,8 @@ struct KidLook;
 using KidPart = void (*)(cairo_t* cr, const KidLook& look);
 
 struct KidLook {
-    Rgb skin, shirt, trousers;
-    Rgb legs;  // bare legs or trousers
+    Rgb skin, shirt;
+    Rgb legs;  // bare legs, or trousers and shorts
     Rgb hair;
     KidPart clothes;
     KidPart behindHead;  // drawn before the head
@@ -507,7 +507,7 @@ void dotsDress(cairo_t* cr, const KidLook& look) {
 void starShirtAndShorts(cairo_t* cr, const KidLook& look) {
     const double cx = kKidX;
     roundedRect(cr, cx - 34, 150, 68, 34, 12);
-    fillStroke(cr, look.trousers, 6);
+    fillStroke(cr, look.legs, 6);
     roundedRect(cr, cx - 34, 102, 68, 64, 22);
     fillStroke(cr, look.shirt, 6);
     star(cr, cx, 134, 14, 6, 5);
@@ -570,11 +570,9 @@ void kidFace(cairo_t* cr) {
 }
 
 // clang-format off
-//                    skin           shirt          trousers       legs           hair
-const KidLook kBoy = {rgb(0xe8b38a), rgb(0x3fa9f5), rgb(0x34c759), rgb(0x34c759), rgb(0x3b2a1a),
-                      starShirtAndShorts, nothing, cap};
-const KidLook kGirl = {rgb(0xffd2a8), rgb(0xff6fb5), rgb(0xffd21f), rgb(0xffd2a8), rgb(0x8a4b2a),
-                       dotsDress, hairBuns, heartBow};
+//                     skin           shirt          legs           hair
+const KidLook kBoy  = {rgb(0xe8b38a), rgb(0x3fa9f5), rgb(0x34c759), rgb(0x3b2a1a), starShirtAndShorts, nothing, cap};
+const KidLook kGirl = {rgb(0xffd2a8), rgb(0xff6fb5), rgb(0xffd2a8), rgb(0x8a4b2a), dotsDress, hairBuns, heartBow};
 // clang-format on
 
 // A child seen from the front, walking on the spot: legs and arms swing with the step.
