@@ -13,53 +13,199 @@
 namespace assetgen {
 namespace {
 
+const Rgb kGlass = rgb(0xbfeaff);
+const Rgb kChrome = rgb(0xd5dae3);
+
+void outlinePath(cairo_t* cr, const CarGeometry& g) {
+    roundedPolygon(cr, g.outline, g.corner);
+}
+
+// Top of the outline at x (y up), from the polygon's upper edges.
+double roofAt(const CarGeometry& g, double x) {
+    double best = -1e9;
+    for (size_t i = 0; i + 1 < g.outline.size(); ++i) {
+        Pt a = g.outline[i], b = g.outline[i + 1];
+        if (a.x > b.x) std::swap(a, b);
+        if (x < a.x || x > b.x || b.x - a.x < 1) continue;
+        best = std::max(best, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
+    }
+    return best;
+}
+
+// --- what makes each car its own: gear behind the body, trim on it, gear on the roof ---
+
+using CarPart = void (*)(cairo_t* cr, const CarGeometry& g, Rgb paint);
+
+void nothing(cairo_t*, const CarGeometry&, Rgb) {}
+
+void spoiler(cairo_t* cr, const CarGeometry& g, Rgb paint) {  // on two posts
+    double top = roofAt(g, -320);
+    cairo_rectangle(cr, -340, top - 20, 12, 46);
+    fillStroke(cr, darker(paint, 0.35), 4);
+    roundedRect(cr, -392, top + 20, 110, 20, 10);
+    fillStroke(cr, darker(paint, 0.2), 5);
+}
+
+void spareWheel(cairo_t* cr, const CarGeometry& g, Rgb) {  // on the tailgate
+    const double rearX = g.outline.front().x;
+    circle(cr, rearX - 14, -14, 44);
+    fillStroke(cr, rgb(0x4b4f5c), 5);
+    circle(cr, rearX - 14, -14, 24);
+    fillStroke(cr, kChrome, 4);
+    circle(cr, rearX - 14, -14, 8);
+    fillStroke(cr, rgb(0x8a92a3), 3);
+}
+
+void chequeredBand(cairo_t* cr, const CarGeometry& g, Rgb) {
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    for (int i = 0; rearX + i * 14 < frontX; ++i)
+        for (int row = 0; row < 2; ++row)
+            if ((i + row) % 2 == 0)
+                cairo_rectangle(cr, rearX + i * 14, g.sill + 10 + row * 12, 14, 12);
+    setColour(cr, kInk);
+    cairo_fill(cr);
+    cairo_rectangle(cr, rearX, g.sill + 10, frontX - rearX, 24);
+    setColour(cr, kInk);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+void lightStripe(cairo_t* cr, const CarGeometry& g, Rgb paint) {  // along the side
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    const double belt = g.window.front().y;
+    cairo_move_to(cr, rearX, belt - 20);
+    cairo_line_to(cr, frontX, belt - 20);
+    setColour(cr, lighter(paint, 0.6));
+    cairo_set_line_width(cr, 12);
+    cairo_stroke(cr);
+}
+
+void racingStripes(cairo_t* cr, const CarGeometry& g, Rgb) {
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    for (double y : {g.sill + 26, g.sill + 44}) {
+        cairo_move_to(cr, rearX, y);
+        cairo_line_to(cr, frontX, y);
+    }
+    setColour(cr, rgb(0xffffff));
+    cairo_set_line_width(cr, 9);
+    cairo_stroke(cr);
+}
+
+void swoosh(cairo_t* cr, const CarGeometry& g, Rgb) {  // along the side
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    const double belt = g.window.front().y;
+    cairo_move_to(cr, rearX + 10, g.sill + 20);
+    cairo_curve_to(cr, -150, g.sill + 10, 0, belt - 10, frontX - 40, belt - 24);
+    setColour(cr, rgb(0xffffff));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+}
+
+void whiteCabin(cairo_t* cr, const CarGeometry& g, Rgb) {
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    const double belt = g.window.front().y;
+    double top = -1e9;
+    for (const Pt& q : g.window) top = std::max(top, q.y);
+    cairo_rectangle(cr, rearX - 20, belt + (top - belt) * 0.4, frontX - rearX + 40, 200);
+    setColour(cr, rgb(0xffffff));
+    cairo_fill(cr);
+}
+
+void rescueBand(cairo_t* cr, const CarGeometry& g, Rgb) {
+    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
+    cairo_rectangle(cr, rearX - 10, g.sill + 14, frontX - rearX + 20, 22);
+    fillStroke(cr, rgb(0xffffff), 4);
+    for (int i = 0; rearX + i * 44 < frontX; i += 2) {
+        cairo_rectangle(cr, rearX + i * 44, g.sill + 14, 22, 22);
+    }
+    setColour(cr, rgb(0xffd21f));
+    cairo_fill(cr);
+}
+
+void roofLight(cairo_t* cr, const CarGeometry& g, Rgb) {
+    double top = roofAt(g, -150);
+    roundedRect(cr, -200, top - 4, 100, 30, 12);
+    fillStroke(cr, rgb(0xfff4b0), 5);
+    for (int i = 0; i < 4; ++i) {
+        cairo_rectangle(cr, -190 + i * 20, top + 6, 10, 10);
+        setColour(cr, kInk);
+        cairo_fill(cr);
+    }
+}
+
+void lightBar(cairo_t* cr, const CarGeometry& g, Rgb) {
+    double top = roofAt(g, -40);
+    roundedRect(cr, -110, top - 4, 140, 26, 12);
+    fillStroke(cr, kChrome, 5);
+    circle(cr, -78, top + 9, 12);
+    fillStroke(cr, rgb(0xff3b30), 4);
+    circle(cr, -2, top + 9, 12);
+    fillStroke(cr, rgb(0x2f80ff), 4);
+}
+
+void roofRack(cairo_t* cr, const CarGeometry& g, Rgb) {  // with a striped ball
+    double top = roofAt(g, -150);
+    roundedRect(cr, -250, top - 2, 220, 14, 7);
+    fillStroke(cr, kChrome, 4);
+    roundedRect(cr, -230, top + 10, 80, 40, 14);
+    fillStroke(cr, rgb(0x3fa9f5), 5);
+    roundedRect(cr, -140, top + 10, 70, 34, 14);
+    fillStroke(cr, rgb(0x34c759), 5);
+}
+
 // Hand-drawn silhouettes, body centre at (0, 0), y up, rear (left) first. They follow the
-// wash points of each car with a margin, so the whole wash area is painted body.
+// wash points of each car with a margin, so the whole wash area is painted body. The drawings
+// of each car's own gear and trim stand in its row too.
 struct CarDesign {
     std::vector<Pt> outline;
     std::vector<Pt> window;
     std::vector<double> pillars;
     double wheelRadius;
     double sill;
-    double corner;  // radius of the outline's corners
+    double corner;   // radius of the outline's corners
+    CarPart behind;  // drawn before the body
+    CarPart trim;    // drawn on the body, inside its outline
+    CarPart onTop;   // drawn last, on the roof
+    bool darkSkirt;  // a dark running board and skirt for the lower body
 };
 
 // clang-format off
 const CarDesign kDesigns[] = {
     // 1: yellow hatchback with a roof light
     {{{-374,-98},{-376,40},{-330,98},{-250,114},{-60,112},{40,98},{122,60},{300,50},{372,20},{376,-98}},
-     {{-348,32},{-318,86},{-250,98},{-60,97},{24,86},{92,32}}, {-130}, 49, -62, 34},
+     {{-348,32},{-318,86},{-250,98},{-60,97},{24,86},{92,32}}, {-130}, 49, -62, 34, nothing, chequeredBand, roofLight, false},
     // 2: red sedan
     {{{-378,-96},{-380,20},{-342,64},{-222,78},{-152,104},{62,106},{142,68},{262,46},{352,16},{360,-96}},
-     {{-214,54},{-146,94},{54,94},{126,54}}, {-46}, 49, -64, 30},
+     {{-214,54},{-146,94},{54,94},{126,54}}, {-46}, 49, -64, 30, nothing, lightStripe, nothing, false},
     // 3: blue sports car with a spoiler
     {{{-362,-104},{-364,40},{-322,82},{-200,102},{-80,106},{12,102},{112,62},{300,42},{372,2},{374,-104}},
-     {{-304,40},{-270,80},{-190,92},{-40,94},{42,86},{96,40}}, {-110}, 49, -66, 30},
+     {{-304,40},{-270,80},{-190,92},{-40,94},{42,86},{96,40}}, {-110}, 49, -66, 30, spoiler, racingStripes, nothing, false},
     // 4: red jeep with a spare tyre
     {{{-372,-152},{-374,40},{-332,72},{-240,86},{-20,94},{40,90},{92,52},{300,38},{374,2},{380,-152}},
-     {{-334,34},{-304,66},{-232,76},{-10,80},{28,76},{70,34}}, {-190,-80}, 53, -100, 20},
+     {{-334,34},{-304,66},{-232,76},{-10,80},{28,76},{70,34}}, {-190,-80}, 53, -100, 20, spareWheel, nothing, nothing, true},
     // 5: purple coupe
     {{{-362,-114},{-364,10},{-332,46},{-252,64},{-172,98},{-100,110},{60,108},{152,86},{232,54},{332,36},{382,-20},{384,-114}},
-     {{-246,42},{-168,86},{-100,96},{52,96},{134,72},{188,42}}, {-40}, 49, -74, 40},
+     {{-246,42},{-168,86},{-100,96},{52,96},{134,72},{188,42}}, {-40}, 49, -74, 40, nothing, swoosh, nothing, false},
     // 6: green beetle
     {{{-370,-92},{-374,60},{-302,82},{-200,106},{-60,114},{60,106},{142,78},{242,54},{332,22},{378,-30},{380,-92}},
-     {{-296,50},{-200,92},{-60,100},{52,92},{124,50}}, {-90}, 49, -60, 60},
+     {{-296,50},{-200,92},{-60,100},{52,92},{124,50}}, {-90}, 49, -60, 60, nothing, whiteCabin, nothing, false},
     // 7: red rescue SUV with a light bar
     {{{-382,-108},{-386,20},{-342,58},{-282,82},{-222,114},{-100,124},{40,120},{122,86},{202,58},{332,42},{380,0},{382,-108}},
-     {{-306,48},{-264,78},{-212,102},{-100,108},{32,106},{104,48}}, {-190,-70}, 50, -76, 30},
+     {{-306,48},{-264,78},{-212,102},{-100,108},{32,106},{104,48}}, {-190,-70}, 50, -76, 30, nothing, rescueBand, lightBar, false},
     // 8: orange minibus
     {{{-378,-128},{-380,40},{-342,102},{-252,136},{-80,148},{20,142},{122,98},{252,58},{342,28},{376,-30},{380,-128}},
-     {{-336,52},{-304,102},{-242,122},{-80,130},{12,126},{100,82},{116,52}}, {-220,-110}, 49, -84, 36},
+     {{-336,52},{-304,102},{-242,122},{-80,130},{12,126},{100,82},{116,52}}, {-220,-110}, 49, -84, 36, nothing, lightStripe, roofRack, false},
 };
 // clang-format on
 static_assert(std::size(kDesigns) == kCars, "every car of the layout table needs its design");
 
+const CarDesign& designOf(const CarGeometry& g) {
+    return kDesigns[g.number - 1];
+}
+
 const Rgb kPaints[kItems] = {rgb(0x3fa9f5), rgb(0xf0433a), rgb(0xff9a1f), rgb(0x34c759),
                              rgb(0x9b5de5), rgb(0xff6fb5), rgb(0x1fd1c1), rgb(0x9be22d),
                              rgb(0xf2f4f8), rgb(0xffd21f)};
-
-const Rgb kGlass = rgb(0xbfeaff);
-const Rgb kChrome = rgb(0xd5dae3);
 
 Pt mid(Pt a, Pt b) {
     return {(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -107,91 +253,6 @@ std::vector<CarGeometry> buildGeometry() {
     return cars;
 }
 
-void outlinePath(cairo_t* cr, const CarGeometry& g) {
-    roundedPolygon(cr, g.outline, g.corner);
-}
-
-// Top of the outline at x (y up), from the polygon's upper edges.
-double roofAt(const CarGeometry& g, double x) {
-    double best = -1e9;
-    for (size_t i = 0; i + 1 < g.outline.size(); ++i) {
-        Pt a = g.outline[i], b = g.outline[i + 1];
-        if (a.x > b.x) std::swap(a, b);
-        if (x < a.x || x > b.x || b.x - a.x < 1) continue;
-        best = std::max(best, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x));
-    }
-    return best;
-}
-
-void drawAccessoryBehind(cairo_t* cr, const CarGeometry& g, Rgb paint) {
-    const double rearX = g.outline.front().x;
-    if (g.number == 3) {  // spoiler on two posts
-        double top = roofAt(g, -320);
-        cairo_rectangle(cr, -340, top - 20, 12, 46);
-        fillStroke(cr, darker(paint, 0.35), 4);
-        roundedRect(cr, -392, top + 20, 110, 20, 10);
-        fillStroke(cr, darker(paint, 0.2), 5);
-    } else if (g.number == 4) {  // spare wheel on the tailgate
-        circle(cr, rearX - 14, -14, 44);
-        fillStroke(cr, rgb(0x4b4f5c), 5);
-        circle(cr, rearX - 14, -14, 24);
-        fillStroke(cr, kChrome, 4);
-        circle(cr, rearX - 14, -14, 8);
-        fillStroke(cr, rgb(0x8a92a3), 3);
-    }
-}
-
-// The car's own trim, drawn inside the body.
-void drawTrim(cairo_t* cr, const CarGeometry& g, Rgb paint, double belt) {
-    const double rearX = g.outline.front().x, frontX = g.outline.back().x;
-    if (g.number == 1) {  // chequered band
-        for (int i = 0; rearX + i * 14 < frontX; ++i)
-            for (int row = 0; row < 2; ++row)
-                if ((i + row) % 2 == 0)
-                    cairo_rectangle(cr, rearX + i * 14, g.sill + 10 + row * 12, 14, 12);
-        setColour(cr, kInk);
-        cairo_fill(cr);
-        cairo_rectangle(cr, rearX, g.sill + 10, frontX - rearX, 24);
-        setColour(cr, kInk);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-    } else if (g.number == 2 || g.number == 8) {  // light side stripe
-        cairo_move_to(cr, rearX, belt - 20);
-        cairo_line_to(cr, frontX, belt - 20);
-        setColour(cr, lighter(paint, 0.6));
-        cairo_set_line_width(cr, 12);
-        cairo_stroke(cr);
-    } else if (g.number == 3) {  // racing stripes
-        for (double y : {g.sill + 26, g.sill + 44}) {
-            cairo_move_to(cr, rearX, y);
-            cairo_line_to(cr, frontX, y);
-        }
-        setColour(cr, rgb(0xffffff));
-        cairo_set_line_width(cr, 9);
-        cairo_stroke(cr);
-    } else if (g.number == 5) {  // a swoosh along the side
-        cairo_move_to(cr, rearX + 10, g.sill + 20);
-        cairo_curve_to(cr, -150, g.sill + 10, 0, belt - 10, frontX - 40, belt - 24);
-        setColour(cr, rgb(0xffffff));
-        cairo_set_line_width(cr, 10);
-        cairo_stroke(cr);
-    } else if (g.number == 6) {  // white cabin
-        double top = -1e9;
-        for (const Pt& q : g.window) top = std::max(top, q.y);
-        cairo_rectangle(cr, rearX - 20, belt + (top - belt) * 0.4, frontX - rearX + 40, 200);
-        setColour(cr, rgb(0xffffff));
-        cairo_fill(cr);
-    } else if (g.number == 7) {  // rescue band
-        cairo_rectangle(cr, rearX - 10, g.sill + 14, frontX - rearX + 20, 22);
-        fillStroke(cr, rgb(0xffffff), 4);
-        for (int i = 0; rearX + i * 44 < frontX; i += 2) {
-            cairo_rectangle(cr, rearX + i * 44, g.sill + 14, 22, 22);
-        }
-        setColour(cr, rgb(0xffd21f));
-        cairo_fill(cr);
-    }
-}
-
 // A friendly face: a big eye in the front window and a smile above the front bumper.
 void drawFace(cairo_t* cr, const CarGeometry& g, double bottom) {
     const double frontX = g.outline.back().x;
@@ -211,42 +272,14 @@ void drawFace(cairo_t* cr, const CarGeometry& g, double bottom) {
     setColour(cr, rgb(0xffffff));
     cairo_fill(cr);
     cairo_new_sub_path(cr);
-    // The jeep's dark skirt would hide a smile at the bumper: it smiles higher up.
-    const double sx = g.number == 4 ? frontX - 70 : frontX - 50;
-    const double sy = g.number == 4 ? g.sill + 26 : bottom + 54;
+    // A dark skirt would hide a smile at the bumper: the car smiles higher up.
+    const bool skirt = designOf(g).darkSkirt;
+    const double sx = skirt ? frontX - 70 : frontX - 50;
+    const double sy = skirt ? g.sill + 26 : bottom + 54;
     cairo_arc(cr, sx, sy, 16, M_PI * 1.1, M_PI * 1.9);
     setColour(cr, kInk);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-}
-
-void drawAccessoryOnTop(cairo_t* cr, const CarGeometry& g) {
-    if (g.number == 1) {  // roof light
-        double top = roofAt(g, -150);
-        roundedRect(cr, -200, top - 4, 100, 30, 12);
-        fillStroke(cr, rgb(0xfff4b0), 5);
-        for (int i = 0; i < 4; ++i) {
-            cairo_rectangle(cr, -190 + i * 20, top + 6, 10, 10);
-            setColour(cr, kInk);
-            cairo_fill(cr);
-        }
-    } else if (g.number == 7) {  // light bar
-        double top = roofAt(g, -40);
-        roundedRect(cr, -110, top - 4, 140, 26, 12);
-        fillStroke(cr, kChrome, 5);
-        circle(cr, -78, top + 9, 12);
-        fillStroke(cr, rgb(0xff3b30), 4);
-        circle(cr, -2, top + 9, 12);
-        fillStroke(cr, rgb(0x2f80ff), 4);
-    } else if (g.number == 8) {  // roof rack with a striped ball
-        double top = roofAt(g, -150);
-        roundedRect(cr, -250, top - 2, 220, 14, 7);
-        fillStroke(cr, kChrome, 4);
-        roundedRect(cr, -230, top + 10, 80, 40, 14);
-        fillStroke(cr, rgb(0x3fa9f5), 5);
-        roundedRect(cr, -140, top + 10, 70, 34, 14);
-        fillStroke(cr, rgb(0x34c759), 5);
-    }
 }
 
 // How far the body reaches: its rear and front ends and its lowest point.
@@ -263,8 +296,7 @@ Reach reachOf(const CarGeometry& g) {
 void shadeBody(cairo_t* cr, const CarGeometry& g, Rgb paint, const Reach& at) {
     cairo_rectangle(cr, at.rearX - 20, at.bottom - 20, at.frontX - at.rearX + 40,
                     g.sill - at.bottom + 20);
-    // The jeep's lower body is a dark running board and skirt.
-    setColour(cr, g.number == 4 ? rgb(0x4b4f5c) : darker(paint, 0.14));
+    setColour(cr, designOf(g).darkSkirt ? rgb(0x4b4f5c) : darker(paint, 0.14));
     cairo_fill(cr);
     cairo_pattern_t* shine = cairo_pattern_create_linear(0, 160, 0, g.sill);
     cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, 0.45);
@@ -284,7 +316,7 @@ void shadeBody(cairo_t* cr, const CarGeometry& g, Rgb paint, const Reach& at) {
 void drawDoor(cairo_t* cr, const CarGeometry& g, Rgb paint) {
     double doorX = g.pillars.empty() ? -40 : g.pillars.front();
     double belt = g.window.front().y;
-    drawTrim(cr, g, paint, belt);
+    designOf(g).trim(cr, g, paint);
     cairo_move_to(cr, doorX, belt);
     cairo_line_to(cr, doorX, g.sill + 6);
     setColour(cr, darker(paint, 0.4));
@@ -368,12 +400,12 @@ void drawBodyWheels(cairo_t* cr, const CarGeometry& g) {
 // The whole car in one paint: body, glass, lights, bumpers, arches and (optionally) wheels.
 void drawCar(cairo_t* cr, const CarGeometry& g, Rgb paint, bool wheels) {
     const Reach at = reachOf(g);
-    drawAccessoryBehind(cr, g, paint);
+    designOf(g).behind(cr, g, paint);
     drawBody(cr, g, paint, at);
     drawWindows(cr, g, paint);
     drawLightsAndBumpers(cr, g, at);
     drawFace(cr, g, at.bottom);
-    drawAccessoryOnTop(cr, g);
+    designOf(g).onTop(cr, g, paint);
     if (wheels) drawBodyWheels(cr, g);
 }
 
