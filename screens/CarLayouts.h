@@ -1,5 +1,6 @@
 // The pictures of each car by file name, and where they stand, in design-canvas coordinates
-// (origin bottom left): in the wash bay, on the drive-in road and at the start of the drive-off.
+// (origin bottom left): in the wash bay, on the drive-in road and at the start of the drive-off
+// (where the sticker follows from the wash bay's rows).
 // The wash bay and the drive-in place their sprites by these rows, the content generator fits its
 // car pictures to them and the content tests check the fit; all read this one table, so none can
 // drift.
@@ -196,7 +197,11 @@ constexpr const CarLayout* layoutOf(int car) {
     return car >= 1 && car <= kCars ? &kCarLayouts[car - 1] : nullptr;
 }
 
-// The sticker rides here at the start of the drive-off, on every car.
-constexpr StickerAt kDriveOffSticker{-544, 297};
+// Where the sticker starts the drive-off: where the child put it on the car. The paint picture is
+// the whole car there, so the sticker keeps the place it had on that picture in the wash bay.
+constexpr StickerAt driveOffSticker(const CarLayout& car) {
+    return StickerAt{car.driveOff.paint.x + (car.washBay.sticker.x - car.washBay.paint.x),
+                     car.driveOff.paint.y + (car.washBay.sticker.y - car.washBay.paint.y)};
+}
 
 }  // namespace cars

@@ -46,9 +46,12 @@ namespace {
 constexpr double kStep = runtime::kFrameStep;
 
 // The log file in the user's data folder; the previous run's is kept once.
+// Without a data folder there is none, rather than one in whatever folder
+// the game was started from.
 class LogFile : public engine::LogFile {
   public:
-    LogFile() : engine::LogFile(engine::userDataFolder() + "pinwheel.log") {}
+    explicit LogFile(const std::string& dataFolder)
+        : engine::LogFile(dataFolder.empty() ? "" : dataFolder + "pinwheel.log") {}
 };
 
 std::string inFolder(const std::string& folder, const std::string& file) {
@@ -214,13 +217,18 @@ int fail(const std::string& why) {
     return 1;
 }
 
-// The saved progress. A store named with --store that cannot be kept stops the
-// game; the default one goes on in memory. Either way a damaged file kept
-// aside is named.
-std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, std::string* error) {
+// Whether the run keeps the player's progress in a store file.
+bool keepsProgress(const Options& options) {
     // The demo plays a child's whole wash; it must not touch the player's progress.
-    if (options.demo && options.store.empty()) return std::make_unique<engine::MemoryStore>();
-    const std::string path = desktopStorePath(options.store);
+    return !options.demo || !options.store.empty();
+}
+
+// The saved progress at `path` ("" when there is no data folder for it, said
+// already). A store named with --store that cannot be kept stops the game; the
+// default one goes on in memory. Either way a damaged file kept aside is named.
+std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, const std::string& path,
+                                                 std::string* error) {
+    if (!keepsProgress(options) || path.empty()) return std::make_unique<engine::MemoryStore>();
     std::error_code ec;
     if (!options.store.empty() && std::filesystem::is_directory(path, ec)) {
         *error = "--store " + path + ": is a folder, not a file";
@@ -244,21 +252,22 @@ std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, std::st
 }
 
 // What the command line names for writing, checked before the run: "" when all can be.
-std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script) {
+std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script,
+                             MadeForOutputs& made) {
     std::string why;
-    if (!options.record.empty() && !(why = unwritable("--record", options.record)).empty())
+    if (!options.record.empty() && !(why = unwritable("--record", options.record, &made)).empty())
         return why;
     if (!options.frameTimes.empty() &&
-        !(why = unwritable("--frame-times", options.frameTimes)).empty())
+        !(why = unwritable("--frame-times", options.frameTimes, &made)).empty())
         return why;
     for (const Options::Screenshot& shot : options.screenshots) {
-        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file));
+        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file), &made);
         if (!why.empty()) return why;
     }
     for (const InputEvent& e : script) {
         if (e.kind != InputEvent::Kind::SHOT) continue;
         why = unwritable(options.screenshotDir.empty() ? "screenshot" : "--screenshot-dir",
-                         inFolder(options.screenshotDir, e.file));
+                         inFolder(options.screenshotDir, e.file), &made);
         if (!why.empty()) return why;
     }
     return "";
@@ -279,9 +288,18 @@ int main(int argc, char** argv) {
     }
 
     engine::setAppIdentity(gameIdentity());
-    LogFile logFile;
+    const std::string dataFolder = engine::userDataFolder();
+    const std::string noFolder = dataFolder.empty() ? SDL_GetError() : "";
+    LogFile logFile(dataFolder);
     engine::setLogEcho(options.verbose);
-    if (!logFile.open())
+    const std::string storePath = desktopStorePath(options.store);
+    // One line for the player, whatever the missing folder costs.
+    if (dataFolder.empty())
+        std::fprintf(stderr, "pinwheel: no data folder (%s): %s\n", noFolder.c_str(),
+                     keepsProgress(options) && storePath.empty()
+                         ? "progress will not be kept, and there is no log"
+                         : "there is no log");
+    else if (!logFile.open())
         std::fprintf(stderr, "pinwheel: cannot write the log %s\n", logFile.path().c_str());
 
     // Everything the command line names is checked before a window opens.
@@ -294,7 +312,8 @@ int main(int argc, char** argv) {
         if (!why.empty()) return fail(why);
         if (!loadInputScript(options.replay, script, &error)) return fail(error);
     }
-    if (std::string why = unwritableOutput(options, script); !why.empty()) return fail(why);
+    MadeForOutputs made;
+    if (std::string why = unwritableOutput(options, script, made); !why.empty()) return fail(why);
     std::shared_ptr<engine::AssetSource> content = openContent(options.assets, &error);
     if (!content) return fail(error);
     // What the run's teardown still reaches lives longer than the session.
@@ -303,7 +322,7 @@ int main(int argc, char** argv) {
     std::optional<DesktopHost> host;
     // Ends the run in one order on every way out from here.
     runtime::Session session;
-    std::unique_ptr<engine::KeyValueStore> store = openStore(options, &error);
+    std::unique_ptr<engine::KeyValueStore> store = openStore(options, storePath, &error);
     if (!store) return fail(error);
 
     // The random source: the command line's seed, else the replay's; a
@@ -312,6 +331,8 @@ int main(int argc, char** argv) {
     if (!seed && !options.record.empty()) seed = DesktopDevice().random();
     FilePtr record;
     if (!options.record.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::exists(options.record, ec)) made.madeFile(options.record);
         record.reset(std::fopen(options.record.c_str(), "w"));
         if (!record) return fail("--record " + options.record + ": cannot be written");
         std::fprintf(record.get(),
@@ -331,8 +352,6 @@ int main(int argc, char** argv) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    // Leaving the window while pressed must cancel the touch, so no capture.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     if (!session.startSdl()) {
         if (headless) return fail(std::string("SDL: ") + SDL_GetError());
         std::printf("No window (%s): running headless.\n", SDL_GetError());
@@ -379,9 +398,11 @@ int main(int argc, char** argv) {
     settings.fixedClock = fixedClock;
     runtime::Runtime& game = session.openRuntime(settings);
     if (!game.launch(app)) return 1;
+    made.keep();
     host->setWindow(game.window());
-    std::printf("Pinwheel: %s renderer%s; log in %s\n", game.rendererName().c_str(),
-                headless ? ", headless" : "", logFile.path().c_str());
+    std::printf("Pinwheel: %s renderer%s; %s%s\n", game.rendererName().c_str(),
+                headless ? ", headless" : "", logFile.open() ? "log in " : "no log",
+                logFile.open() ? logFile.path().c_str() : "");
     std::fflush(stdout);  // a script driving the game waits for this line
 
     int exitCode = 0;

@@ -57,7 +57,11 @@ foreach(i RANGE ${last})
   file(RELATIVE_PATH source "${SOURCE_DIR}" "${file}")
   # The same compile, looking in the work folder first for the table.
   string(REGEX REPLACE " -o [^ ]+ -c " " -fsyntax-only -c " command "${command}")
-  string(REGEX REPLACE "^([^ ]+) " "\\1 -I${WORK_DIR} " command "${command}")
+  # After the compiler only: REGEX REPLACE would take "^" again after each match.
+  string(FIND "${command}" " " compiler_end)
+  string(SUBSTRING "${command}" 0 ${compiler_end} compiler)
+  string(SUBSTRING "${command}" ${compiler_end} -1 arguments)
+  set(command "${compiler} -I${WORK_DIR}${arguments}")
   execute_process(COMMAND sh -c "${command}" WORKING_DIRECTORY "${directory}"
                   RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
   math(EXPR checked "${checked} + 1")

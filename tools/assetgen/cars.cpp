@@ -904,7 +904,8 @@ void writeFitSheet(const std::string& dir, int car) {
         sub(p.washBay.body, p.washBay.paint), 1);
     for (Pt w : {Pt(p.driveOff.rearWheel), Pt(p.driveOff.frontWheel)})
         drawWheel(cr, w.x + 1000, kScreenH - (w.y - 150), kWheelRadius, 2);
-    drawSticker(cr, kOffSticker.x + 1000, kScreenH - (kOffSticker.y - 150), 102, 2);
+    const Pt offSticker = cars::driveOffSticker(p);
+    drawSticker(cr, offSticker.x + 1000, kScreenH - (offSticker.y - 150), 102, 2);
     bytes = pngBytes(road.surface());
     f = std::fopen((dir + "/fit_road_" + std::to_string(car) + ".png").c_str(), "wb");
     if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);

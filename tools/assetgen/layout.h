@@ -49,9 +49,6 @@ inline const std::vector<Pt>& washPoints(int car) {
     return points[car - 1];
 }
 
-// The sticker rides here in the drive-off, for every car.
-constexpr Pt kOffSticker = cars::kDriveOffSticker;
-
 // The language popup: its panel is centred on the screen, the eleven buttons stand in a grid
 // of three columns and pulse up to 0.6, and the close button sits at the panel's top right.
 constexpr Pt kPopupCentre{kScreenW / 2.0, kScreenH / 2.0};
