@@ -13,10 +13,11 @@
 //   the drop's, up to 50 px across and 56 px up or down from its point.
 // - tools: at the largest scale its pulse reaches (screens/ToolLayout.h: soap 0.6, shower 0.4,
 //   dryer 0.6) no tool's box meets a neighbour's and each stays inside the screen, so a press
-//   on a tool's picture picks that tool. Soap 150 px (75 at 0.5, 90 at 0.6), shower 240x220 (72x66 at 0.3, 96x88 at
-//   0.4), dryer 150x135 (75x68 at 0.5, 90x81 at 0.6); the soap and the dryer are drawn on a
-//   larger design grid and scaled down. The shower head and the dryer's nozzle point left,
-//   towards the working spot just beyond the picture's left edge.
+//   on a tool's picture picks that tool. Soap 150 px (75 at 0.5, 90 at 0.6),
+//   shower 240x220 (72x66 at 0.3, 96x88 at 0.4), dryer 150x135 (75x68 at 0.5, 90x81 at 0.6);
+//   the soap and the dryer are drawn on a larger design grid and scaled down. The shower head
+//   and the dryer's nozzle point left, towards the working spot just beyond the picture's left
+//   edge.
 #include <algorithm>
 #include <cmath>
 #include <iterator>
