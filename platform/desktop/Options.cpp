@@ -195,7 +195,8 @@ std::string usageText() {
            "\n" +
            usageTable() +
            "\n"
-           "The log goes to pinwheel.log in the user's data folder (none without one).\n"
+           "The log goes to pinwheel.log in the user's data folder (none without one); a game\n"
+           "started while another runs writes pinwheel-2.log, and so on.\n"
            "Headless runs and replays step the game on a fixed 1/60 s clock. The mouse is the\n"
            "finger; Escape or Backspace is the back key (on the loading and title screens it\n"
            "asks whether to quit: Enter quits, Escape keeps playing).\n"

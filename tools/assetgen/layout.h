@@ -49,6 +49,11 @@ inline const std::vector<Pt>& washPoints(int car) {
     return points[car - 1];
 }
 
+// The promoted-game tiles ("Game_%d.jpg") and the frame over each ("Game_frame.png"),
+// centred on the tile and this much larger on every side.
+constexpr int kTileW = 520, kTileH = 380;
+constexpr int kTileFrameOut = 13;
+
 // The language popup: its panel is centred on the screen, the eleven buttons stand in a grid
 // of three columns and pulse up to 0.6, and the close button sits at the panel's top right.
 constexpr Pt kPopupCentre{kScreenW / 2.0, kScreenH / 2.0};
