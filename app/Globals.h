@@ -34,6 +34,8 @@ inline constexpr const char* kSetLanguage = "set_language";
 // The host's switch for the grown-ups' gate before every way out of the game;
 // absent (off) until the host sets it.
 inline constexpr const char* kGrownUpGate = "grown_up_gate";
+// Set when a grown-up first passes the gate: from then on it shows no hand.
+inline constexpr const char* kGrownUpGatePassed = "grown_up_gate_passed";
 // "carselection2" to "carselection7"; null for a car no advertisement unlocks.
 const char* carSelection(int car);
 }  // namespace keys

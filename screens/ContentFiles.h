@@ -64,6 +64,10 @@ inline std::vector<std::string> files() {
                                       "Main_scren_Play.png",
                                       "Gate_spot.png",
                                       "Gate_pip.png",
+                                      "Gate_trail.png",
+                                      "Gate_goal.png",
+                                      "Gate_hand.png",
+                                      "Game_frame.png",
                                       "Tap.mp3",
                                       "Particle_sound.mp3",
                                       "lumora_mainsound.mp3"};

@@ -45,6 +45,8 @@ constexpr PromotionTile kPromotionTiles[LevelScreen::kTiles + 1] = {
     {"Game_4.jpg", &AdmobHelper::game4_link},
 };
 
+constexpr const char* kTileFrame = "Game_frame.png";
+
 constexpr uint8_t kWorking = 255;
 constexpr uint8_t kDimmed = 150;
 constexpr float kPageWidth = kDesignSize.width;  // a page of cars fills the canvas
@@ -141,8 +143,11 @@ void LevelScreen::buildStrip() {
         dust_overlays[n]->setPosition(carCentre(n));
         unlock_badges[n]->setPosition(kBadgeOnCar[n] ? carCentre(n) : kParkedBadge1);
     }
-    for (int k = 1; k <= kTiles; ++k)
+    for (int k = 1; k <= kTiles; ++k) {
         promotion_tiles[k] = addSprite(car_strip, kPromotionTiles[k].image, tileCentre(k), 0);
+        // A tile is a JPEG, square to its corners: its frame, drawn over it, rounds them.
+        addSprite(car_strip, kTileFrame, tileCentre(k), 0);
+    }
 }
 
 void LevelScreen::parkUnlockedBadges() {
