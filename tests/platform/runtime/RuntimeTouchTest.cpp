@@ -16,7 +16,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "platform/runtime/Runtime.h"
 #include "screens/MainScreen.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 
