@@ -45,26 +45,11 @@ struct TouchCase {
 };
 
 const TouchCase kCases[] = {
-    {"AReplayedPointInAWindowOfAnotherSize",
-     {1000, 700},
-     {1000, 700},
-     1.0f,
-     false,
-     {333.33f, 123.45f}},
-    {"AReplayedPointInASqueezedScreen", {1000, 700}, {1000, 700}, 0.85f, false, {47.25f, 647.5f}},
-    {"AFingerInAWindowOfTheCanvasSize", {1024, 768}, {1024, 768}, 0.85f, true, {512.5f, 100.25f}},
-    {"AFingerInAWindowOfTwiceTheCanvasShrunkBeforeTheFrame",
-     {2048, 1536},
-     {1024, 768},
-     1.0f,
-     true,
-     {1001, 333}},
-    {"AFingerInASqueezedScreenInAWindowShrunkBeforeTheFrame",
-     {800, 600},
-     {640, 480},
-     0.9f,
-     true,
-     {401, 150}},
+    {"ReplayedInAnotherSize", {1000, 700}, {1000, 700}, 1.0f, false, {333.33f, 123.45f}},
+    {"ReplayedAndSqueezed", {1000, 700}, {1000, 700}, 0.85f, false, {47.25f, 647.5f}},
+    {"FingerAtTheCanvasSize", {1024, 768}, {1024, 768}, 0.85f, true, {512.5f, 100.25f}},
+    {"FingerInTwiceTheCanvasShrunk", {2048, 1536}, {1024, 768}, 1.0f, true, {1001, 333}},
+    {"FingerSqueezedInAShrunkWindow", {800, 600}, {640, 480}, 0.9f, true, {401, 150}},
 };
 
 class TouchInScreen : public ::testing::TestWithParam<TouchCase> {
