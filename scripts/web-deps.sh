@@ -168,7 +168,9 @@ sdir=$(dir_of sqlite3)
 # The single-file source is made by SQLite's own native tools (tclsh, lemon).
 [[ -f $sdir/native/sqlite3.c ]] || (cd "$sdir" && mkdir -p native && cd native && ../configure --disable-tcl >/dev/null &&
   make -j "$jobs" sqlite3.c >/dev/null 2>&1) || { echo "web-deps: cannot make sqlite3.c" >&2; exit 1; }
-EXTRA="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION" \
+# One connection, no threads: the WAL index lives in the heap, not in a
+# shared-memory file the browser's file system cannot map.
+EXTRA="-DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_LOCKING_MODE=1" \
   objects sqlite3 "$sdir/native/sqlite3.c"
 cp "$sdir/native/sqlite3.h" "$stage/include/"
 pc sqlite3 3.40.1 "" "-lsqlite3"
