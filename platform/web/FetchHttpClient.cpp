@@ -6,34 +6,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/MainThread.h"
+#include "platform/web/PageBridge.h"
 
 namespace {
 
 FetchHttpClient* live = nullptr;  // the one the page answers
-
-// The body is read only up to a mebibyte: a probe needs no more.
-EM_JS(void, pageFetch, (int id, const char* url, int timeoutMs), {
-    const answer = (status, error, body) = > {
-        if (Module["_pinwheel_fetch_answered"])
-            Module.ccall("pinwheel_fetch_answered", null,
-                         [ "number", "number", "string", "string" ], [ id, status, error, body ]);
-    };
-    const abort = new AbortController();
-    const timer = setTimeout(() = > abort.abort(), timeoutMs);
-    fetch(UTF8ToString(url), {signal : abort.signal, cache : "no-store"})
-        .then(response =
-                  > response.text().then(text = >
-                                                {
-                                                    clearTimeout(timer);
-                                                    answer(response.status,
-                                                           response.ok ? "" : response.statusText,
-                                                           text.substring(0, 1 << 20));
-                                                }))
-        .catch(error = > {
-            clearTimeout(timer);
-            answer(0, "no connection (" + error.name + ")", "");
-        });
-});
 
 }  // namespace
 
@@ -55,7 +32,7 @@ void FetchHttpClient::get(const std::string& url, Callback onAnswer) {
     if (!*open_) return;
     const int id = next_++;
     waiting_[id] = std::move(onAnswer);
-    pageFetch(id, url.c_str(), static_cast<int>(timeoutMs_));
+    pinwheel_page_fetch(id, url.c_str(), static_cast<int>(timeoutMs_));
 }
 
 void FetchHttpClient::shutdown() {

@@ -1,55 +1,25 @@
 #include "platform/web/WebHost.h"
 
-#include <emscripten.h>
-
 #include "engine/base/Log.h"
-
-namespace {
-
-EM_JS(int, pageHas, (const char* method), {
-    const host = Module["pinwheelHost"];
-    return host && typeof host[UTF8ToString(method)] == = "function" ? 1 : 0;
-});
-
-// The page's method runs from a timer, not inside the frame that asked: its
-// overlay and its calls back belong to the page's own event turn.
-EM_JS(void, pageCall, (const char* method), {
-    const name = UTF8ToString(method);
-    setTimeout(() = > Module["pinwheelHost"][name](), 0);
-});
-
-EM_JS(float, pageFloat, (const char* method),
-      { return Module["pinwheelHost"][UTF8ToString(method)](); });
-
-EM_JS(int, pageCovers, (), {
-    const host = Module["pinwheelHost"];
-    return host && host.covering && host.covering() ? 1 : 0;
-});
-
-EM_JS(int, pageQuits, (), {
-    const host = Module["pinwheelHost"];
-    return host && host.quitting ? 1 : 0;
-});
-
-}  // namespace
+#include "platform/web/PageBridge.h"
 
 bool WebHost::callStaticVoid(const char*, const char* method) {
-    if (!pageHas(method)) return false;
+    if (!pinwheel_page_has(method)) return false;
     engine::log("web host: %s", method);
-    pageCall(method);
+    pinwheel_page_call(method);
     return true;
 }
 
 bool WebHost::callStaticFloat(const char*, const char* method, float* result) {
-    if (!pageHas(method)) return false;
-    *result = pageFloat(method);
+    if (!pinwheel_page_has(method)) return false;
+    *result = pinwheel_page_float(method);
     return true;
 }
 
 bool WebHost::pageCoversGame() {
-    return pageCovers() != 0;
+    return pinwheel_page_covers() != 0;
 }
 
 bool WebHost::quitRequested() {
-    return pageQuits() != 0;
+    return pinwheel_page_quits() != 0;
 }

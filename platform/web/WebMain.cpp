@@ -31,6 +31,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/runtime/Session.h"
 #include "platform/web/FetchHttpClient.h"
+#include "platform/web/PageBridge.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStore.h"
 #include "screens/FirstScene.h"
@@ -44,16 +45,6 @@ constexpr const char* kShots = "/shots/";
 // A demo that draws only its screenshots steps this many frames at most in
 // one animation frame: the same frames, sooner, with the page still painting.
 constexpr int kUndrawnFramesPerCall = 120;
-
-EM_JS(void, pageFail, (const char* why), { Module["pinwheelPage"].fail(UTF8ToString(why)); });
-EM_JS(void, pageShot, (const char* name, const char* path, double seconds),
-      { Module["pinwheelPage"].shot(UTF8ToString(name), UTF8ToString(path), seconds); });
-EM_JS(void, pageFrame,
-      (double frame, double seconds, double updateMs, double drawMs, double presentMs, int shot),
-      { Module["pinwheelPage"].frame(frame, seconds, updateMs, drawMs, presentMs, shot); });
-EM_JS(void, pageScene, (const char* name, double seconds),
-      { Module["pinwheelPage"].scene(UTF8ToString(name), seconds); });
-EM_JS(void, pageEnded, (int frames), { Module["pinwheelPage"].ended(frames); });
 
 // What the page adds to the runtime's loop: the page's overlays, a demo or
 // replay script, its screenshots, and each frame's times and screen for the
@@ -107,7 +98,7 @@ class WebLoop : public runtime::RuntimeHooks {
             const std::string path = kShots + shots_[i].file;
             engine::SurfacePtr pixels = engine::readPixels(renderer);
             if (pixels && engine::savePng(pixels.get(), path)) {
-                pageShot(shots_[i].file.c_str(), path.c_str(), shots_[i].seconds);
+                pinwheel_page_shot(shots_[i].file.c_str(), path.c_str(), shots_[i].seconds);
             } else {
                 engine::log("web: cannot take the screenshot %s", path.c_str());
             }
@@ -119,10 +110,10 @@ class WebLoop : public runtime::RuntimeHooks {
         engine::noteTextures(sample, drawing);
         if (sample.sceneName != scene_) {
             scene_ = sample.sceneName;
-            pageScene(scene_.c_str(), sample.seconds);
+            pinwheel_page_scene(scene_.c_str(), sample.seconds);
         }
-        pageFrame(static_cast<double>(sample.frame), sample.seconds, sample.updateMs, sample.drawMs,
-                  sample.presentMs, shotThisFrame_ ? 1 : 0);
+        pinwheel_page_frame(static_cast<double>(sample.frame), sample.seconds, sample.updateMs,
+                            sample.drawMs, sample.presentMs, shotThisFrame_ ? 1 : 0);
     }
     bool keepRunning(long frames, double elapsed) override {
         if (options_.frames > 0 && frames >= options_.frames) return false;
@@ -173,7 +164,7 @@ void endGame() {
     const long frames = game->runtime->finish();
     delete game;
     game = nullptr;
-    pageEnded(static_cast<int>(frames));
+    pinwheel_page_ended(static_cast<int>(frames));
 }
 
 // One animation frame of the browser: one frame of the game, or, in a demo
@@ -223,7 +214,7 @@ int main(int argc, char** argv) {
     auto* made = new WebGame;
     std::string error;
     if (!parseOptions(argc, argv, made->options, &error)) {
-        pageFail(("The page's parameters are not the game's: " + error).c_str());
+        pinwheel_page_fail(("The page's parameters are not the game's: " + error).c_str());
         delete made;
         return 1;
     }
@@ -233,13 +224,13 @@ int main(int argc, char** argv) {
 
     const std::string missing = missingContent();
     if (!missing.empty()) {
-        pageFail(missing.c_str());
+        pinwheel_page_fail(missing.c_str());
         delete made;
         return 1;
     }
     std::vector<InputEvent> script;
     if (options.demo && !parseInputScript(demoScript(options.scaleFactor), script, &error)) {
-        pageFail(("demo: " + error).c_str());
+        pinwheel_page_fail(("demo: " + error).c_str());
         delete made;
         return 1;
     }
@@ -247,7 +238,8 @@ int main(int argc, char** argv) {
     GameApp::setFirstScene(&createFirstScene);
     runtime::Session& session = made->session;
     if (!session.startSdl()) {
-        pageFail((std::string("The browser cannot run the game: ") + SDL_GetError()).c_str());
+        pinwheel_page_fail(
+            (std::string("The browser cannot run the game: ") + SDL_GetError()).c_str());
         delete made;
         return 1;
     }
@@ -272,7 +264,7 @@ int main(int argc, char** argv) {
     settings.fixedClock = !script.empty();
     made->runtime = &session.openRuntime(settings);
     if (!made->runtime->launch(made->app)) {
-        pageFail("The browser cannot draw the game (no WebGL and no canvas).");
+        pinwheel_page_fail("The browser cannot draw the game (no WebGL and no canvas).");
         delete made;
         return 1;
     }

@@ -1,17 +1,11 @@
 #include "platform/web/WebStore.h"
 
-#include <emscripten.h>
-
-namespace {
-EM_JS(void, pagePersist, (), {
-    if (Module["pinwheelPage"]) Module["pinwheelPage"].persist();
-});
-}  // namespace
+#include "platform/web/PageBridge.h"
 
 WebStore::WebStore(const std::string& path) : store_(path) {}
 
 bool WebStore::flush() {
     const bool flushed = store_.flush();
-    if (flushed) pagePersist();
+    if (flushed) pinwheel_page_persist();
     return flushed;
 }

@@ -183,7 +183,9 @@
   if (params.has("seed")) args.push("--seed", params.get("seed"));
   if (params.has("scale")) args.push("--scale-factor", params.get("scale"));
   if (params.has("demo")) args.push("--demo");
-  if (params.has("demo") && params.has("fast")) args.push("--draw-only-screenshots");
+  // The parser takes this only with --headless, which the page ignores: it
+  // draws into its canvas all the same.
+  if (params.has("demo") && params.has("fast")) args.push("--headless", "--draw-only-screenshots");
   if (params.has("verbose")) args.push("--verbose");
   if (params.has("seconds")) args.push("--seconds", params.get("seconds"));
 
