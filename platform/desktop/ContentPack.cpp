@@ -39,23 +39,30 @@ std::string ContentPack::where(const std::string& file) const {
 }
 
 SDL_RWops* ContentPack::open(const std::string& file) {
+    std::vector<char> bytes;
+    std::string why;
+    if (read(file, bytes, &why)) return engine::streamOwning(std::move(bytes));
+    if (!why.empty())
+        engine::log("content pack: cannot read %s: %s", where(file).c_str(), why.c_str());
+    return nullptr;
+}
+
+bool ContentPack::read(const std::string& file, std::vector<char>& bytes, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     std::lock_guard<std::mutex> lock(mutex_);
     zip_int64_t index = zip_name_locate(archive_, file.c_str(), 0);
-    if (index < 0) return nullptr;
+    if (index < 0) return fail("");
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE)) {
-        engine::log("content pack: no size for %s", where(file).c_str());
-        return nullptr;
-    }
+        !(stat.valid & ZIP_STAT_SIZE))
+        return fail("no size");
     zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!entry) {
-        engine::log("content pack: cannot open %s: %s", where(file).c_str(),
-                    zip_strerror(archive_));
-        return nullptr;
-    }
-    std::vector<char> bytes(static_cast<size_t>(stat.size));
+    if (!entry) return fail(zip_strerror(archive_));
+    bytes.assign(static_cast<size_t>(stat.size), 0);
     zip_int64_t got = zip_fread(entry, bytes.data(), bytes.size());
     // libzip checks an entry's checksum only when a read meets its end, so one
     // more read goes past the last byte: a damaged entry reads short or fails
@@ -63,13 +70,13 @@ SDL_RWops* ContentPack::open(const std::string& file) {
     char past = 0;
     zip_int64_t beyond = got < 0 ? -1 : zip_fread(entry, &past, 1);
     bool whole = got == static_cast<zip_int64_t>(bytes.size()) && beyond == 0;
+    std::string reason;
     if (!whole) {
-        std::string why = zip_file_strerror(entry);
+        reason = zip_file_strerror(entry);
         if (beyond >= 0)
-            why = "it reads " + std::to_string(got + beyond) + " bytes, not " +
-                  std::to_string(bytes.size());
-        engine::log("content pack: cannot read %s: %s", where(file).c_str(), why.c_str());
+            reason = "it reads " + std::to_string(got + beyond) + " bytes, not " +
+                     std::to_string(bytes.size());
     }
     zip_fclose(entry);
-    return whole ? engine::streamOwning(std::move(bytes)) : nullptr;
+    return whole || fail(reason);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/base/AssetPath.h"
 
@@ -21,6 +22,9 @@ class ContentPack : public engine::AssetSource {
     ContentPack& operator=(const ContentPack&) = delete;
 
     SDL_RWops* open(const std::string& file) override;
+    // The whole file into `bytes`; false with the reason in *why when it
+    // cannot be read whole (e.g. "CRC error"), "" when the pack lacks it.
+    bool read(const std::string& file, std::vector<char>& bytes, std::string* why);
     std::string where(const std::string& file) const override;
 
   private:
