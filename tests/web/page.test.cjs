@@ -26,8 +26,8 @@ const kMeanLevels = 1;
 const kFarShare = 0.001;
 const kFarLevels = 48;
 
-const launchArgs = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-                    "--autoplay-policy=no-user-gesture-required"];
+// WebGL through SwiftShader.
+const launchArgs = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
 // Chromium refuses to run as root with its sandbox.
 if (process.getuid && process.getuid() === 0) launchArgs.push("--no-sandbox");
 
@@ -238,8 +238,10 @@ test("taps reach car selection, a locked car asks for its video, the reward unlo
   page = opened.page;
   await waitForScene(page, "MainScreen", 30000);
   await page.waitForTimeout(1500);  // the title's buttons grow in
+  const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
   await tap(page, ...kPlay);
   await waitForScene(page, "LevelScreen");
+  assert.strictEqual(await sound(), "running", "the sound plays from the first touch on");
   await page.waitForTimeout(1500);  // the flip ends
   await tap(page, ...kNextPage);
   await page.waitForTimeout(800);
