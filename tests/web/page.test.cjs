@@ -148,10 +148,9 @@ test("the demo plays in the page, its screenshots are the desktop's, and the con
   await context.close();
 });
 
-// Opens cars 1 to 3 in the store the page keeps (as washing two cars would),
-// through SQLite itself: IndexedDB holds the store's file as the module's
-// file system wrote it, key by path.
-async function openThreeCars(page) {
+// The store's files as IndexedDB keeps them (the module's file system's
+// records, key by path), written into a folder of their own.
+async function storeFiles(page) {
   const files = await page.evaluate(() => new Promise((resolve, reject) => {
     const open = indexedDB.open("/store");
     open.onerror = () => reject(open.error);
@@ -174,6 +173,21 @@ async function openThreeCars(page) {
   const dir = fs.mkdtempSync(path.join(work, "store-"));
   for (const [key, base64] of Object.entries(files))
     fs.writeFileSync(path.join(dir, path.basename(key)), Buffer.from(base64, "base64"));
+  return dir;
+}
+
+// A value of the store, read by SQLite itself (which takes in its log).
+function storedValue(dir, key) {
+  return execFileSync("python3", ["-c", `
+import sqlite3, sys
+row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM kv WHERE key = ?", (sys.argv[2],)).fetchone()
+print(row[0] if row else "none")`, path.join(dir, "store.db"), key]).toString().trim();
+}
+
+// Opens cars 1 to 3 in the store the page keeps (as washing two cars would),
+// through SQLite itself.
+async function openThreeCars(page) {
+  const dir = await storeFiles(page);
   execFileSync("python3", ["-c", `
 import sqlite3, sys
 db = sqlite3.connect(sys.argv[1])
@@ -258,7 +272,7 @@ test("taps reach car selection, a locked car asks for its video, the reward unlo
   assert.ok((await record(page)).calls.includes("displayVideoAds"));
   // The unlock and the reward's write reach IndexedDB; then the browser dies.
   await waitFor(page, "the unlock in IndexedDB", (n) => window.pinwheel.persisted >= n + 2, persistedBefore);
-  assert.deepStrictEqual(opened.problems.filter((p) => !/Failed to load resource/.test(p)), []);
+  assert.deepStrictEqual(opened.problems, []);
   const gone = new Promise((resolve) => own.child.once("exit", resolve));
   own.child.kill("SIGKILL");
   await gone;
@@ -295,5 +309,17 @@ test("a missing content package gives the page's message, not a blank canvas", a
   const text = await page.locator("#message-text").textContent();
   assert.match(text, /content could not be loaded/);
   assert.ok(await page.locator("#message").isVisible());
+  await context.close();
+});
+
+test("the page's parameter switches the grown-ups' gate, kept in the store", async () => {
+  const context = await browser.newContext();
+  const { page, problems } = await openPage(context, "?grownups=on&probe=index.html");
+  await waitFor(page, "the gate in IndexedDB", () => window.pinwheel.persisted > 0 &&
+    window.pinwheel.scenes.length > 0);
+  await page.waitForTimeout(500);  // the first frame's writes are flushed one by one
+  await page.goto(address + "pinwheel-page.css");
+  assert.strictEqual(storedValue(await storeFiles(page), "grown_up_gate"), "1");
+  assert.deepStrictEqual(problems, []);
   await context.close();
 });
