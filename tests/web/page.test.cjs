@@ -295,6 +295,11 @@ test("taps reach car selection, a locked car asks for its video, the reward unlo
   await waitForScene(page, "Walk_car");
   const state = await record(page);
   assert.ok(!state.calls.includes("displayVideoAds"), JSON.stringify(state.calls));
+  // Escape is the back key: from the drive-in back to the title.
+  await page.waitForTimeout(1500);
+  await page.keyboard.press("Escape");
+  await waitForScene(page, "MainScreen");
+  assert.deepStrictEqual(opened.problems, []);
   } finally {
     own.child.kill("SIGKILL");
   }
