@@ -18,6 +18,7 @@
 
 (function () {
   const params = new URLSearchParams(location.search);
+  const kKeptFrames = 20000;
   const $ = (id) => document.getElementById(id);
   const record = {
     hostCalls: [],
@@ -199,6 +200,8 @@
         $("loading").classList.add("hidden");
       }
       record.frames.push([frame, seconds, update, draw, present, shot, performance.now()]);
+      // A player's hour would keep 200 000 of them: the last few minutes do.
+      if (record.frames.length > kKeptFrames) record.frames.splice(0, kKeptFrames / 2);
     },
     scene: (name, seconds) => record.scenes.push([name, seconds, performance.now()]),
     ended: (frames) => {
