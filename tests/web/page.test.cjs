@@ -328,3 +328,46 @@ test("the page's parameter switches the grown-ups' gate, kept in the store", asy
   assert.deepStrictEqual(problems, []);
   await context.close();
 });
+
+test("a damaged store is kept aside and the game starts empty; refused storage plays on and says so", async () => {
+  const context = await browser.newContext();
+  let opened = await openPage(context, "?probe=index.html");
+  await waitFor(opened.page, "the store in IndexedDB", () => window.pinwheel.persisted > 0);
+  await opened.page.goto(address + "pinwheel-page.css");
+  await opened.page.evaluate(() => new Promise((resolve, reject) => {
+    const open = indexedDB.open("/store");
+    open.onsuccess = () => {
+      const tx = open.result.transaction("FILE_DATA", "readwrite");
+      const os = tx.objectStore("FILE_DATA");
+      os.delete("/store/store.db-wal");
+      os.put({ timestamp: new Date(), mode: 33206, contents: new TextEncoder().encode("not a database") },
+             "/store/store.db");
+      tx.oncomplete = resolve;
+      tx.onerror = () => reject(tx.error);
+    };
+  }));
+  const said = [];
+  opened = await openPage(context, "?probe=index.html");
+  opened.page.on("console", (m) => said.push(m.text()));
+  await waitForScene(opened.page, "Loading_Screen");
+  await waitFor(opened.page, "the new store in IndexedDB", () => window.pinwheel.persisted > 0);
+  await opened.page.goto(address + "pinwheel-page.css");
+  const dir = await storeFiles(opened.page);
+  assert.ok(fs.existsSync(path.join(dir, "store.db.corrupt-1")), fs.readdirSync(dir).join(" "));
+  assert.strictEqual(fs.readFileSync(path.join(dir, "store.db.corrupt-1"), "utf8"), "not a database");
+  assert.strictEqual(storedValue(dir, "car_level"), "1");
+  assert.deepStrictEqual(opened.problems, []);
+  await context.close();
+
+  // A browser that keeps nothing (IndexedDB refused, as in some private modes).
+  const refusing = await browser.newContext();
+  await refusing.addInitScript(() => Object.defineProperty(window, "indexedDB", { get: () => undefined }));
+  const page = await refusing.newPage();
+  const warnings = [];
+  page.on("console", (m) => { if (m.type() === "warning") warnings.push(m.text()); });
+  await page.goto(address + "?probe=index.html");
+  await waitForScene(page, "Loading_Screen");
+  assert.strictEqual(await page.evaluate(() => window.pinwheel.storage), "refused");
+  assert.ok(warnings.some((w) => /keeps no storage/.test(w)), warnings.join("\n"));
+  await refusing.close();
+});

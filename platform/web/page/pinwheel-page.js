@@ -229,13 +229,20 @@
       if (params.has("probe")) ENV.PINWHEEL_PROBE_URL = params.get("probe");
       FS.mkdir("/shots");
       FS.mkdir("/store");
+      const refused = () => {
+        record.storage = "refused";
+        console.warn("pinwheel: this browser keeps no storage here (private mode?): " +
+                     "the progress lasts for this visit only");
+      };
+      // Without IndexedDB at all the module's IDBFS would abort the game.
+      let indexedDb = null;
+      try { indexedDb = window.indexedDB; } catch (e) { indexedDb = null; }
+      if (!indexedDb) { refused(); return; }
       FS.mount(IDBFS, {}, "/store");
       Module.addRunDependency("store");
       FS.syncfs(true, (error) => {
         if (error) {
-          record.storage = "refused";
-          console.warn("pinwheel: this browser keeps no storage here (private mode?): " +
-                       "the progress lasts for this visit only");
+          refused();
         } else {
           record.storage = "kept";
           storeReady = true;
