@@ -20,7 +20,7 @@
 #include "engine/image/TextureCache.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/runtime/Runtime.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 
