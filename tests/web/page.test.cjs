@@ -371,3 +371,20 @@ test("a damaged store is kept aside and the game starts empty; refused storage p
   assert.ok(warnings.some((w) => /keeps no storage/.test(w)), warnings.join("\n"));
   await refusing.close();
 });
+
+test("the back key on the title asks the page whether to leave; Quit ends the game cleanly", async () => {
+  const context = await browser.newContext();
+  const { page, problems } = await openPage(context, "?probe=index.html");
+  await waitForScene(page, "MainScreen", 30000);
+  await page.waitForTimeout(1500);  // the fade to the title ends
+  await page.keyboard.press("Escape");
+  await waitFor(page, "the exit question",
+    () => document.getElementById("overlay-title").textContent === "Leave the game?" &&
+          !document.getElementById("overlay").classList.contains("hidden"));
+  assert.ok((await record(page)).calls.includes("extiDialog"));
+  await page.getByRole("button", { name: "Quit" }).click();
+  await waitFor(page, "the game's end", () => window.pinwheel.ended !== null);
+  assert.strictEqual(await page.locator("#message-text").textContent(), "Thank you for playing!");
+  assert.deepStrictEqual(problems, []);
+  await context.close();
+});
