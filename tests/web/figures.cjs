@@ -53,7 +53,7 @@ function percentile(sorted, p) {
     // The demo drawn in full in the page and headless on the desktop, at once.
     const trace = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "pinwheel-figures-")), "frames.txt");
     const desktop = new Promise((resolve) => execFile(path.join(root, "build/pinwheel"),
-      ["--headless", "--demo", "--frame-times", trace], { env: { ...process.env, PINWHEEL_PROBE_URL: address } },
+      ["--headless", "--demo", "--frame-times", trace, "--screenshot-dir", path.dirname(trace)], { env: { ...process.env, PINWHEEL_PROBE_URL: address } },
       (error, stdout) => resolve(stdout)));
     const demo = await (await browser.newContext()).newPage();
     await demo.setViewportSize({ width: 1024, height: 768 });
