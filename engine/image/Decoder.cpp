@@ -282,7 +282,7 @@ Decoder::Decoder(int workers) {
         if (SDL_PixelFormat* kept = SDL_AllocFormat(format)) formats_.push_back(kept);
     // SDL keeps a thread's error text in storage of its own, which it frees
     // only for threads it made itself: ours free it on their way out.
-    for (int i = 0; i < std::max(1, workers); ++i)
+    for (int i = 0; i < workers; ++i)
         workers_.emplace_back([this] {
             work();
             SDL_TLSCleanup();
@@ -337,17 +337,19 @@ void Decoder::work() {
     }
 }
 
+void Decoder::runHere(const JobRef& job, std::unique_lock<std::mutex>& lock) {
+    queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+    job->state = Job::State::RUNNING;
+    lock.unlock();
+    run(*job);
+    lock.lock();
+    job->state = Job::State::DONE;
+}
+
 SDL_Surface* Decoder::take(const JobRef& job, std::string* error, PictureCover* cover) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (job->state == Job::State::QUEUED) {
-        // Nobody is on it: quicker here than waiting for a worker.
-        queue_.erase(std::find(queue_.begin(), queue_.end(), job));
-        job->state = Job::State::RUNNING;
-        lock.unlock();
-        run(*job);
-        lock.lock();
-        job->state = Job::State::DONE;
-    }
+    // Nobody is on it: quicker here than waiting for a worker.
+    if (job->state == Job::State::QUEUED) runHere(job, lock);
     finished_.wait(lock, [&] { return job->state == Job::State::DONE; });
     SDL_Surface* surface = job->surface;
     job->surface = nullptr;
@@ -362,6 +364,12 @@ bool Decoder::done(const JobRef& job, size_t* bytes) const {
     if (bytes && job->surface)
         *bytes = static_cast<size_t>(job->surface->pitch) * static_cast<size_t>(job->surface->h);
     return true;
+}
+
+bool Decoder::ready(const JobRef& job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (workers_.empty() && job->state == Job::State::QUEUED) runHere(job, lock);
+    return job->state == Job::State::DONE;
 }
 
 void Decoder::cancel(const JobRef& job) {
