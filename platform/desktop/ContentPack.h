@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -10,7 +11,9 @@ typedef struct zip zip_t;
 
 // A zip file of the game's content, read with libzip: each file is read
 // whole into memory and handed out as an SDL stream, as the APK's assets are
-// on Android. Reads may come from any thread.
+// on Android. Reads may come from any thread. A file stored once for several
+// names is found under each through the pack's alias table
+// ("content-aliases.txt", lines of "name<TAB>stored name", tools/contentpack).
 class ContentPack : public engine::AssetSource {
   public:
     // Null, with a one-line reason in *error, when the file is missing or not
@@ -25,9 +28,12 @@ class ContentPack : public engine::AssetSource {
 
   private:
     ContentPack(std::string path, zip_t* archive) : path_(std::move(path)), archive_(archive) {}
+    SDL_RWops* read(const std::string& file, const std::string& stored);
+    void readAliases();
 
     std::string path_;
-    std::mutex mutex_;  // libzip's archive is not safe across threads
+    std::map<std::string, std::string> aliases_;  // name to the name it is stored under
+    std::mutex mutex_;                            // libzip's archive is not safe across threads
     zip_t* archive_;
 };
 
