@@ -228,6 +228,7 @@ static std::string kindOf(const std::string& name) {
 }
 
 void Output::file(const std::string& name, const std::string& bytes) {
+    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, bytes);
     written(name, bytes, bytes.size(), nullptr, false);
 }
 
@@ -262,9 +263,8 @@ void Output::jpg(const std::string& name, const std::string& group, const Canvas
             if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) != 255)
                 throw std::runtime_error(name + " is see-through at (" + std::to_string(x) + ", " +
                                          std::to_string(y) + ")");
-    const Rgba picture = straightOf(canvas.surface());
-    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name + ".png", plainPng(picture));
-    const EncodedJpeg encoded = encodeJpeg(picture);
+    const EncodedJpeg encoded = encodeJpeg(straightOf(canvas.surface()));
+    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, encoded.bytes);
     written(name, encoded.bytes, encoded.bytes.size(), &encoded.difference, false);
     keep(name, group, canvas);
 }

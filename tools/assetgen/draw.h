@@ -70,8 +70,8 @@ void text(cairo_t* cr, const std::string& utf8, const char* font, double x, doub
 void textSize(cairo_t* cr, const std::string& utf8, const char* font, double* w, double* h);
 
 // Collects every written file and, on request, a small copy of each picture for the
-// contact sheets and the full RGBA form of each picture (JPEGs' as NAME.jpg.png) for the
-// content tests. Safe to call from several threads.
+// contact sheets and a second content folder with every picture as drawn (full RGBA, the
+// other files as written), for the content tests. Safe to call from several threads.
 class Output {
   public:
     Output(std::string dir, bool keepThumbs, std::string fullDir = "");

@@ -190,11 +190,14 @@ int nearest(const std::vector<std::array<int, 4>>& entries, const std::vector<in
     int best = -1, bestMost = 0, bestSum = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (kinds[i] != kind) continue;
+        // Over black and over white, as the measure takes it.
         int most = 0, sum = 0;
-        for (int c = 0; c < 4; ++c) {
-            const int d = std::abs(p[c] - entries[i][c]);
-            most = std::max(most, d);
-            sum += d * d;
+        const int alpha = p[3] - entries[i][3];
+        for (int c = 0; c < 3; ++c) {
+            const int black = p[c] - entries[i][c];
+            const int white = black - alpha;
+            most = std::max({most, std::abs(black), std::abs(white)});
+            sum += black * black + white * white;
         }
         if (best < 0 || most < bestMost || (most == bestMost && sum < bestSum)) {
             best = int(i);
@@ -209,11 +212,11 @@ int nearest(const std::vector<std::array<int, 4>>& entries, const std::vector<in
 // in between as the pixels it serves are (an entry serving two kinds is split), ordered clear,
 // in between, opaque, so that the transparency chunk stops before the opaque ones. Pixels take
 // the entry nearest by the measure, without dithering: flat shades stay flat and pack best.
-bool quantise(const Rgba& picture, int colours, Palette* out, int* needed) {
+bool quantise(const Rgba& picture, int colours, int speed, Palette* out, int* needed) {
     std::unique_ptr<liq_attr, void (*)(liq_attr*)> attr(liq_attr_create(), liq_attr_destroy);
     if (!attr) return false;
     liq_set_max_colors(attr.get(), colours);
-    liq_set_speed(attr.get(), 1);
+    liq_set_speed(attr.get(), speed);
     liq_set_quality(attr.get(), 0, getenv("QUAL") ? atoi(getenv("QUAL")) : 100);
     std::unique_ptr<liq_image, void (*)(liq_image*)> image(
         liq_image_create_rgba(attr.get(), picture.px.data(), picture.w, picture.h, 0),
@@ -273,12 +276,12 @@ bool quantise(const Rgba& picture, int colours, Palette* out, int* needed) {
 }
 
 // The most colours libimagequant may choose such that the split palette still fits.
-bool quantise(const Rgba& picture, Palette* out) {
-    int colours = 256, needed = 0;
+bool quantise(const Rgba& picture, int most, int speed, Palette* out) {
+    int colours = most, needed = 0;
     for (int tries = 0; tries < 4; ++tries) {
-        if (quantise(picture, colours, out, &needed)) return true;
+        if (quantise(picture, colours, speed, out, &needed)) return true;
         if (needed <= 0) return false;
-        colours -= needed - 256;
+        colours -= needed - most;
         if (colours < 2) return false;
     }
     return false;
@@ -341,20 +344,20 @@ static std::string fullPng(const Rgba& picture, Deflate effort) {
 
 EncodedPng encodePng(const Rgba& picture, Deflate effort) {
     EncodedPng out;
-    Palette palette;
-    if (quantise(picture, &palette)) {
-        out.colours = int(palette.colours.size());
-        out.difference = differenceOf(picture, expanded(palette, picture.w, picture.h));
-    }
     std::string full = plainPng(picture);
     out.fullBytes = full.size();
-    if (out.colours > 0 && out.difference.within()) {
+    // Fewer colours pack smaller: half a palette where it holds the measure, else a whole one.
+    for (const auto& [colours, speed] : {std::make_pair(128, 3), std::make_pair(256, 1)}) {
+        Palette palette;
+        if (!quantise(picture, colours, speed, &palette)) continue;
+        out.colours = int(palette.colours.size());
+        out.difference = differenceOf(picture, expanded(palette, picture.w, picture.h));
+        if (!out.difference.within()) continue;
         std::string small = indexedPng(palette, picture.w, picture.h, effort);
-        if (small.size() < full.size()) {
-            out.bytes = std::move(small);
-            out.indexed = true;
-            return out;
-        }
+        if (small.size() >= full.size()) break;
+        out.bytes = std::move(small);
+        out.indexed = true;
+        return out;
     }
     out.bytes = fullPng(picture, effort);
     if (out.bytes.size() > full.size()) out.bytes = std::move(full);

@@ -1,7 +1,7 @@
 // assetgen: draws every picture, particle file and sound of the game into one folder.
 //   assetgen --out DIR [--contact-sheets DIR2] [--full DIR3] [--fast] [--fit-report]
-// --full also writes every picture as full RGBA, for the content tests to hold the written
-// ones against; --fast leaves out zopfli, for trials.
+// --full also writes the content with every picture as drawn, full RGBA, for the content
+// tests to hold the written ones against; --fast deflates quickly, for trials.
 // The output depends only on this program: fixed seeds, no dates in any file.
 #include <omp.h>
 
