@@ -15,18 +15,28 @@ GameApp::SceneFactory& firstScene() {
     return factory;
 }
 
-// Each first-run write is flushed on its own, as every store write is.
+// Each first-run write is flushed on its own, as every store write is, and
+// the marker goes last: a launch cut short anywhere before it leaves no
+// marker, so the next launch writes the whole set again.
 void writeFirstRunDefaults() {
     KeyValueStore& kv = store();
-    if (kv.getIntegerForKey(keys::kTemp, 0) == 1) return;
-    kv.setIntegerForKey(keys::kTemp, 1);
-    kv.flush();
+    if (kv.getIntegerForKey(keys::kTemp, 0) == 1) {
+        // A store whose marker was written before its progress (as launches
+        // once did) can hold the marker alone: with no progress no car opens.
+        if (kv.getIntegerForKey(keys::kCarLevel, 0) >= 1) return;
+        log("store: the progress of the first run is missing; car 1 opens again");
+        kv.setIntegerForKey(keys::kCarLevel, 1);
+        kv.flush();
+        return;
+    }
     kv.setIntegerForKey(keys::kCarLevel, 1);
     kv.flush();
-    for (int car = 2; car <= 7; ++car) {
-        kv.setBoolForKey(keys::carSelection(car), false);
+    for (const AdUnlock& row : adUnlocks()) {
+        kv.setBoolForKey(row.key, false);
         kv.flush();
     }
+    kv.setIntegerForKey(keys::kTemp, 1);
+    kv.flush();
 }
 
 void logDeviceClass(Size frame) {

@@ -1,5 +1,7 @@
 #include "app/Globals.h"
 
+#include <iterator>
+
 int32_t car_level = 0;
 float scale_view = 1.0f;
 bool Music = true;
@@ -16,17 +18,37 @@ Setting_Playarea* Setting_Playarea_d = nullptr;
 Setting_Playarea* Setting_panel = nullptr;
 const char* HostActivityClassName = PINWHEEL_HOST_ACTIVITY_CLASS;
 
+namespace {
+// Car 2 has the host's full-screen advertisement, cars 3 to 7 its video; car 1
+// is open from the start and car 8 opens by progress alone.
+const AdUnlock kAdUnlocks[] = {
+    {2, "carselection2", &get_free_car2_video, UnlockAd::FullScreen},
+    {3, "carselection3", &get_free_car3_video, UnlockAd::Video},
+    {4, "carselection4", &get_free_car4_video, UnlockAd::Video},
+    {5, "carselection5", &get_free_car5_video, UnlockAd::Video},
+    {6, "carselection6", &get_free_car6_video, UnlockAd::Video},
+    {7, "carselection7", &get_free_car7_video, UnlockAd::Video},
+};
+}  // namespace
+
+AdUnlocks adUnlocks() {
+    return {kAdUnlocks, std::size(kAdUnlocks)};
+}
+
+const AdUnlock* adUnlockOf(int car) {
+    for (const AdUnlock& row : kAdUnlocks)
+        if (row.car == car) return &row;
+    return nullptr;
+}
+
 namespace keys {
 const char* carSelection(int car) {
-    static const char* const names[] = {"carselection2", "carselection3", "carselection4",
-                                        "carselection5", "carselection6", "carselection7"};
-    return (car >= 2 && car <= 7) ? names[car - 2] : nullptr;
+    const AdUnlock* row = adUnlockOf(car);
+    return row ? row->key : nullptr;
 }
 }  // namespace keys
 
 int32_t* freeCarVideo(int car) {
-    static int32_t* const vars[] = {&get_free_car2_video, &get_free_car3_video,
-                                    &get_free_car4_video, &get_free_car5_video,
-                                    &get_free_car6_video, &get_free_car7_video};
-    return (car >= 2 && car <= 7) ? vars[car - 2] : nullptr;
+    const AdUnlock* row = adUnlockOf(car);
+    return row ? row->videoAsked : nullptr;
 }

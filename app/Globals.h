@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -33,9 +34,38 @@ inline constexpr const char* kSetLanguage = "set_language";
 // The host's switch for the grown-ups' gate before every way out of the game;
 // absent (off) until the host sets it.
 inline constexpr const char* kGrownUpGate = "grown_up_gate";
-// "carselection2" to "carselection7".
+// Set when a grown-up first passes the gate: from then on it shows no hand.
+inline constexpr const char* kGrownUpGatePassed = "grown_up_gate_passed";
+// "carselection2" to "carselection7"; null for a car no advertisement unlocks.
 const char* carSelection(int car);
 }  // namespace keys
+
+// The advertisement the host shows to unlock a car once.
+enum class UnlockAd { FullScreen, Video };
+
+// A car that one advertisement unlocks for good: its store key, the variable
+// that tells the host's reward call back it was asked for, and the
+// advertisement. The table of these rows (cars 2 to 7) is the only place that
+// says which cars need one.
+struct AdUnlock {
+    int car;
+    const char* key;
+    int32_t* videoAsked;
+    UnlockAd ad;
+};
+
+struct AdUnlocks {
+    const AdUnlock* first;
+    std::size_t count;
+    const AdUnlock* begin() const { return first; }
+    const AdUnlock* end() const { return first + count; }
+};
+
+// Every row, in car order.
+AdUnlocks adUnlocks();
+
+// The row of a car, or null for a car no advertisement unlocks.
+const AdUnlock* adUnlockOf(int car);
 
 // The video variable of car 2 to 7, or null for any other car.
 int32_t* freeCarVideo(int car);

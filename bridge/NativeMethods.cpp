@@ -13,9 +13,9 @@ namespace {
 // Runs on the main thread only: the video variables and the store belong to it.
 void writeRewardedUnlocks() {
     engine::KeyValueStore& store = engine::store();
-    for (int car = 2; car <= 7; ++car) {
-        if (*freeCarVideo(car) != 1) continue;
-        store.setBoolForKey(keys::carSelection(car), true);
+    for (const AdUnlock& row : adUnlocks()) {
+        if (*row.videoAsked != 1) continue;
+        store.setBoolForKey(row.key, true);
         store.flush();
     }
 }

@@ -1,5 +1,6 @@
 // The pictures of each car by file name, and where they stand, in design-canvas coordinates
-// (origin bottom left): in the wash bay, on the drive-in road and at the start of the drive-off.
+// (origin bottom left): in the wash bay, on the drive-in road and at the start of the drive-off
+// (where the sticker follows from the wash bay's rows).
 // The wash bay and the drive-in place their sprites by these rows, the content generator fits its
 // car pictures to them and the content tests check the fit; all read this one table, so none can
 // drift.
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 
 namespace cars {
 
@@ -97,8 +99,6 @@ struct CarLayout {
     int ownPaint;       // the paint item, 1 to 10, the car starts with
 };
 
-constexpr int kCars = 8;
-
 constexpr WashPoint kCar1Points[] = {
     {170, 281}, {163, 369}, {263, 258}, {357, 269}, {252, 330}, {247, 392}, {330, 415}, {340, 338},
     {418, 416}, {498, 402}, {574, 383}, {425, 337}, {504, 326}, {447, 280}, {653, 365}, {721, 368},
@@ -140,7 +140,7 @@ constexpr WashPoint kCar8Points[] = {
     {505, 332}, {575, 316}, {645, 268}, {739, 248}, {530, 255}, {442, 256}, {357, 265}};
 
 // clang-format off
-constexpr CarLayout kCarLayouts[kCars] = {
+constexpr CarLayout kCarLayouts[] = {
     {Pictures{BodyPicture{"Level_screen_car_1.png"}, DustPicture{"dust_1-2.png"}, StripDustPicture{"dust_car_1.png"},
               PaintPictures{"carcolor_1_btn_3_decorate_%d.png"}, TyrePictures{"cartire_1_btn_1_decorate_%d.png"}},
      WashBay{BodyAt{512, 334}, DustAt{514, 325}, PaintAt{509, 355}, StickerAt{485, 314}, TyreAt{512, 334}},
@@ -200,12 +200,21 @@ constexpr CarLayout kCarLayouts[kCars] = {
 };
 // clang-format on
 
+// The one count of cars: everything sized or looped by car follows the table, and a
+// table of its own per car (the generator's designs, car selection's badges) refuses
+// to compile without a row for each.
+constexpr int kCars = static_cast<int>(std::size(kCarLayouts));
+
 // The row of a car number, or null outside 1 to kCars.
 constexpr const CarLayout* layoutOf(int car) {
     return car >= 1 && car <= kCars ? &kCarLayouts[car - 1] : nullptr;
 }
 
-// The sticker rides here at the start of the drive-off, on every car.
-constexpr StickerAt kDriveOffSticker{-544, 297};
+// Where the sticker starts the drive-off: where the child put it on the car. The paint picture is
+// the whole car there, so the sticker keeps the place it had on that picture in the wash bay.
+constexpr StickerAt driveOffSticker(const CarLayout& car) {
+    return StickerAt{car.driveOff.paint.x + (car.washBay.sticker.x - car.washBay.paint.x),
+                     car.driveOff.paint.y + (car.washBay.sticker.y - car.washBay.paint.y)};
+}
 
 }  // namespace cars

@@ -568,8 +568,9 @@ void Dress_up::walk_car(float) {
         const cars::DriveOff& drive = car_layout->driveOff;
         colour_layer->setPosition(drive.paint.to<Vec2>());
         colour_layer->setScale(1.0f);
+        const cars::StickerAt sticker = cars::driveOffSticker(*car_layout);
         if (sticker_layer->getTag() == 2) {
-            sticker_layer->setPosition(cars::kDriveOffSticker.to<Vec2>());
+            sticker_layer->setPosition(sticker.to<Vec2>());
             sticker_layer->setScale(1.0f);
         }
         std::string wheel = format("car_1_btn_1_decorate_%d.png", chosen_tyre);
@@ -584,7 +585,7 @@ void Dress_up::walk_car(float) {
         for (Sprite* turning : {rear_wheel, front_wheel})
             turning->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
 
-        const std::pair<Node*, Vec2> parts[] = {{sticker_layer, drivenOff(cars::kDriveOffSticker)},
+        const std::pair<Node*, Vec2> parts[] = {{sticker_layer, drivenOff(sticker)},
                                                 {colour_layer, drivenOff(drive.paint)},
                                                 {rear_wheel, drivenOff(drive.rearWheel)},
                                                 {front_wheel, drivenOff(drive.frontWheel)}};

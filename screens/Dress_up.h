@@ -6,6 +6,7 @@
 #include "app/SceneKit.h"
 #include "engine/core/Menu.h"
 #include "engine/core/Sprite.h"
+#include "screens/CarLayouts.h"
 
 namespace engine {
 class ParticleSystem;
@@ -64,7 +65,7 @@ class Dress_up : public Screen<Dress_up> {
     engine::Sprite* stickerLayer() const { return sticker_layer; }
     engine::Sprite* colourLayer() const { return colour_layer; }
     engine::Sprite* dust(int car) const {
-        return car >= 1 && car <= 8 ? dust_sprites[car] : nullptr;
+        return car >= 1 && car <= cars::kCars ? dust_sprites[car] : nullptr;
     }
     engine::Sprite* stand(int button) const { return stands[button]; }
     engine::Sprite* nextButton() const { return next_button; }
@@ -121,8 +122,8 @@ class Dress_up : public Screen<Dress_up> {
     engine::Sprite* tyre_layer = nullptr;
     engine::Sprite* sticker_layer = nullptr;
     engine::Sprite* colour_layer = nullptr;
-    engine::Sprite* dust_sprites[9] = {};  // by car number; only the chosen car's is filled
-    engine::Sprite* stands[7] = {};        // 1 to 6, under each tool button
+    engine::Sprite* dust_sprites[cars::kCars + 1] = {};  // by car number; only the chosen car's
+    engine::Sprite* stands[7] = {};                      // 1 to 6, under each tool button
     engine::Sprite* next_button = nullptr;
     engine::Sprite* rear_wheel = nullptr;
     engine::Sprite* front_wheel = nullptr;

@@ -1,5 +1,6 @@
 #include "screens/LevelScreen.h"
 
+#include <iterator>
 #include <string>
 
 #include "app/Globals.h"
@@ -19,43 +20,32 @@ using namespace engine;
 
 namespace {
 
-static_assert(LevelScreen::kCars == cars::kCars, "the strip shows every car of the layout table");
-
 using HostAd = void (*)();
 
-// One row a car: whether its badge sits on it, and the advertisement that
-// unlocks it once.
-struct CarRule {
-    bool badgeOnCar;  // car 1 parks its badge left of the first page
-    HostAd unlockAd;  // null: the car needs no unlock
-};
+// Where each car's unlock badge sits: car 1 parks its badge left of the first
+// page; car 8's stays on it for good, as no advertisement unlocks it.
+constexpr bool kBadgeOnCar[] = {false, false, true, true, true, true, true, true, true};
+static_assert(std::size(kBadgeOnCar) == LevelScreen::kCars + 1, "one badge place a car");
 
-constexpr CarRule kCarRules[LevelScreen::kCars + 1] = {
-    {},
-    {false, nullptr},
-    {true, &AdmobHelper::AppLovin_FullAd},
-    {true, &AdmobHelper::showVideo},
-    {true, &AdmobHelper::showVideo},
-    {true, &AdmobHelper::showVideo},
-    {true, &AdmobHelper::showVideo},
-    {true, &AdmobHelper::showVideo},
-    {true, nullptr},  // its badge stays for good
-};
+HostAd hostAdFor(UnlockAd ad) {
+    return ad == UnlockAd::FullScreen ? &AdmobHelper::AppLovin_FullAd : &AdmobHelper::showVideo;
+}
 
 // The pages after the cars: a tile for another game each, and its link.
 struct PromotionTile {
     const char* image;
-    Vec2 at;
     HostAd link;
 };
 
 constexpr PromotionTile kPromotionTiles[LevelScreen::kTiles + 1] = {
     {},
-    {"Game_1.jpg", {8704, 400}, &AdmobHelper::game1_link},
-    {"Game_2.jpg", {9728, 400}, &AdmobHelper::game2_link},
-    {"Game_3.jpg", {10752, 400}, &AdmobHelper::game3_link},
-    {"Game_4.jpg", {11776, 400}, &AdmobHelper::game4_link},
+    {"Game_1.jpg", &AdmobHelper::game1_link},
+    {"Game_2.jpg", &AdmobHelper::game2_link},
+    {"Game_3.jpg", &AdmobHelper::game3_link},
+    {"Game_4.jpg", &AdmobHelper::game4_link},
 };
+
+constexpr const char* kTileFrame = "Game_frame.png";
 
 constexpr uint8_t kWorking = 255;
 constexpr uint8_t kDimmed = 150;
@@ -71,6 +61,11 @@ constexpr const char* kShineSound = "Particle_sound.mp3";
 // Where car n sits in the strip: on page n - 1.
 Vec2 carCentre(int car) {
     return {512.0f + kPageWidth * static_cast<float>(car - 1), 384};
+}
+
+// Promoted tile k stands on the k-th page after the cars.
+Vec2 tileCentre(int k) {
+    return {512.0f + kPageWidth * static_cast<float>(LevelScreen::kCars + k - 1), 400};
 }
 
 void playOnce(const char* effect) {
@@ -128,7 +123,7 @@ void LevelScreen::buildButtons() {
 }
 
 void LevelScreen::buildStrip() {
-    car_strip = LayerColor::create(Color4B{0, 0, 0, 0}, 11264, 786);
+    car_strip = LayerColor::create(Color4B{0, 0, 0, 0}, kPageWidth * (kPages - 1), 786);
     car_strip->setPosition(kStripAt);
     addChild(car_strip, 10);
 
@@ -146,16 +141,18 @@ void LevelScreen::buildStrip() {
     for (int n = 1; n <= kCars; ++n) {
         car_pictures[n]->setPosition(carCentre(n));
         dust_overlays[n]->setPosition(carCentre(n));
-        unlock_badges[n]->setPosition(kCarRules[n].badgeOnCar ? carCentre(n) : kParkedBadge1);
+        unlock_badges[n]->setPosition(kBadgeOnCar[n] ? carCentre(n) : kParkedBadge1);
     }
-    for (int k = 1; k <= kTiles; ++k)
-        promotion_tiles[k] =
-            addSprite(car_strip, kPromotionTiles[k].image, kPromotionTiles[k].at, 0);
+    for (int k = 1; k <= kTiles; ++k) {
+        promotion_tiles[k] = addSprite(car_strip, kPromotionTiles[k].image, tileCentre(k), 0);
+        // A tile is a JPEG, square to its corners: its frame, drawn over it, rounds them.
+        addSprite(car_strip, kTileFrame, tileCentre(k), 0);
+    }
 }
 
 void LevelScreen::parkUnlockedBadges() {
-    for (int n = 2; n <= 7; ++n)
-        if (store().getBoolForKey(keys::carSelection(n))) parkBadge(n);
+    for (const AdUnlock& row : adUnlocks())
+        if (store().getBoolForKey(row.key)) parkBadge(row.car);
 }
 
 void LevelScreen::parkBadge(int n) {
@@ -166,9 +163,9 @@ void LevelScreen::parkBadge(int n) {
 // An unlocking tap only hides its badge; this parks the badge of the first
 // unlocked car, read from the store every frame.
 void LevelScreen::lock_open(float) {
-    for (int n = 2; n <= 7; ++n) {
-        if (!store().getBoolForKey(keys::carSelection(n))) continue;
-        parkBadge(n);
+    for (const AdUnlock& row : adUnlocks()) {
+        if (!store().getBoolForKey(row.key)) continue;
+        parkBadge(row.car);
         return;
     }
 }
@@ -221,8 +218,9 @@ void LevelScreen::turnPage(int step) {
 
 void LevelScreen::carTapped(int n) {
     car_level = n;
-    if (kCarRules[n].unlockAd && !store().getBoolForKey(keys::carSelection(n))) {
-        unlock(n);
+    const AdUnlock* ad = adUnlockOf(n);
+    if (ad && !store().getBoolForKey(ad->key)) {
+        unlock(*ad);
     } else {
         if (n != 1) log("GOTO_PLAYAREA");
         chooseCar();
@@ -234,14 +232,14 @@ void LevelScreen::carTapped(int n) {
 
 // The car is unlocked for good at the moment of the request, whatever the
 // host then shows; the flag lets the host's reward call back store it again.
-void LevelScreen::unlock(int n) {
-    log("videos%d", n);
-    kCarRules[n].unlockAd();
+void LevelScreen::unlock(const AdUnlock& ad) {
+    log("videos%d", ad.car);
+    hostAdFor(ad.ad)();
     KeyValueStore& saved = store();
-    saved.setBoolForKey(keys::carSelection(n), true);
+    saved.setBoolForKey(ad.key, true);
     saved.flush();
-    unlock_badges[n]->setVisible(false);
-    *freeCarVideo(n) = 1;
+    unlock_badges[ad.car]->setVisible(false);
+    *ad.videoAsked = 1;
 }
 
 // A second choice within the second adds a shine but no second timer: the

@@ -2,6 +2,9 @@
 
 #include "app/SceneKit.h"
 #include "engine/core/Sprite.h"
+#include "screens/CarLayouts.h"
+
+struct AdUnlock;
 
 namespace engine {
 class ParticleSystem;
@@ -17,7 +20,7 @@ class ParticleSystem;
 // at 150 it is dimmed and ignores taps.
 class LevelScreen : public Screen<LevelScreen> {
   public:
-    static constexpr int kCars = 8;
+    static constexpr int kCars = cars::kCars;
     static constexpr int kTiles = 4;
     static constexpr int kPages = kCars + kTiles;
 
@@ -57,7 +60,7 @@ class LevelScreen : public Screen<LevelScreen> {
     static bool isHit(engine::Node* node, engine::Vec2 point);
     void turnPage(int step);
     void carTapped(int n);
-    void unlock(int n);
+    void unlock(const AdUnlock& ad);
     void chooseCar();
     void tileTapped(int k);
     void parkBadge(int n);

@@ -84,8 +84,8 @@ bool MainScreen::init() {
     language_menu->setPosition(60.0f * sx, 90.0f * sy);
     addChild(language_menu, 500);
 
-    // Decoration only: any of the eight cars, whatever the player has reached.
-    int car = static_cast<int>(device().random() & 7u) + 1;
+    // Decoration only: any of the cars, whatever the player has reached.
+    int car = static_cast<int>(device().random() % static_cast<unsigned>(cars::kCars)) + 1;
     showcase_car = Sprite::create(cars::kCarLayouts[car - 1].pictures.body.file);
     showcase_car->setPosition(-1000, 230);
     showcase_car->setScale(1.0f);

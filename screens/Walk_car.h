@@ -2,6 +2,7 @@
 
 #include "app/SceneKit.h"
 #include "engine/core/Sprite.h"
+#include "screens/CarLayouts.h"
 
 // The drive-in: the chosen car, dusty, rolls across the road for 11 s, then
 // the wash bay cross-fades in. Touches change nothing; back goes to the title.
@@ -30,7 +31,7 @@ class Walk_car : public Screen<Walk_car> {
     engine::LayerColor* drive_layer = nullptr;
     engine::Sprite* road = nullptr;
     engine::Sprite* car_body = nullptr;
-    engine::Sprite* dust[8] = {};  // one slot per car; only the chosen car's is filled
+    engine::Sprite* dust[cars::kCars] = {};  // one slot per car; only the chosen car's is filled
     engine::Sprite* rear_wheel = nullptr;
     engine::Sprite* front_wheel = nullptr;
     engine::Size visible_size;

@@ -80,6 +80,12 @@ std::string immutableUri(const std::string& path) {
 }  // namespace
 
 SqliteStore::SqliteStore(std::string path) : path_(std::move(path)) {
+    // SQLite opens a private temporary database for an empty name, which would
+    // look kept and lose everything at exit.
+    if (path_.empty()) {
+        log("store: no file named; values will not be kept");
+        return;
+    }
     makeFolders(folderOf(path_));
     std::string why;
     if (open() && load(why)) return;

@@ -21,7 +21,8 @@ class SqliteStore final : public KeyValueStore {
 
     // Opens (creating the file and its folder) or, when the file is not a
     // usable database, keeps it as "<path>.corrupt-N" and starts empty. When
-    // nothing can be opened the store works in memory and writes report false.
+    // nothing can be opened, or the path is empty, the store works in memory
+    // and writes report false.
     explicit SqliteStore(std::string path);
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;

@@ -39,10 +39,14 @@ constexpr const char* kAliasTable = "content-aliases.txt";
 // A line that is not "name<TAB>stored name" of a file the pack holds is said and left out:
 // the name is then missing, as any file the pack lacks.
 void ContentPack::readAliases() {
-    if (zip_name_locate(archive_, kAliasTable, 0) < 0) return;
-    SDL_RWops* table = read(kAliasTable, kAliasTable);
     std::vector<char> bytes;
-    if (!engine::readStream(table, bytes)) return;
+    std::string why;
+    if (!read(kAliasTable, bytes, &why)) {
+        if (!why.empty())
+            engine::log("content pack: cannot read %s: %s", where(kAliasTable).c_str(),
+                        why.c_str());
+        return;
+    }
     const std::string text(bytes.begin(), bytes.end());
     int line = 0;
     for (size_t at = 0; at < text.size();) {
@@ -75,31 +79,34 @@ std::string ContentPack::where(const std::string& file) const {
 }
 
 SDL_RWops* ContentPack::open(const std::string& file) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (zip_name_locate(archive_, file.c_str(), 0) < 0) {
-        auto alias = aliases_.find(file);
-        return alias == aliases_.end() ? nullptr : read(file, alias->second);
-    }
-    return read(file, file);
+    std::vector<char> bytes;
+    std::string why;
+    if (read(file, bytes, &why)) return engine::streamOwning(std::move(bytes));
+    if (!why.empty())
+        engine::log("content pack: cannot read %s: %s", where(file).c_str(), why.c_str());
+    return nullptr;
 }
 
-SDL_RWops* ContentPack::read(const std::string& file, const std::string& stored) {
-    zip_int64_t index = zip_name_locate(archive_, stored.c_str(), 0);
-    if (index < 0) return nullptr;
+bool ContentPack::read(const std::string& file, std::vector<char>& bytes, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    zip_int64_t index = zip_name_locate(archive_, file.c_str(), 0);
+    if (index < 0) {
+        auto alias = aliases_.find(file);
+        if (alias != aliases_.end()) index = zip_name_locate(archive_, alias->second.c_str(), 0);
+    }
+    if (index < 0) return fail("");
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
-        !(stat.valid & ZIP_STAT_SIZE)) {
-        engine::log("content pack: no size for %s", where(file).c_str());
-        return nullptr;
-    }
+        !(stat.valid & ZIP_STAT_SIZE))
+        return fail("no size");
     zip_file_t* entry = zip_fopen_index(archive_, static_cast<zip_uint64_t>(index), 0);
-    if (!entry) {
-        engine::log("content pack: cannot open %s: %s", where(file).c_str(),
-                    zip_strerror(archive_));
-        return nullptr;
-    }
-    std::vector<char> bytes(static_cast<size_t>(stat.size));
+    if (!entry) return fail(zip_strerror(archive_));
+    bytes.assign(static_cast<size_t>(stat.size), 0);
     zip_int64_t got = zip_fread(entry, bytes.data(), bytes.size());
     // libzip checks an entry's checksum only when a read meets its end, so one
     // more read goes past the last byte: a damaged entry reads short or fails
@@ -107,13 +114,13 @@ SDL_RWops* ContentPack::read(const std::string& file, const std::string& stored)
     char past = 0;
     zip_int64_t beyond = got < 0 ? -1 : zip_fread(entry, &past, 1);
     bool whole = got == static_cast<zip_int64_t>(bytes.size()) && beyond == 0;
+    std::string reason;
     if (!whole) {
-        std::string why = zip_file_strerror(entry);
+        reason = zip_file_strerror(entry);
         if (beyond >= 0)
-            why = "it reads " + std::to_string(got + beyond) + " bytes, not " +
-                  std::to_string(bytes.size());
-        engine::log("content pack: cannot read %s: %s", where(file).c_str(), why.c_str());
+            reason = "it reads " + std::to_string(got + beyond) + " bytes, not " +
+                     std::to_string(bytes.size());
     }
     zip_fclose(entry);
-    return whole ? engine::streamOwning(std::move(bytes)) : nullptr;
+    return whole || fail(reason);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/base/AssetPath.h"
 
@@ -24,11 +25,14 @@ class ContentPack : public engine::AssetSource {
     ContentPack& operator=(const ContentPack&) = delete;
 
     SDL_RWops* open(const std::string& file) override;
+    // The whole file (a copy's through the alias table) into `bytes`; false
+    // with the reason in *why when it cannot be read whole (e.g. "CRC error"),
+    // "" when the pack lacks it.
+    bool read(const std::string& file, std::vector<char>& bytes, std::string* why);
     std::string where(const std::string& file) const override;
 
   private:
     ContentPack(std::string path, zip_t* archive) : path_(std::move(path)), archive_(archive) {}
-    SDL_RWops* read(const std::string& file, const std::string& stored);
     void readAliases();
 
     std::string path_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app/Globals.h"
 #include "bridge/NativeMethods.h"
@@ -71,40 +72,6 @@ void polygon(SDL_Renderer* r, const SDL_FPoint* points, int count, SDL_Color c) 
     }
 }
 
-// Capitals 5 dots wide and 7 high, a row a number (the highest bit on the left):
-// just the letters the exit question writes.
-struct Glyph {
-    char letter;
-    unsigned char rows[7];
-};
-const Glyph kGlyphs[] = {
-    {'A', {14, 17, 17, 31, 17, 17, 17}}, {'E', {31, 16, 16, 30, 16, 16, 31}},
-    {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
-    {'I', {14, 4, 4, 4, 4, 4, 14}},      {'K', {17, 18, 20, 24, 20, 18, 17}},
-    {'L', {16, 16, 16, 16, 16, 16, 31}}, {'M', {17, 27, 21, 21, 17, 17, 17}},
-    {'N', {17, 25, 21, 19, 17, 17, 17}}, {'P', {30, 17, 17, 30, 16, 16, 16}},
-    {'Q', {14, 17, 17, 17, 21, 18, 13}}, {'T', {31, 4, 4, 4, 4, 4, 4}},
-    {'U', {17, 17, 17, 17, 17, 17, 14}}, {'Y', {17, 17, 10, 4, 4, 4, 4}},
-    {'?', {14, 17, 1, 2, 4, 0, 4}},
-};
-
-// `text` centred on (x, y), its letters `dot` pixels a dot.
-void write(SDL_Renderer* r, const char* text, float x, float y, float dot, SDL_Color c) {
-    const float advance = dot * 6;
-    float left = x - (advance * static_cast<float>(std::strlen(text)) - dot) / 2;
-    const float top = y - dot * 3.5f;
-    for (const char* p = text; *p; ++p, left += advance) {
-        for (const Glyph& g : kGlyphs) {
-            if (g.letter != *p) continue;
-            for (int row = 0; row < 7; ++row)
-                for (int column = 0; column < 5; ++column)
-                    if (g.rows[row] & (16 >> column))
-                        fill(r, left + static_cast<float>(column) * dot,
-                             top + static_cast<float>(row) * dot, dot, dot, c);
-        }
-    }
-}
-
 void disc(SDL_Renderer* r, float x, float y, float radius, SDL_Color c) {
     SDL_FPoint points[24];
     for (int i = 0; i < 24; ++i) {
@@ -168,9 +135,40 @@ void drawLook(SDL_Renderer* r, const DesktopHost::Page& page, float x, float y, 
                 disc(r, x - s * 0.6f + static_cast<float>(i) * s * 0.4f, y, s * 0.15f, kWhite);
             break;
         case Look::QUESTION:
-            write(r, "QUIT THE GAME?", x, y - s * 0.55f, s * 0.06f, SDL_Color{60, 60, 60, 255});
-            break;
+            break;  // its two buttons are the whole question
     }
+}
+
+// The exit question's answers are pictures, read alike by a child and by a
+// grown-up of any of the game's languages: the play sign plays on.
+void drawPlaySign(SDL_Renderer* r, const SDL_FRect& b) {
+    const float s = std::min(b.w, b.h) * 0.32f, x = b.x + b.w / 2 + s * 0.1f, y = b.y + b.h / 2;
+    SDL_FPoint play[3] = {{x - s * 0.85f, y - s}, {x + s, y}, {x - s * 0.85f, y + s}};
+    polygon(r, play, 3, kWhite);
+}
+
+// A door standing open with the way out through it: quit.
+void drawDoorOut(SDL_Renderer* r, const SDL_FRect& b) {
+    const float s = std::min(b.w, b.h);
+    const float w = s * 0.34f, h = s * 0.66f;
+    // The door opens to the left and the arrow leaves to the right: the
+    // three together are centred.
+    const float left = b.x + b.w / 2 - w / 2, top = b.y + b.h / 2 - h / 2;
+    const float line = s * 0.035f;
+    fill(r, left - line, top - line, w + 2 * line, h + 2 * line, kWhite);  // the frame
+    fill(r, left, top, w, h, SDL_Color{70, 35, 30, 255});                  // the dark doorway
+    const SDL_FPoint tl{left - line, top - line}, bl{left - line, top + h + line};
+    // The leaf, swung open towards the viewer on its hinges at the left.
+    const SDL_FPoint leaf[4] = {
+        tl, {left - w * 0.55f, top - h * 0.08f}, {left - w * 0.55f, top + h * 1.08f}, bl};
+    polygon(r, leaf, 4, SDL_Color{250, 200, 120, 255});
+    disc(r, left - w * 0.42f, top + h * 0.52f, s * 0.03f, SDL_Color{120, 70, 40, 255});
+    // The arrow from inside the doorway out past its right side.
+    const float y = top + h * 0.5f, tip = left + w * 1.6f;
+    bar(r, {left + w * 0.2f, y}, {tip - s * 0.1f, y}, s * 0.08f, kWhite);
+    SDL_FPoint head[3] = {
+        {tip - s * 0.14f, y - s * 0.12f}, {tip, y}, {tip - s * 0.14f, y + s * 0.12f}};
+    polygon(r, head, 3, kWhite);
 }
 
 bool inside(const SDL_FRect& box, float x, float y) {
@@ -252,11 +250,12 @@ void DesktopHost::answer(bool quit) {
     SDL_PushEvent(&event);
 }
 
+// Playing on is the larger answer, on the left; quitting stands apart on the right.
 SDL_FRect DesktopHost::answerButton(bool quit, float width, float height) {
     const float pw = width * 0.6f, ph = height * 0.55f;
     const float px = (width - pw) / 2, py = (height - ph) / 2;
-    return quit ? SDL_FRect{px + pw * 0.66f, py + ph * 0.62f, pw * 0.28f, ph * 0.22f}
-                : SDL_FRect{px + pw * 0.06f, py + ph * 0.62f, pw * 0.54f, ph * 0.22f};
+    return quit ? SDL_FRect{px + pw * 0.62f, py + ph * 0.3f, pw * 0.3f, ph * 0.5f}
+                : SDL_FRect{px + pw * 0.08f, py + ph * 0.24f, pw * 0.44f, ph * 0.62f};
 }
 
 void DesktopHost::showPage(const Page& page) {
@@ -364,14 +363,15 @@ void DesktopHost::drawOverlay(SDL_Renderer* r) const {
          ad ? SDL_Color{240, 150, 40, 255} : SDL_Color{45, 155, 216, 255});
     drawLook(r, *page_, fw / 2, py + ph * 0.52f, ph * 0.44f);
     if (page_->look == Look::QUESTION) {
-        // One letter size for both, the longer label filling most of its button.
-        const SDL_FRect keep = answerButton(false, fw, fh);
-        const float dot = std::min(keep.h * 0.07f, keep.w * 0.85f / 72);
         for (bool quit : {false, true}) {
             SDL_FRect b = answerButton(quit, fw, fh);
             fill(r, b.x, b.y, b.w, b.h,
                  quit ? SDL_Color{210, 70, 60, 255} : SDL_Color{60, 170, 90, 255});
-            write(r, quit ? "QUIT" : "KEEP PLAYING", b.x + b.w / 2, b.y + b.h / 2, dot, kWhite);
+            if (quit) {
+                drawDoorOut(r, b);
+            } else {
+                drawPlaySign(r, b);
+            }
         }
         return;
     }

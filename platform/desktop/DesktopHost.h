@@ -17,8 +17,9 @@
 // begins while it is up (the release of a press from before it does not close
 // it), or by itself after a few seconds. The game's touch is cancelled while a
 // page covers it (see RuntimeHooks::coversGame). The exit question has no time
-// limit: Enter or its "Quit" button quits, Escape, Backspace or its "Keep
-// playing" button goes back to the game. Closing the video page calls the
+// limit and no words (the game speaks eleven languages, and a child may be
+// the one who sees it): Enter or its door button quits, Escape, Backspace or
+// its play button goes back to the game. Closing the video page calls the
 // game's reward call back, as a real host does after a watched video.
 // Headless, nothing is shown: a page closes on the next frame and the exit
 // question only logs.
@@ -54,8 +55,8 @@ class DesktopHost : public HostLookup {
     // The player chose to quit in the exit question.
     bool quitRequested() const { return quit_; }
 
-    // Where the exit question's buttons are in an output of that size ("Quit"
-    // or "Keep playing"), in its pixels.
+    // Where the exit question's buttons are in an output of that size (the
+    // door that quits or the play sign that keeps playing), in its pixels.
     static SDL_FRect answerButton(bool quit, float width, float height);
 
     struct Page;

@@ -114,7 +114,7 @@ bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std
             char* rest = nullptr;
             if (words >> n) event.factor = std::strtof(n.c_str(), &rest);
             if (n.empty() || !rest || *rest || !std::isfinite(event.factor) ||
-                event.factor <= 0.0f || event.factor > 1.0f)
+                event.factor < std::numeric_limits<float>::min() || event.factor > 1.0f)
                 return fail("scale needs a factor above 0 and at most 1");
         }
         std::string extra;

@@ -66,9 +66,13 @@ constexpr OptionRow checked(const char* name, const char* valueName, Takes takes
 }
 
 bool readScaleFactor(const std::string& v, Options& o) {
-    double f = 0;
-    if (!number(v, f) || f <= 0 || f > 1) return false;
-    o.scaleFactor = static_cast<float>(f);
+    double d = 0;
+    if (!number(v, d) || d <= 0 || d > 1) return false;
+    // Checked as the float the game uses: 1e-50 becomes 0 there, and a
+    // denormal scales the scene to nothing as well.
+    const float f = static_cast<float>(d);
+    if (f < std::numeric_limits<float>::min() || f > 1) return false;
+    o.scaleFactor = f;
     return true;
 }
 
@@ -191,10 +195,11 @@ std::string usageText() {
            "\n" +
            usageTable() +
            "\n"
-           "The log always goes to pinwheel.log in the user's data folder. Headless runs and\n"
-           "replays step the game on a fixed 1/60 s clock. The mouse is the finger; Escape or\n"
-           "Backspace is the back key (on the loading and title screens it asks whether to\n"
-           "quit: Enter quits, Escape keeps playing).\n"
+           "The log goes to pinwheel.log in the user's data folder (none without one); a game\n"
+           "started while another runs writes pinwheel-2.log, and so on.\n"
+           "Headless runs and replays step the game on a fixed 1/60 s clock. The mouse is the\n"
+           "finger; Escape or Backspace is the back key (on the loading and title screens it\n"
+           "asks whether to quit: Enter quits, Escape keeps playing).\n"
            "\n"
            "Environment: PINWHEEL_STORE the store file when --store is not given;\n"
            "PINWHEEL_PROBE_URL the page probed for the internet connection.\n";

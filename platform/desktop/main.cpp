@@ -46,9 +46,12 @@ namespace {
 constexpr double kStep = runtime::kFrameStep;
 
 // The log file in the user's data folder; the previous run's is kept once.
+// Without a data folder there is none, rather than one in whatever folder
+// the game was started from.
 class LogFile : public engine::LogFile {
   public:
-    LogFile() : engine::LogFile(engine::userDataFolder() + "pinwheel.log") {}
+    explicit LogFile(const std::string& dataFolder)
+        : engine::LogFile(dataFolder.empty() ? "" : dataFolder + "pinwheel.log") {}
 };
 
 std::string inFolder(const std::string& folder, const std::string& file) {
@@ -214,13 +217,18 @@ int fail(const std::string& why) {
     return 1;
 }
 
-// The saved progress. A store named with --store that cannot be kept stops the
-// game; the default one goes on in memory. Either way a damaged file kept
-// aside is named.
-std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, std::string* error) {
+// Whether the run keeps the player's progress in a store file.
+bool keepsProgress(const Options& options) {
     // The demo plays a child's whole wash; it must not touch the player's progress.
-    if (options.demo && options.store.empty()) return std::make_unique<engine::MemoryStore>();
-    const std::string path = desktopStorePath(options.store);
+    return !options.demo || !options.store.empty();
+}
+
+// The saved progress at `path` ("" when there is no data folder for it, said
+// already). A store named with --store that cannot be kept stops the game; the
+// default one goes on in memory. Either way a damaged file kept aside is named.
+std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, const std::string& path,
+                                                 std::string* error) {
+    if (!keepsProgress(options) || path.empty()) return std::make_unique<engine::MemoryStore>();
     std::error_code ec;
     if (!options.store.empty() && std::filesystem::is_directory(path, ec)) {
         *error = "--store " + path + ": is a folder, not a file";
@@ -244,24 +252,128 @@ std::unique_ptr<engine::KeyValueStore> openStore(const Options& options, std::st
 }
 
 // What the command line names for writing, checked before the run: "" when all can be.
-std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script) {
+std::string unwritableOutput(const Options& options, const std::vector<InputEvent>& script,
+                             MadeForOutputs& made) {
     std::string why;
-    if (!options.record.empty() && !(why = unwritable("--record", options.record)).empty())
+    if (!options.record.empty() && !(why = unwritable("--record", options.record, &made)).empty())
         return why;
     if (!options.frameTimes.empty() &&
-        !(why = unwritable("--frame-times", options.frameTimes)).empty())
+        !(why = unwritable("--frame-times", options.frameTimes, &made)).empty())
         return why;
     for (const Options::Screenshot& shot : options.screenshots) {
-        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file));
+        why = unwritable("--screenshot", inFolder(options.screenshotDir, shot.file), &made);
         if (!why.empty()) return why;
     }
     for (const InputEvent& e : script) {
         if (e.kind != InputEvent::Kind::SHOT) continue;
         why = unwritable(options.screenshotDir.empty() ? "screenshot" : "--screenshot-dir",
-                         inFolder(options.screenshotDir, e.file));
+                         inFolder(options.screenshotDir, e.file), &made);
         if (!why.empty()) return why;
     }
     return "";
+}
+
+// Opens the log in the data folder and says in one line on standard error what
+// a missing folder costs the player.
+void openLog(LogFile& logFile, const std::string& dataFolder, const std::string& noFolder,
+             const Options& options, const std::string& storePath) {
+    if (dataFolder.empty())
+        std::fprintf(stderr, "pinwheel: no data folder (%s): %s\n", noFolder.c_str(),
+                     keepsProgress(options) && storePath.empty()
+                         ? "progress will not be kept, and there is no log"
+                         : "there is no log");
+    else if (!logFile.open())
+        std::fprintf(stderr, "pinwheel: cannot write the log %s\n", logFile.path().c_str());
+}
+
+// What to play back, if anything: the demo's script or the replay file.
+bool loadScript(const Options& options, std::vector<InputEvent>& script, std::string* error) {
+    if (options.demo && !parseInputScript(demoScript(options.scaleFactor), script, error)) {
+        *error = "demo: " + *error;
+        return false;
+    }
+    if (options.replay.empty()) return true;
+    *error = unreadable("--replay", options.replay);
+    if (!error->empty()) return false;
+    return loadInputScript(options.replay, script, error);
+}
+
+// The recording's file, headed by the seed its replays take; null without --record.
+FilePtr openRecording(const Options& options, std::uint32_t seed, MadeForOutputs& made,
+                      std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(options.record, ec)) made.madeFile(options.record);
+    FilePtr record(std::fopen(options.record.c_str(), "w"));
+    if (!record) {
+        *error = "--record " + options.record + ": cannot be written";
+        return nullptr;
+    }
+    std::fprintf(record.get(), "# pinwheel input: seconds event [x y] on the 1024x768 canvas\n");
+    InputEvent seedLine;
+    seedLine.kind = InputEvent::Kind::SEED;
+    seedLine.seed = seed;
+    std::fprintf(record.get(), "%s\n", formatInputEvent(seedLine).c_str());
+    return record;
+}
+
+void useHeadlessDrivers(bool overrideVideo) {
+    setenv("SDL_VIDEODRIVER", "offscreen", overrideVideo ? 1 : 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+// Starts SDL in a window where there is a display, else headless; a window that
+// cannot open falls back to headless too. False (SDL's reason in `error`) when
+// neither starts.
+bool startSdl(runtime::Session& session, bool& headless, std::string* error) {
+    if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::printf("No display found: running headless.\n");
+        headless = true;
+    }
+    if (headless) useHeadlessDrivers(false);
+    if (session.startSdl()) return true;
+    if (!headless) {
+        std::printf("No window (%s): running headless.\n", SDL_GetError());
+        headless = true;
+        useHeadlessDrivers(true);
+        if (session.startSdl()) return true;
+    }
+    *error = std::string("SDL: ") + SDL_GetError();
+    return false;
+}
+
+// How long the run lasts in seconds, or below 0 for as long as the player
+// plays. Headless without a limit: the script's length and a second, or 10 s.
+double runLength(const Options& options, bool headless, const std::vector<InputEvent>& script) {
+    double runFor = options.seconds;
+    if (headless && runFor < 0 && options.frames < 0) {
+        runFor = script.empty() ? 10.0 : script.back().seconds + 1.0;
+        for (const auto& shot : options.screenshots)
+            runFor = std::max(runFor, shot.seconds + kStep);
+    }
+    return runFor;
+}
+
+// The services of the run. The content is a folder or a zip content pack.
+runtime::Services desktopServices(const Options& options,
+                                  std::shared_ptr<engine::AssetSource> content,
+                                  std::unique_ptr<engine::KeyValueStore> store,
+                                  std::optional<std::uint32_t> seed, DesktopHost& host) {
+    runtime::Services services;
+    services.assets = {std::move(content)};
+    auto audio = std::make_unique<engine::SdlAudio>();
+    // ALSA's own complaints go to the log; the terminal gets one line for them.
+    if (!audio->deviceOpen() && !options.verbose)
+        std::fprintf(stderr, "pinwheel: no sound device: playing silently\n");
+    services.audio = std::move(audio);
+    services.store = std::move(store);
+    if (seed) {
+        engine::log("desktop: random source seeded with %u", static_cast<unsigned>(*seed));
+        services.device = std::make_unique<SeededDevice>(options.language, *seed);
+    } else {
+        services.device = std::make_unique<DesktopDevice>(options.language);
+    }
+    services.host = &host;
+    return services;
 }
 
 }  // namespace
@@ -279,22 +391,18 @@ int main(int argc, char** argv) {
     }
 
     engine::setAppIdentity(gameIdentity());
-    LogFile logFile;
+    const std::string dataFolder = engine::userDataFolder();
+    const std::string noFolder = dataFolder.empty() ? SDL_GetError() : "";
+    LogFile logFile(dataFolder);
     engine::setLogEcho(options.verbose);
-    if (!logFile.open())
-        std::fprintf(stderr, "pinwheel: cannot write the log %s\n", logFile.path().c_str());
+    const std::string storePath = desktopStorePath(options.store);
+    openLog(logFile, dataFolder, noFolder, options, storePath);
 
     // Everything the command line names is checked before a window opens.
-    // What to play back, if anything.
     std::vector<InputEvent> script;
-    if (options.demo && !parseInputScript(demoScript(options.scaleFactor), script, &error))
-        return fail("demo: " + error);
-    if (!options.replay.empty()) {
-        std::string why = unreadable("--replay", options.replay);
-        if (!why.empty()) return fail(why);
-        if (!loadInputScript(options.replay, script, &error)) return fail(error);
-    }
-    if (std::string why = unwritableOutput(options, script); !why.empty()) return fail(why);
+    if (!loadScript(options, script, &error)) return fail(error);
+    MadeForOutputs made;
+    if (std::string why = unwritableOutput(options, script, made); !why.empty()) return fail(why);
     std::shared_ptr<engine::AssetSource> content = openContent(options.assets, &error);
     if (!content) return fail(error);
     // What the run's teardown still reaches lives longer than the session.
@@ -303,7 +411,7 @@ int main(int argc, char** argv) {
     std::optional<DesktopHost> host;
     // Ends the run in one order on every way out from here.
     runtime::Session session;
-    std::unique_ptr<engine::KeyValueStore> store = openStore(options, &error);
+    std::unique_ptr<engine::KeyValueStore> store = openStore(options, storePath, &error);
     if (!store) return fail(error);
 
     // The random source: the command line's seed, else the replay's; a
@@ -311,66 +419,20 @@ int main(int argc, char** argv) {
     std::optional<std::uint32_t> seed = options.seed ? options.seed : seedOf(script);
     if (!seed && !options.record.empty()) seed = DesktopDevice().random();
     FilePtr record;
-    if (!options.record.empty()) {
-        record.reset(std::fopen(options.record.c_str(), "w"));
-        if (!record) return fail("--record " + options.record + ": cannot be written");
-        std::fprintf(record.get(),
-                     "# pinwheel input: seconds event [x y] on the 1024x768 canvas\n");
-        InputEvent seedLine;
-        seedLine.kind = InputEvent::Kind::SEED;
-        seedLine.seed = *seed;
-        std::fprintf(record.get(), "%s\n", formatInputEvent(seedLine).c_str());
-    }
+    if (!options.record.empty() && !(record = openRecording(options, *seed, made, &error)))
+        return fail(error);
 
     bool headless = options.headless;
-    if (!headless && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::printf("No display found: running headless.\n");
-        headless = true;
-    }
-    if (headless) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-    // Leaving the window while pressed must cancel the touch, so no capture.
-    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
-    if (!session.startSdl()) {
-        if (headless) return fail(std::string("SDL: ") + SDL_GetError());
-        std::printf("No window (%s): running headless.\n", SDL_GetError());
-        headless = true;
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!session.startSdl()) return fail(std::string("SDL: ") + SDL_GetError());
-    }
+    if (!startSdl(session, headless, &error)) return fail(error);
     // Headless runs, replays and recordings step on the fixed clock, so a
     // recording replays frame for frame.
     const bool fixedClock = headless || !script.empty() || record;
     // Its chance repeats too: a headless run draws the same every time.
     if (!seed && fixedClock) seed = 1;
-    // Headless without a limit: the script's length and a second, or 10 s.
-    double runFor = options.seconds;
-    if (headless && runFor < 0 && options.frames < 0) {
-        runFor = script.empty() ? 10.0 : script.back().seconds + 1.0;
-        for (const auto& shot : options.screenshots)
-            runFor = std::max(runFor, shot.seconds + kStep);
-    }
+    const double runFor = runLength(options, headless, script);
 
-    // Services. The content is a folder or a zip content pack.
-    runtime::Services services;
-    services.assets = {content};
-    auto audio = std::make_unique<engine::SdlAudio>();
-    // ALSA's own complaints go to the log; the terminal gets one line for them.
-    if (!audio->deviceOpen() && !options.verbose)
-        std::fprintf(stderr, "pinwheel: no sound device: playing silently\n");
-    services.audio = std::move(audio);
-    services.store = std::move(store);
-    if (seed) {
-        engine::log("desktop: random source seeded with %u", static_cast<unsigned>(*seed));
-        services.device = std::make_unique<SeededDevice>(options.language, *seed);
-    } else {
-        services.device = std::make_unique<DesktopDevice>(options.language);
-    }
-    services.host = &host.emplace(options.scaleFactor, headless);
-    session.install(std::move(services));
+    host.emplace(options.scaleFactor, headless);
+    session.install(desktopServices(options, std::move(content), std::move(store), seed, *host));
     // As an Android host would in its start-up: stored at the first frame.
     if (options.grownUpGate) setGrownUpGate(*options.grownUpGate);
 
@@ -379,9 +441,11 @@ int main(int argc, char** argv) {
     settings.fixedClock = fixedClock;
     runtime::Runtime& game = session.openRuntime(settings);
     if (!game.launch(app)) return 1;
+    made.keep();
     host->setWindow(game.window());
-    std::printf("Pinwheel: %s renderer%s; log in %s\n", game.rendererName().c_str(),
-                headless ? ", headless" : "", logFile.path().c_str());
+    std::printf("Pinwheel: %s renderer%s; %s%s\n", game.rendererName().c_str(),
+                headless ? ", headless" : "", logFile.open() ? "log in " : "no log",
+                logFile.open() ? logFile.path().c_str() : "");
     std::fflush(stdout);  // a script driving the game waits for this line
 
     int exitCode = 0;

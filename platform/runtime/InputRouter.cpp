@@ -18,11 +18,18 @@ Vec2 InputRouter::fingerPixel(float x, float y) const {
     return Vec2(x * static_cast<float>(width_), y * static_cast<float>(height_));
 }
 
-bool InputRouter::owns(Owner owner, SDL_FingerID finger) const {
+// The window holds the mouse while it is pressed, so a press that left it
+// reports places outside it.
+bool InputRouter::inWindow(Vec2 at) const {
+    return at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(width_) &&
+           at.y < static_cast<float>(height_);
+}
+
+bool InputRouter::owns(Owner owner, Finger finger) const {
     return owner_ == owner && (owner != Owner::FINGER || finger_ == finger);
 }
 
-void InputRouter::press(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+void InputRouter::press(Owner owner, Finger finger, Vec2 pixel) {
     if (owner_ != Owner::NONE || background_) return;
     owner_ = owner;
     finger_ = finger;
@@ -30,13 +37,13 @@ void InputRouter::press(Owner owner, SDL_FingerID finger, Vec2 pixel) {
     sink_.touch(TouchPhase::BEGAN, pixel);
 }
 
-void InputRouter::move(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+void InputRouter::move(Owner owner, Finger finger, Vec2 pixel) {
     if (!owns(owner, finger)) return;
     last_ = pixel;
     sink_.touch(TouchPhase::MOVED, pixel);
 }
 
-void InputRouter::release(Owner owner, SDL_FingerID finger, Vec2 pixel) {
+void InputRouter::release(Owner owner, Finger finger, Vec2 pixel) {
     if (!owns(owner, finger)) return;
     owner_ = Owner::NONE;
     last_ = pixel;
@@ -93,23 +100,28 @@ void InputRouter::handleWindow(const SDL_WindowEvent& event) {
 void InputRouter::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (!mouseIsTouch_ || event.button.which == SDL_TOUCH_MOUSEID ||
                 event.button.button != SDL_BUTTON_LEFT)
                 break;
+            Vec2 at(event.button.x, event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
-                press(Owner::MOUSE, 0, Vec2(event.button.x, event.button.y));
+                press(Owner::MOUSE, Finger{}, at);
+            } else if (!inWindow(at)) {
+                // Let go outside without a move there first: it left all the same.
+                if (owner_ == Owner::MOUSE) cancel();
             } else {
-                release(Owner::MOUSE, 0, Vec2(event.button.x, event.button.y));
+                release(Owner::MOUSE, Finger{}, at);
             }
             break;
+        }
         case SDL_MOUSEMOTION: {
             if (!mouseIsTouch_ || event.motion.which == SDL_TOUCH_MOUSEID) break;
             Vec2 at(event.motion.x, event.motion.y);
-            if (at.x < 0 || at.y < 0 || at.x >= width_ || at.y >= height_) {
+            if (!inWindow(at)) {
                 if (owner_ == Owner::MOUSE) cancel();
             } else {
-                move(Owner::MOUSE, 0, at);
+                move(Owner::MOUSE, Finger{}, at);
             }
             break;
         }
@@ -118,7 +130,7 @@ void InputRouter::handle(const SDL_Event& event) {
         case SDL_FINGERUP: {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             Vec2 at = fingerPixel(event.tfinger.x, event.tfinger.y);
-            SDL_FingerID finger = event.tfinger.fingerId;
+            const Finger finger{event.tfinger.touchId, event.tfinger.fingerId};
             if (event.type == SDL_FINGERDOWN) {
                 press(Owner::FINGER, finger, at);
             } else if (event.type == SDL_FINGERMOTION) {

@@ -24,6 +24,8 @@ class InputSink {
 // mouse (where it is the touch) or the first finger down; further fingers
 // are ignored while it is down. SDL's synthetic events (a mouse made from a
 // finger, a finger made from the mouse) are dropped so one press is never two.
+// A mouse press that leaves the window is cancelled (the runtime has SDL hold
+// the mouse while pressed, so its moves and its release outside are seen).
 // Escape, Backspace and Android's back button are the back key. Going to the
 // background (SDL's application events, minimising or hiding the window)
 // cancels the touch; each change is told once.
@@ -42,12 +44,20 @@ class InputRouter {
 
   private:
     enum class Owner { NONE, MOUSE, FINGER };
+    // A finger is known by its device and its number there: two touch
+    // devices both number their first finger 0.
+    struct Finger {
+        SDL_TouchID device = 0;
+        SDL_FingerID id = 0;
+        bool operator==(const Finger& o) const { return device == o.device && id == o.id; }
+    };
 
-    void press(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
-    void move(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
-    void release(Owner owner, SDL_FingerID finger, engine::Vec2 pixel);
+    void press(Owner owner, Finger finger, engine::Vec2 pixel);
+    void move(Owner owner, Finger finger, engine::Vec2 pixel);
+    void release(Owner owner, Finger finger, engine::Vec2 pixel);
     void cancel();
-    bool owns(Owner owner, SDL_FingerID finger) const;
+    bool owns(Owner owner, Finger finger) const;
+    bool inWindow(engine::Vec2 at) const;
     engine::Vec2 fingerPixel(float x, float y) const;
     void handleWindow(const SDL_WindowEvent& event);
     void background();
@@ -58,7 +68,7 @@ class InputRouter {
     int width_ = static_cast<int>(engine::kDesignSize.width);  // until told the window's
     int height_ = static_cast<int>(engine::kDesignSize.height);
     Owner owner_ = Owner::NONE;
-    SDL_FingerID finger_ = 0;
+    Finger finger_;
     engine::Vec2 last_;
     bool background_ = false;
 };

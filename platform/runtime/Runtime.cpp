@@ -186,6 +186,11 @@ bool Runtime::launch(GameApp& app, const std::string& title) {
 long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
     Director* director = Director::getInstance();
     Sink sink(*this, app, hooks);
+    // The mouse is held by the window while a button is down: without that a
+    // release outside it can go unseen, and SDL, still taking the button for
+    // held, drops the next press. Held, the mouse reports where it went, so
+    // the router still sees a press leave the window.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
     InputRouter router(sink, settings_.mouseIsTouch);
     int w = kWindowWidth, h = kWindowHeight;
     if (window_) SDL_GetWindowSize(window_, &w, &h);

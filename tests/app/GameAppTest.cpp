@@ -35,9 +35,8 @@ class Launch : public ::testing::Test {
     RecordingAudio* audio_ = nullptr;
 };
 
-const std::vector<std::string> kFirstRunWrites = {"temp=1",
-                                                  "flush",
-                                                  "car_level=1",
+// The marker last: a launch cut short before it writes the whole set again.
+const std::vector<std::string> kFirstRunWrites = {"car_level=1",
                                                   "flush",
                                                   "carselection2=false",
                                                   "flush",
@@ -50,11 +49,13 @@ const std::vector<std::string> kFirstRunWrites = {"temp=1",
                                                   "carselection6=false",
                                                   "flush",
                                                   "carselection7=false",
+                                                  "flush",
+                                                  "temp=1",
                                                   "flush"};
 
 }  // namespace
 
-TEST_F(Launch, AFirstRunWritesTheDefaultsEachWithItsOwnFlush) {
+TEST_F(Launch, AFirstRunWritesTheDefaultsEachWithItsOwnFlushTheMarkerLast) {
     launch();
     EXPECT_EQ(store_->journal(), kFirstRunWrites);
 }
@@ -68,6 +69,34 @@ TEST_F(Launch, ALaterRunTouchesNothing) {
     EXPECT_TRUE(store_->journal().empty());
     EXPECT_EQ(store_->getIntegerForKey("car_level"), 6);
     EXPECT_TRUE(store_->getBoolForKey("carselection3"));
+}
+
+// A first launch once wrote its marker before the progress: killed between
+// the two, it left the marker alone, and with no progress no car ever opened.
+// The next launch gives car 1 back and keeps whatever else the store holds.
+TEST_F(Launch, AMarkerWithoutProgressOpensCarOneAgain) {
+    struct Case {
+        const char* name;
+        bool storedLevel;
+        int level;
+    };
+    for (Case c : {Case{"no progress", false, 0}, Case{"progress 0", true, 0}}) {
+        SCOPED_TRACE(c.name);
+        harness.director()->reset();
+        store_ = installMemoryStore();
+        harness.log().clear();
+        store_->setIntegerForKey("temp", 1);
+        if (c.storedLevel) store_->setIntegerForKey("car_level", c.level);
+        store_->setBoolForKey("carselection3", true);
+        store_->clearJournal();
+        launch();
+        EXPECT_EQ(store_->journal(), (std::vector<std::string>{"car_level=1", "flush"}));
+        EXPECT_EQ(store_->getIntegerForKey("temp"), 1);
+        EXPECT_TRUE(store_->getBoolForKey("carselection3"));
+        EXPECT_EQ(harness.log().count("store: the progress of the first run is missing; car 1 "
+                                      "opens again"),
+                  1);
+    }
 }
 
 TEST_F(Launch, AnyOtherFirstRunMarkerWritesTheDefaultsAgain) {

@@ -28,8 +28,9 @@ namespace fs = std::filesystem;
 
 class ContentPackTest : public DesktopGameRun {
   protected:
-    // Every file of the built content, compressed, in one zip.
-    std::string makePack() const {
+    // Every file of the built content, compressed (but `stored` kept as it
+    // is), in one zip.
+    std::string makePack(const std::string& stored = "") const {
         std::string pack = path("content.zip");
         int error = 0;
         zip_t* archive = zip_open(pack.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -42,8 +43,14 @@ class ContentPackTest : public DesktopGameRun {
         for (const fs::path& file : files) {
             zip_source_t* source = zip_source_file(archive, file.c_str(), 0, -1);
             EXPECT_NE(source, nullptr) << file;
-            EXPECT_GE(zip_file_add(archive, file.filename().c_str(), source, ZIP_FL_ENC_UTF_8), 0)
-                << file;
+            zip_int64_t index =
+                zip_file_add(archive, file.filename().c_str(), source, ZIP_FL_ENC_UTF_8);
+            EXPECT_GE(index, 0) << file;
+            if (file.filename() == stored && index >= 0) {
+                EXPECT_EQ(zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                                                   ZIP_CM_STORE, 0),
+                          0);
+            }
         }
         EXPECT_EQ(zip_close(archive), 0);
         return pack;
@@ -161,6 +168,29 @@ TEST_F(ContentPackTest, AnEntryDamagedInTheMiddleIsOneLineAndMissing) {
             EXPECT_EQ(log.lines()[0].rfind(line, 0), 0u) << log.lines()[0];
         }
     }
+}
+
+// A pack with one flipped byte in a picture once stopped the game saying the
+// picture was missing: the checksum error went only to the log. The start
+// says it is damaged, and why.
+TEST_F(ContentPackTest, APictureDamagedInAPackIsSaidToBeDamagedNotMissing) {
+    const std::string pack = makePack("Cloud-1.png");
+    const std::string picture = fileText(std::string(PINWHEEL_ASSET_DIR) + "/Cloud-1.png");
+    std::string bytes = fileText(pack);
+    const size_t at = bytes.find(picture);
+    ASSERT_NE(at, std::string::npos) << "the picture is stored as it is";
+    bytes[at + picture.size() / 2] ^= 0x01;
+    std::ofstream(path("damaged.zip"), std::ios::binary) << bytes;
+
+    EXPECT_EQ(run("--assets '" + path("damaged.zip") + "'"), 1);
+    const std::string said = output();
+    EXPECT_NE(said.find("pinwheel: --assets " + path("damaged.zip") +
+                        ": Cloud-1.png is damaged (CRC error)\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("missing"), std::string::npos) << said;
+    EXPECT_EQ(occurrences(said, "pinwheel: "), 1u) << said;
+    EXPECT_EQ(said.find("renderer"), std::string::npos) << "no game was started: " << said;
 }
 
 // The built pack stores each distinct file once and hands out every file of the content

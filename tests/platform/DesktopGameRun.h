@@ -45,7 +45,7 @@ class DesktopGameRun : public ::testing::Test {
     // named by the caller's environment; its output in out.txt, its exit code.
     int launch(const std::string& environment, const std::string& arguments) const {
         std::string command =
-            kChildSanitizer +
+            (workingFolder_.empty() ? "" : "cd '" + workingFolder_ + "' && ") + kChildSanitizer +
             "env -u DISPLAY -u WAYLAND_DISPLAY -u PINWHEEL_STORE XDG_DATA_HOME='" + path("data") +
             "' " + environment + " '" + binary_ + "' " + arguments + " > '" + path("out.txt") +
             "' 2>&1";
@@ -60,6 +60,7 @@ class DesktopGameRun : public ::testing::Test {
 
     std::string binary_;
     std::filesystem::path folder_;
+    std::string workingFolder_;  // where the game starts; "" for the test's own
 };
 
 // How often `part` stands in `text`.

@@ -129,6 +129,17 @@ SDL_Event inputEvent(Uint32 type, int x = 0, int y = 0, SDL_Keycode key = SDLK_S
     return e;
 }
 
+// A finger on the window without a window to measure: the host's stand-in size.
+SDL_Event fingerEvent(Uint32 type, SDL_Point at) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 4;
+    e.tfinger.x = static_cast<float>(at.x) / 1024;
+    e.tfinger.y = static_cast<float>(at.y) / 768;
+    return e;
+}
+
 // A page stays up until a press that began on it ends, or its time is up: the
 // release of the click that opened it (or of a key held from before) leaves
 // it up, so the player sees it.
@@ -160,6 +171,13 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAPressOnItEndsOrItsTimeIsUp) {
     EXPECT_TRUE(host.handleEvent(keyUp));
     EXPECT_EQ(host.showing(), "");
 
+    AdmobHelper::rateUs();
+    EXPECT_TRUE(host.handleEvent(fingerEvent(SDL_FINGERDOWN, {100, 700})));
+    EXPECT_TRUE(host.handleEvent(fingerEvent(SDL_FINGERMOTION, {120, 700})));
+    EXPECT_EQ(host.showing(), "rateUs");
+    EXPECT_TRUE(host.handleEvent(fingerEvent(SDL_FINGERUP, {120, 700})));
+    EXPECT_EQ(host.showing(), "") << "a finger closes a page as a click does";
+
     AdmobHelper::game3_link();
     host.update(4.9);
     EXPECT_EQ(host.showing(), "Game_3_clicked");
@@ -169,8 +187,8 @@ TEST_F(DesktopHostTest, APageTakesTheInputUntilAPressOnItEndsOrItsTimeIsUp) {
 }
 
 // The exit question is a page in the game's window (never a second process)
-// with no time limit: Enter or its "Quit" button quits, the back keys or its
-// "Keep playing" button go back to the game, a click beside them does nothing.
+// with no time limit: Enter or its door quits, the back keys or its play sign
+// go back to the game (clicked or touched), a press beside them does nothing.
 TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
     const SDL_FRect quitBox = DesktopHost::answerButton(true, 1024, 768);
     const SDL_FRect keepBox = DesktopHost::answerButton(false, 1024, 768);
@@ -191,15 +209,23 @@ TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
         return std::vector<SDL_Event>{inputEvent(SDL_MOUSEBUTTONDOWN, at.x, at.y),
                                       inputEvent(SDL_MOUSEBUTTONUP, at.x, at.y)};
     };
+    // A touch screen: fingers come in fractions of the window's width and height.
+    auto touch = [](SDL_Point at) {
+        return std::vector<SDL_Event>{fingerEvent(SDL_FINGERDOWN, at),
+                                      fingerEvent(SDL_FINGERUP, at)};
+    };
     const Press presses[] = {
         {"Enter", key(SDLK_RETURN), true, true},
         {"keypad Enter", key(SDLK_KP_ENTER), true, true},
         {"Escape", key(SDLK_ESCAPE), true, false},
         {"Backspace", key(SDLK_BACKSPACE), true, false},
         {"another key", key(SDLK_SPACE), false, false},
-        {"a click on Quit", click(centre(quitBox)), true, true},
-        {"a click on Keep playing", click(centre(keepBox)), true, false},
+        {"a click on the door", click(centre(quitBox)), true, true},
+        {"a click on the play sign", click(centre(keepBox)), true, false},
         {"a click beside the buttons", click({512, 200}), false, false},
+        {"a finger on the door", touch(centre(quitBox)), true, true},
+        {"a finger on the play sign", touch(centre(keepBox)), true, false},
+        {"a finger beside the buttons", touch({512, 200}), false, false},
         {"the release of the key that asked",
          {inputEvent(SDL_KEYUP, 0, 0, SDLK_ESCAPE)},
          false,
@@ -219,6 +245,47 @@ TEST_F(DesktopHostTest, TheExitQuestionIsAnsweredByItsKeysAndButtons) {
             EXPECT_TRUE(logged(std::string("desktop host: extiDialog: ") +
                                (p.quits ? "quit" : "keep playing")));
         }
+    }
+}
+
+// The exit question has no words, only its two answers: each drawn where a
+// press answers it, in its own colour, with a white picture inside.
+TEST_F(DesktopHostTest, TheExitQuestionsAnswersAreDrawnWhereTheyAreHit) {
+    install(false);
+    AdmobHelper::exitDialog();
+    const int w = 800, h = 480;
+    engine::SurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(frame.get());
+    host_->drawOverlay(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    auto pixel = [&](float x, float y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(
+            static_cast<const Uint32*>(
+                frame->pixels)[static_cast<int>(y) * (frame->pitch / 4) + static_cast<int>(x)],
+            frame->format, &r, &g, &b);
+        return SDL_Color{r, g, b, 255};
+    };
+    auto isWhite = [](SDL_Color c) { return c.r > 240 && c.g > 240 && c.b > 240; };
+    for (bool quit : {true, false}) {
+        SCOPED_TRACE(quit ? "quit" : "keep playing");
+        const SDL_FRect box = DesktopHost::answerButton(quit, w, h);
+        const SDL_Color own = quit ? SDL_Color{210, 70, 60, 255} : SDL_Color{60, 170, 90, 255};
+        int white = 0;
+        for (float fx : {0.02f, 0.98f}) {
+            for (float fy : {0.02f, 0.98f}) {
+                SDL_Color c = pixel(box.x + box.w * fx, box.y + box.h * fy);
+                EXPECT_TRUE(c.r == own.r && c.g == own.g && c.b == own.b) << fx << "," << fy;
+            }
+        }
+        for (int i = 0; i < 20; ++i)
+            for (int j = 0; j < 20; ++j)
+                white += isWhite(
+                    pixel(box.x + box.w * (0.2f + 0.03f * i), box.y + box.h * (0.2f + 0.03f * j)));
+        EXPECT_GT(white, 40) << "a picture stands on the button";
+        const SDL_Color outside = pixel(box.x - 3, box.y + box.h / 2);
+        EXPECT_FALSE(outside.r == own.r && outside.g == own.g && outside.b == own.b);
     }
 }
 

@@ -119,6 +119,12 @@ const Case kCases[] = {
      true,
      {mouseDown(10, 20), mouseMove(1200, 40), mouseUp(1200, 40), window(SDL_WINDOWEVENT_LEAVE)},
      {"began 10,20", "cancelled 10,20"}},
+    // A press held by the window that is let go outside it, with no move
+    // there first, was told to the game as a touch ending off the canvas.
+    {"AReleaseOutsideTheWindowCancels",
+     true,
+     {mouseDown(10, 20), mouseUp(1000, 40), mouseDown(30, 40), mouseUp(30, -1)},
+     {"began 10,20", "cancelled 10,20", "began 30,40", "cancelled 30,40"}},
     {"FingersArePlacedOnTheWindow",
      false,
      {finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f), finger(SDL_FINGERMOTION, 7, 0.25f, 0.1f),
@@ -131,6 +137,14 @@ const Case kCases[] = {
       finger(SDL_FINGERMOTION, 1, 0.2f, 0.2f), finger(SDL_FINGERUP, 1, 0.2f, 0.2f),
       finger(SDL_FINGERDOWN, 2, 0.6f, 0.6f)},
      {"began 100,50", "moved 200,100", "ended 200,100", "began 600,300"}},
+    // Fingers were told apart by their number alone: the first finger of a
+    // second touch device moved and ended the touch of the first device's.
+    {"TheSameNumberOnAnotherTouchDeviceIsAnotherFinger",
+     false,
+     {finger(SDL_FINGERDOWN, 0, 0.1f, 0.1f, 1), finger(SDL_FINGERDOWN, 0, 0.9f, 0.9f, 2),
+      finger(SDL_FINGERMOTION, 0, 0.8f, 0.8f, 2), finger(SDL_FINGERUP, 0, 0.8f, 0.8f, 2),
+      finger(SDL_FINGERMOTION, 0, 0.2f, 0.2f, 1), finger(SDL_FINGERUP, 0, 0.2f, 0.2f, 1)},
+     {"began 100,50", "moved 200,100", "ended 200,100"}},
     {"AFingerAndItsSyntheticMouseAreOneTouch",
      true,
      {finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f),

@@ -112,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         {"1 scale 1.01", "line 1: scale needs a factor above 0 and at most 1"},
         {"1 scale nan", "line 1: scale needs a factor above 0 and at most 1"},
         {"1 scale 0.9x", "line 1: scale needs a factor above 0 and at most 1"},
+        // A denormal factor once passed and scaled the scene to nothing.
+        {"1 scale 1e-40", "line 1: scale needs a factor above 0 and at most 1"},
         {"1 reward 2", "line 1: unexpected \"2\""},
         {"1 background now", "line 1: unexpected \"now\""},
         {"# lines count from one\n\n1 back\n1 down 1 2 3", "line 4: unexpected \"3\""},

@@ -2,12 +2,14 @@
 // reason for each kind of bad one.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/desktop/Options.h"
+#include "support/FileText.h"
 
 namespace {
 
@@ -77,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Options, GoodLine,
                              {{"--headless", "--frames", "120"}, "headless frames=120"},
                              {{"--frames=120", "--seconds=2.5"}, "frames=120 seconds=2.5"},
                              {{"--scale-factor", "0.5"}, "scale=0.5"},
+                             // The smallest the float the game uses holds in full.
+                             {{"--scale-factor", "1.2e-38"}, "scale=1.2e-38"},
+                             {{"--scale-factor=1"}, ""},
                              {{"--seed", "42"}, "seed=42"},
                              {{"--grown-up-gate"}, "gate=on"},
                              {{"--grown-up-gate=on"}, "gate=on"},
@@ -120,6 +125,16 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--scale-factor", "0"}, "--scale-factor needs a number above 0 and at most 1"},
         {{"--scale-factor", "1.5"}, "--scale-factor needs a number above 0 and at most 1"},
         {{"--scale-factor", "nan"}, "--scale-factor needs a number above 0 and at most 1"},
+        // Once checked as a double before the cast to float: these became 0, or a
+        // denormal, and the screen was black.
+        {{"--scale-factor", "1e-50"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor", "1e-40"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor", "4.9e-324"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor", "-0"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor", "-0.5"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor", ""}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor", "0.5x"}, "--scale-factor needs a number above 0 and at most 1"},
+        {{"--scale-factor"}, "--scale-factor needs a number above 0 and at most 1"},
         {{"--seed"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--seed", "-1"}, "--seed needs a whole number from 0 to 4294967295"},
         {{"--seed", "4294967296"}, "--seed needs a whole number from 0 to 4294967295"},
@@ -141,5 +156,34 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--grown-up-gate=yes"}, "--grown-up-gate takes on or off, e.g. --grown-up-gate=off"},
         {{"--grown-up-gate="}, "--grown-up-gate takes on or off, e.g. --grown-up-gate=off"},
     }));
+
+// Where `name` stands in `text` as a whole option, not as the start of a longer one.
+bool namesOption(const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+        const char next = at + name.size() < text.size() ? text[at + name.size()] : ' ';
+        if (next != '-' && !std::isalnum(static_cast<unsigned char>(next))) return true;
+    }
+    return false;
+}
+
+// The README's options list once left out an option that only --help gave.
+TEST(OptionsHelp, EveryOptionOfTheHelpIsInTheReadmesList) {
+    const std::string readme = fileText(std::string(PINWHEEL_TEST_DATA_DIR) + "/../../README.md");
+    const std::string lead = "`build/pinwheel --help` lists the options, among them:\n";
+    const size_t start = readme.find(lead);
+    ASSERT_NE(start, std::string::npos) << "the README's options list";
+    const size_t from = start + lead.size();
+    const std::string list = readme.substr(from, readme.find("\n\n", from + 1) - from);
+    std::istringstream help(usageText());
+    std::string line;
+    int options = 0;
+    while (std::getline(help, line)) {
+        if (line.rfind("  --", 0) != 0) continue;
+        const std::string name = line.substr(2, line.find_first_of(" [", 2) - 2);
+        ++options;
+        EXPECT_TRUE(namesOption(list, name)) << name << " is not in the README's list";
+    }
+    EXPECT_GT(options, 0) << "no options found in the help text";
+}
 
 }  // namespace

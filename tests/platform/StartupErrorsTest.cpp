@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,6 +30,42 @@ class StartupErrorsTest : public DesktopGameRun {
         ASSERT_EQ(zip_close(archive), 0);
     }
 };
+
+// Content lacking a sound or a particle file once played on, with "file not
+// found" in the log when the file was first wanted: every file the game names
+// is looked for before a window opens.
+TEST_F(StartupErrorsTest, ContentLackingAnyFileTheGameNamesStopsNamingTheFirst) {
+    struct Case {
+        std::vector<std::string> removed;
+        std::string says;
+    } cases[] = {
+        {{"Tap.mp3"}, "Tap.mp3 is missing"},
+        {{"Drayer.plist"}, "Drayer.plist is missing"},
+        {{"particle_puff.png"}, "particle_puff.png is missing"},
+        {{"carstiker_1_btn_2_decorate_10.png", "lumora_mainsound.mp3"},
+         "lumora_mainsound.mp3 is missing"},
+        {{"Cloud-1.png", "Tap.mp3"}, "not the game's content: Cloud-1.png is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        // The built content, a link a file, without the removed ones.
+        const std::string folder = path("content");
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(PINWHEEL_ASSET_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(c.removed.begin(), c.removed.end(), name) == c.removed.end())
+                fs::create_symlink(entry.path(), fs::path(folder) / name);
+        }
+        EXPECT_EQ(run("--assets " + folder), 1);
+        const std::string out = output();
+        EXPECT_NE(out.find("pinwheel: --assets " + folder + ": " + c.says + "\n"),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(occurrences(out, "pinwheel: "), 1u) << out;
+        EXPECT_EQ(out.find("renderer"), std::string::npos) << "no window: " << out;
+    }
+}
 
 TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     fs::create_directories(path("empty"));
@@ -115,6 +152,68 @@ TEST_F(StartupErrorsTest, EachUnusableInputIsOneLineAndAnExitBeforeAWindow) {
     }
     EXPECT_TRUE(fs::exists(path("junk.db.corrupt-1")));
     fs::permissions(path("locked"), fs::perms::owner_all);
+}
+
+// The outputs are checked first, by making them: a check after them that
+// stopped the start once left their folders, and a recording begun, behind.
+TEST_F(StartupErrorsTest, AStartStoppedByALaterCheckLeavesNoOutputBehind) {
+    fs::create_directories(path("a-folder"));
+    fs::create_directories(path("kept"));
+    std::ofstream(path("kept/mine.txt")) << "the player's";
+    const std::string outputs = " --record " + path("out/new/input.txt") + " --frame-times " +
+                                path("out/frames.txt") + " --screenshot " +
+                                path("out/shots/shot.png@1") + " --screenshot " +
+                                path("kept/shot.png@2");
+    struct Case {
+        std::string environment;
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {"", "--assets " + path("missing"), "--assets"},
+        {"", "--store " + path("a-folder"), "--store"},
+        // The recording has begun when SDL is started.
+        {"SDL_VIDEODRIVER=none", "", "SDL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        EXPECT_EQ(run(c.arguments + outputs, c.environment), 1);
+        EXPECT_NE(output().find("pinwheel: " + c.says), std::string::npos) << output();
+        EXPECT_FALSE(fs::exists(path("out"))) << "nothing made for the outputs stays";
+        EXPECT_FALSE(fs::exists(path("kept/shot.png")));
+        EXPECT_TRUE(fs::exists(path("kept/mine.txt"))) << "what was there stays";
+        fs::remove_all(path("out"));  // each case on its own
+        fs::remove(path("kept/shot.png"));
+    }
+}
+
+// With no --store and a data folder that could not be made, an empty store
+// path once reached SQLite: progress was silently not kept, nothing was said,
+// and the log went to the folder the game was started from.
+TEST_F(StartupErrorsTest, WithoutADataFolderOneLineSaysWhatIsNotKeptAndNothingIsWrittenBeside) {
+    std::ofstream(path("plain.txt")) << "a file where the data folder would go";
+    fs::create_directories(path("started-here"));
+    workingFolder_ = path("started-here");
+    const std::string noFolder = "XDG_DATA_HOME=" + path("plain.txt");
+    struct Case {
+        std::string environment;
+        std::string arguments;
+        std::string says;
+    } cases[] = {
+        {noFolder, "", "progress will not be kept, and there is no log"},
+        {noFolder + " PINWHEEL_STORE=" + path("env.db"), "", "there is no log"},
+        {noFolder, "--store " + path("given.db"), "there is no log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment + " " + c.arguments);
+        EXPECT_EQ(run("--seconds 0.5 " + c.arguments, c.environment), 0);
+        const std::string out = output();
+        EXPECT_EQ(occurrences(out, "pinwheel: "), 1u) << out;
+        EXPECT_NE(out.find("pinwheel: no data folder ("), std::string::npos) << out;
+        EXPECT_NE(out.find("): " + c.says + "\n"), std::string::npos) << out;
+        EXPECT_TRUE(fs::is_empty(path("started-here"))) << "nothing beside the game";
+    }
+    EXPECT_TRUE(fs::exists(path("env.db")));
+    EXPECT_TRUE(fs::exists(path("given.db")));
 }
 
 }  // namespace

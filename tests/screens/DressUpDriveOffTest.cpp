@@ -70,7 +70,8 @@ TEST_F(DressUpDriveOffTest, EachCarDrivesAcrossTheRoadIn10Seconds) {
         EXPECT_EQ(screen->colourLayer()->getPosition(), row.colourTo);
         EXPECT_EQ(screen->rearWheel()->getPosition(), row.rearTo);
         EXPECT_EQ(screen->frontWheel()->getPosition(), row.frontTo);
-        EXPECT_EQ(screen->stickerLayer()->getPosition(), Vec2(1456, 297));
+        EXPECT_EQ(screen->stickerLayer()->getPosition(),
+                  row.colourTo + (row.stickerAt - row.colourAt));
         EXPECT_THAT(missingImages(), ::testing::IsEmpty());
         advance(1.5);  // the fade to car selection is over
         EXPECT_TRUE(levelShown());
@@ -89,9 +90,10 @@ TEST_F(DressUpDriveOffTest, TheDecoratedCarDrivesOffInItsPaintWithItsStickerAndT
     // The first frame's move has been made already.
     expectNear(screen->colourLayer(), {-491, 285}, 4);
     EXPECT_FLOAT_EQ(screen->colourLayer()->getScale(), 1.0f);
-    // Every car carries its sticker at the same place on the road.
+    // The sticker rides where it was put on the car in the wash bay: 25 to the
+    // left of the paint's middle and 6 above it.
     EXPECT_EQ(screen->stickerLayer()->getFileName(), "carstiker_1_btn_2_decorate_7.png");
-    expectNear(screen->stickerLayer(), {-544, 297}, 4);
+    expectNear(screen->stickerLayer(), {-516, 291}, 4);
     EXPECT_FLOAT_EQ(screen->stickerLayer()->getScale(), 1.0f);
     EXPECT_EQ(screen->rearWheel()->getFileName(), "car_1_btn_1_decorate_4.png");
     EXPECT_EQ(screen->frontWheel()->getFileName(), "car_1_btn_1_decorate_4.png");
@@ -101,7 +103,28 @@ TEST_F(DressUpDriveOffTest, TheDecoratedCarDrivesOffInItsPaintWithItsStickerAndT
     EXPECT_NEAR(screen->rearWheel()->getRotation(), 45.0f, 2.0f);
     advance(3.0);
     EXPECT_NEAR(screen->frontWheel()->getRotation(), 315.0f, 2.0f);
-    expectNear(screen->stickerLayer(), {-544 + 700, 297}, 4);
+    expectNear(screen->stickerLayer(), {-516 + 700, 291}, 4);
+}
+
+// The drive-off put the sticker at one place on the road for every car, so on
+// most cars it jumped off the spot the child chose, below the sill on car 1.
+TEST_F(DressUpDriveOffTest, EachCarKeepsItsStickerWhereItWasPutOnTheCar) {
+    for (int car = 1; car <= 8; ++car) {
+        SCOPED_TRACE(car);
+        const dress_up_cars::Car& row = layout(car);
+        Dress_up* screen = washed(car);
+        pick(screen, Dress_up::kStickers, 3);
+        const Vec2 onTheCar =
+            screen->stickerLayer()->getPosition() - screen->colourLayer()->getPosition();
+        EXPECT_EQ(onTheCar, row.stickerAt - row.colourAt);
+        next(screen);
+        untilDriveOff(screen);
+        for (int second = 0; second < 3; ++second) {
+            expectNear(screen->stickerLayer(), screen->colourLayer()->getPosition() + onTheCar,
+                       0.01f);
+            advance(1.0);
+        }
+    }
 }
 
 TEST_F(DressUpDriveOffTest, TenSecondsAfterTheDriveOffTheSceneFadesOnceToCarSelection) {

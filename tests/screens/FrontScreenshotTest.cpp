@@ -41,4 +41,22 @@ TEST_F(FrontScreenshotTest, TheGearPanelFoldedOut) {
     EXPECT_TRUE(golden::screenLooksLike("title-gear-panel-open"));
 }
 
+// The Arabic title as large as the others: its font's tall lines once left a gap between
+// its two lines that shrank it.
+class ArabicTitleScreenshotTest : public ScreenFixture {
+  protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(requireRealContent());
+        device().setLanguage(engine::LanguageType::ARABIC);
+        device().setRandom(2);  // car 3
+        start<MainScreen>();
+    }
+};
+
+TEST_F(ArabicTitleScreenshotTest, TheTitleScreen) {
+    advance(2.5);
+    EXPECT_TRUE(golden::screenLooksLike("title-screen-arabic"));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "LevelScreenFixture.h"
 #include "screens/Setting_Playarea.h"
@@ -69,6 +70,17 @@ TEST_F(LevelScreenTest, FirstRunOpensCarOneAloneAndBadgesTheOthers) {
         EXPECT_EQ(screen->tile(k)->getParent(), strip);
         expectAt(screen->tile(k), {512.0f + 1024.0f * static_cast<float>(7 + k), 400});
         EXPECT_EQ(screen->tile(k)->getLocalZOrder(), 0);
+    }
+    // Each tile under its frame, which rounds the picture's square corners.
+    std::vector<Node*> frames = engine::Harness::findByImage(strip, "Game_frame.png");
+    ASSERT_EQ(frames.size(), static_cast<size_t>(LevelScreen::kTiles));
+    for (int k = 1; k <= LevelScreen::kTiles; ++k) {
+        SCOPED_TRACE(k);
+        Node* frame = frames[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(frame->getParent(), strip);
+        expectAt(frame, screen->tile(k)->getPosition());
+        EXPECT_EQ(frame->getLocalZOrder(), screen->tile(k)->getLocalZOrder());
+        EXPECT_GT(frame->getOrderOfArrival(), screen->tile(k)->getOrderOfArrival());
     }
 
     EXPECT_EQ(screen->pageIndex(), 0);

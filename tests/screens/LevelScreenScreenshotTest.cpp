@@ -32,4 +32,13 @@ TEST_F(LevelScreenScreenshotTest, FirstPageCarTwoUnderItsBadgeAndTheShine) {
     EXPECT_TRUE(golden::screenLooksLike("level-car1-shine"));
 }
 
+// The first promoted game's tile in its frame, the level screen's wall and floor round its
+// corners (they were the JPEG's white).
+TEST_F(LevelScreenScreenshotTest, APromotedGamesTileInItsFrame) {
+    stored(1);
+    open();
+    turnTo(8);
+    EXPECT_TRUE(golden::screenLooksLike("level-promoted-tile"));
+}
+
 }  // namespace

@@ -107,7 +107,8 @@ TEST_F(WalkCarTest, WheelsTurnAndTheCarCrossesInElevenSeconds) {
     // cross-fade shows it, in the frame after it starts.
     advance(1.0);
     EXPECT_TRUE(sceneChanges().empty());
-    EXPECT_NE(director()->getPreparedScene(), nullptr);
+    engine::Scene* washBay = director()->getPreparedScene();
+    EXPECT_NE(washBay, nullptr);
     EXPECT_TRUE(held("level_screen_bg.jpg"));
     advance(0.2);
     expectAt(screen->driveLayer(), {1924, 0});
@@ -117,6 +118,7 @@ TEST_F(WalkCarTest, WheelsTurnAndTheCarCrossesInElevenSeconds) {
     advance(5.0);
     EXPECT_EQ(sceneChanges().size(), 1u);
     EXPECT_TRUE(playAreaShown(scene()));
+    EXPECT_EQ(scene(), washBay) << "the wash bay built ahead is the one shown";
 }
 
 TEST_F(WalkCarTest, ACarNumberOutsideOneToEightBuildsNoCarAndStays) {

@@ -3,6 +3,8 @@
 // car 1 driven in, washed, dressed and driven off, car 2 opened by an
 // advertisement and chosen; then a restart on the same store file.
 #include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include "screens/Loading_Screen.h"
 #include "screens/MainScreen.h"
 #include "screens/Walk_car.h"
+#include "support/SqliteShim.h"
 
 namespace fs = std::filesystem;
 using engine::Harness;
@@ -27,6 +30,20 @@ using engine::Vec2;
 namespace {
 
 constexpr int kFrench = 4;  // the language the child picks
+
+// The store's writes, syncs and truncations still to go before the process is killed.
+int untilKill = 0;
+int killWhenDue() {
+    if (--untilKill == 0) raise(SIGKILL);
+    return SQLITE_OK;
+}
+sqlite_shim::Hooks killingHooks() {
+    sqlite_shim::Hooks hooks;
+    hooks.beforeWrite = [](int) { return killWhenDue(); };
+    hooks.beforeSync = killWhenDue;
+    hooks.beforeTruncate = killWhenDue;
+    return hooks;
+}
 
 class WholeGameTest : public DressUpTest {
   protected:
@@ -75,6 +92,58 @@ class WholeGameTest : public DressUpTest {
         engine::Rect box = under->getBoundingBox();
         Vec2 at = under->getParent()->convertToNodeSpace(onScreen(over));
         return box.containsPoint(at);
+    }
+
+    // A first launch on an empty store, in a child process that is killed
+    // just before the store's `point`-th write, sync or truncation reaches the
+    // disk; true when the launch ended before that point.
+    bool firstLaunchKilledAt(int point) {
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+        pid_t child = fork();
+        if (child == 0) {
+            // Only the launch: the first scene's pictures wait for decoding
+            // threads that a forked child does not have.
+            GameApp::setFirstScene([] { return engine::Scene::create(); });
+            untilKill = point;
+            sqlite_shim::Installed shim(killingHooks());
+            engine::setStore(
+                std::make_unique<engine::SqliteStore>((folder_ / "store.db").string()));
+            GameApp app;
+            app.applicationDidFinishLaunching();
+            _exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        return false;
+    }
+    // From the loading screen of a launch to car 2 bright at car selection:
+    // car 1 chosen, driven in, washed, dressed and driven off.
+    void playToTheSecondCar() {
+        advance(11.1);
+        MainScreen* title = shown<MainScreen>();
+        ASSERT_NE(title, nullptr);
+        advance(2.0);
+        tap(onScreen(title->playButton()));
+        advance(1.2);
+        LevelScreen* cars = shown<LevelScreen>();
+        ASSERT_NE(cars, nullptr);
+        ASSERT_EQ(cars->car(1)->getOpacity(), 255) << "car 1 is open";
+        tap(onScreen(cars->car(1)));
+        advance(2.2 + 12.2);
+        Dress_up* bay = this->bay();
+        ASSERT_NE(bay, nullptr) << "car 1 was chosen";
+        washAndSettle(1);
+        EXPECT_EQ(kv_->getIntegerForKey(keys::kCarLevel), 2);
+        pick(bay, 1, 3);
+        tap(bay->nextButton()->getPosition());
+        advance(11.5);
+        cars = shown<LevelScreen>();
+        ASSERT_NE(cars, nullptr);
+        turnTo(1);
+        EXPECT_EQ(cars->car(2)->getOpacity(), 255) << "car 2 is open";
     }
 
     fs::path folder_;
@@ -182,6 +251,21 @@ TEST_F(WholeGameTest, FromLaunchToTheSecondCarAndBackAfterARestart) {
     advance(2.2);
     ASSERT_NE(shown<Walk_car>(), nullptr) << "one tap chooses the unlocked car";
     EXPECT_EQ(car_level, 2);
+}
+
+// A first launch once stored its first-run marker before the progress, so a
+// kill between the two left a store on which no car ever opened again. Killed
+// at every write and sync of a first launch, the next launch on the same store
+// still leads a child from car 1 to car 2.
+TEST_F(WholeGameTest, AFirstLaunchKilledAtAnyWriteOrSyncStillLeadsToTheSecondCar) {
+    int point = 1;
+    for (; !firstLaunchKilledAt(point) && !HasFailure(); ++point) {
+        SCOPED_TRACE("killed before write or sync " + std::to_string(point));
+        restart();
+        playToTheSecondCar();
+    }
+    EXPECT_GT(point, 1) << "the first launch wrote nothing";
+    RecordProperty("kill_points", point - 1);
 }
 
 }  // namespace

@@ -530,6 +530,9 @@ void Game::checkWrite(const std::string& key, bool isBool, long long before, lon
         for (int car = 2; car <= 7; ++car) known = known || key == keys::carSelection(car);
         if (!known || !isBool) return fail("unknown unlock key " + key);
         if (value != 1) return fail(key + " set to false");
+    } else if (key == keys::kGrownUpGatePassed) {
+        if (!isBool || value != 1) return fail("grown_up_gate_passed set to false");
+        if (report_.gatesPassed == 0) return fail("grown_up_gate_passed set with no gate passed");
     } else if (key == keys::kSetLanguage) {
         if (isBool || value < 1 || value > 11)
             return fail("set_language set to " + std::to_string(value));

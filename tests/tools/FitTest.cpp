@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,90 @@ TEST(ScreenBackgrounds, CoverTheWholeScreen) {
     for (int y = 0; y < background.height(); ++y)
         for (int x = 0; x < background.width(); ++x) holes += background.alpha(x, y) != 255;
     EXPECT_EQ(holes, 0) << "see-through pixels";
+}
+
+}  // namespace
+
+namespace {
+
+// The category buttons' stands stand near the screen's right edge, where a stand drawn past
+// it is cut off; each stands under its button.
+TEST(CategoryStands, StayOnTheScreenUnderTheirButtons) {
+    Image stand("Stand_copy.png");
+    ASSERT_TRUE(stand.ok());
+    for (size_t i = 0; i < assetgen::kCategoryStands.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const Pt at = assetgen::kCategoryStands[i];
+        double minX = 1e9, maxX = -1e9;
+        for (int y = 0; y < stand.height(); ++y)
+            for (int x = 0; x < stand.width(); ++x) {
+                if (stand.alpha(x, y) == 0) continue;
+                const double cx = stand.canvasPoint(at, x, y).x;
+                minX = std::min(minX, cx - 0.5), maxX = std::max(maxX, cx + 0.5);
+            }
+        EXPECT_LE(maxX, assetgen::kScreenW) << "drawn past the right edge";
+        EXPECT_NEAR((minX + maxX) / 2, assetgen::kCategoryButtons[i].x, 1.0);
+    }
+}
+
+// A title's two lines stand as close in every script: the Arabic font's own line height once
+// left a third of its title blank between them, and the fitted letters came out small.
+TEST(Titles, TwoLinesStandCloseInEveryLanguage) {
+    for (int language = 1; language <= 11; ++language) {
+        SCOPED_TRACE(language);
+        Image title(formatName("Language_title_%d.png", language));
+        ASSERT_TRUE(title.ok());
+        // Rows with the letters' warm fill in them.
+        std::vector<bool> lettered(size_t(title.height()), false);
+        for (int y = 0; y < title.height(); ++y)
+            for (int x = 0; x < title.width() && !lettered[size_t(y)]; ++x) {
+                const uint32_t p = title.pixel(x, y);
+                lettered[size_t(y)] = (p >> 24) == 255 && (p >> 16 & 255) > 240 &&
+                                      (p & 255) < 110 && (p >> 8 & 255) > 100;
+            }
+        const auto first = std::find(lettered.begin(), lettered.end(), true);
+        const auto last = std::find(lettered.rbegin(), lettered.rend(), true);
+        ASSERT_NE(first, lettered.end());
+        const int top = int(first - lettered.begin()),
+                  bottom = title.height() - 1 - int(last - lettered.rbegin());
+        int widestGap = 0, gap = 0;
+        for (int y = top; y <= bottom; ++y) {
+            gap = lettered[size_t(y)] ? 0 : gap + 1;
+            widestGap = std::max(widestGap, gap);
+        }
+        EXPECT_LT(widestGap, 0.3 * (bottom - top + 1)) << "blank rows between the lines";
+    }
+}
+
+// The promoted-game tiles are JPEGs, square to their corners: the frame laid over each must
+// cover every pixel of the tile that lies outside its own round inner edge.
+TEST(PromotionTiles, TheFrameHidesTheTilesSquareCorners) {
+    Image frame("Game_frame.png");
+    ASSERT_TRUE(frame.ok());
+    const int out = assetgen::kTileFrameOut;
+    ASSERT_EQ(frame.width(), assetgen::kTileW + 2 * out);
+    ASSERT_EQ(frame.height(), assetgen::kTileH + 2 * out);
+    // What is seen past the frame's outer edge: the see-through pixels reached from its corner.
+    std::vector<bool> outside(size_t(frame.width()) * size_t(frame.height()), false);
+    std::deque<std::pair<int, int>> next = {{0, 0}};
+    outside[0] = true;
+    while (!next.empty()) {
+        const auto [x, y] = next.front();
+        next.pop_front();
+        const int around[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+        for (const auto& [nx, ny] : around) {
+            if (nx < 0 || ny < 0 || nx >= frame.width() || ny >= frame.height()) continue;
+            const size_t at = size_t(ny) * size_t(frame.width()) + size_t(nx);
+            if (outside[at] || frame.alpha(nx, ny) == 255) continue;
+            outside[at] = true;
+            next.push_back({nx, ny});
+        }
+    }
+    int shown = 0;
+    for (int y = out; y < out + assetgen::kTileH; ++y)
+        for (int x = out; x < out + assetgen::kTileW; ++x)
+            shown += outside[size_t(y) * size_t(frame.width()) + size_t(x)];
+    EXPECT_EQ(shown, 0) << "pixels of the tile outside its frame";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <random>
 
 #include "tools/assetgen/content.h"
@@ -24,7 +25,7 @@ struct CarDesign {
 };
 
 // clang-format off
-const CarDesign kDesigns[kCars] = {
+const CarDesign kDesigns[] = {
     // 1: yellow hatchback with a roof light
     {{{-374,-98},{-376,40},{-330,98},{-250,114},{-60,112},{40,98},{122,60},{300,50},{372,20},{376,-98}},
      {{-348,32},{-318,86},{-250,98},{-60,97},{24,86},{92,32}}, {-130}, 49, -62, 34},
@@ -51,6 +52,7 @@ const CarDesign kDesigns[kCars] = {
      {{-336,52},{-304,102},{-242,122},{-80,130},{12,126},{100,82},{116,52}}, {-220,-110}, 49, -84, 36},
 };
 // clang-format on
+static_assert(std::size(kDesigns) == kCars, "every car of the layout table needs its design");
 
 const Rgb kPaints[kItems] = {rgb(0x3fa9f5), rgb(0xf0433a), rgb(0xff9a1f), rgb(0x34c759),
                              rgb(0x9b5de5), rgb(0xff6fb5), rgb(0x1fd1c1), rgb(0x9be22d),
@@ -784,7 +786,8 @@ void writeFitSheet(const std::string& dir, int car) {
         sub(p.washBay.body, p.washBay.paint), 1);
     for (Pt w : {Pt(p.driveOff.rearWheel), Pt(p.driveOff.frontWheel)})
         drawWheel(cr, w.x + 1000, kScreenH - (w.y - 150), kWheelRadius, 2);
-    drawSticker(cr, kOffSticker.x + 1000, kScreenH - (kOffSticker.y - 150), 102, 2);
+    const Pt offSticker = cars::driveOffSticker(p);
+    drawSticker(cr, offSticker.x + 1000, kScreenH - (offSticker.y - 150), 102, 2);
     bytes = pngBytes(road.surface());
     f = std::fopen((dir + "/fit_road_" + std::to_string(car) + ".png").c_str(), "wb");
     if (f) std::fwrite(bytes.data(), 1, bytes.size(), f), std::fclose(f);

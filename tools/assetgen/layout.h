@@ -48,9 +48,6 @@ inline const std::vector<Pt>& washPoints(int car) {
     return points[car - 1];
 }
 
-// The sticker rides here in the drive-off, for every car.
-constexpr Pt kOffSticker = cars::kDriveOffSticker;
-
 // Washing tools: home position, the scale each is shown at, and where its working spot (hit
 // mark) and its particle emitter sit relative to the finger while it is dragged.
 // peakScale is the largest scale the tool's pulse reaches.
@@ -71,6 +68,13 @@ constexpr std::array<ToolPlacement, 3> kTools = {{
 // grow to scale 1.0 once washing is done (the stickers' settles at 0.8 after).
 constexpr std::array<Pt, 3> kCategoryButtons = {{{964, 641}, {964, 520}, {964, 383}}};
 constexpr double kCategoryPeakScale = 1.0;
+// Their stands ("Stand_copy.png"), at scale 1.0 from then on.
+constexpr std::array<Pt, 3> kCategoryStands = {{{967, 591}, {967, 470}, {967, 349}}};
+
+// The promoted-game tiles ("Game_%d.jpg") and the frame over each ("Game_frame.png"),
+// centred on the tile and this much larger on every side.
+constexpr int kTileW = 520, kTileH = 380;
+constexpr int kTileFrameOut = 13;
 
 // The language popup: its panel is centred on the screen, the eleven buttons stand in a grid
 // of three columns and pulse up to 0.6, and the close button sits at the panel's top right.

@@ -199,7 +199,8 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         const CarLayout& b = layoutOf(8);
         const double ex = 1000;
         t.put("carcolor_8_btn_3_decorate_6.png", b.driveOff.paint.x + ex, b.driveOff.paint.y);
-        t.put("carstiker_1_btn_2_decorate_2.png", kOffSticker.x + ex, kOffSticker.y);
+        const Pt sticker = cars::driveOffSticker(b);
+        t.put("carstiker_1_btn_2_decorate_2.png", sticker.x + ex, sticker.y);
         t.put("car_1_btn_1_decorate_10.png", b.driveOff.rearWheel.x + ex, b.driveOff.rearWheel.y);
         t.put("car_1_btn_1_decorate_10.png", b.driveOff.frontWheel.x + ex, b.driveOff.frontWheel.y);
         t.save(dir + "/screen_drive_off.png");

@@ -291,16 +291,13 @@ void loadingBackground(Output& out) {
 void promotionTiles(Output& out) {
     const Rgb backs[4] = {rgb(0xff9ad5), rgb(0x5cc8ff), rgb(0x3b2f7a), rgb(0x9be22d)};
     for (int i = 1; i <= 4; ++i) {
-        Canvas c(520, 380);
+        // A JPEG has no transparency: the picture fills its rectangle to the corners, and
+        // the frame laid over it gives it its round edge.
+        Canvas c(kTileW, kTileH);
         cairo_t* cr = c.cr();
-        // A JPEG has no transparency: the corners are the white of the frame.
-        setColour(cr, rgb(0xffffff));
+        setColour(cr, backs[i - 1]);
         cairo_paint(cr);
-        roundedRect(cr, 6, 6, 508, 368, 40);
-        fillStroke(cr, backs[i - 1], 10);
         cairo_save(cr);
-        roundedRect(cr, 6, 6, 508, 368, 40);
-        cairo_clip(cr);
         if (i == 1) {  // balloons
             const Rgb colours[3] = {rgb(0xf0433a), rgb(0xffd21f), rgb(0x3fa9f5)};
             for (int k = 0; k < 3; ++k) {
@@ -364,12 +361,20 @@ void promotionTiles(Output& out) {
             cloud(cr, 150, 60, 50, 0.9);
         }
         cairo_restore(cr);
-        roundedRect(cr, 6, 6, 508, 368, 40);
-        setColour(cr, rgb(0xffffff));
-        cairo_set_line_width(cr, 10);
-        cairo_stroke(cr);
         out.jpg(formatName("Game_%d.jpg", i), "backgrounds", c);
     }
+
+    // The frame: a white rim, round outside and in. Its outer edge runs outside the tile's
+    // corners, its inner edge inside the tile, so no corner of the tile shows.
+    Canvas c(kTileW + 2 * kTileFrameOut, kTileH + 2 * kTileFrameOut);
+    cairo_t* cr = c.cr();
+    const double line = 5, outer = kTileFrameOut - 10, inner = kTileFrameOut + 8;
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    roundedRect(cr, outer, outer, c.width() - 2 * outer, c.height() - 2 * outer, 30);
+    roundedRect(cr, inner, inner, c.width() - 2 * inner, c.height() - 2 * inner, 24);
+    fillStroke(cr, rgb(0xffffff), line);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    out.png("Game_frame.png", "buttons", c);
 }
 
 void birds(Output& out) {

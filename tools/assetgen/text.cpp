@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tools/assetgen/content.h"
 #include "tools/assetgen/manifest.h"
@@ -38,34 +40,69 @@ const Rgb kButtonColours[11] = {rgb(0x34c759), rgb(0xf0433a), rgb(0x3fa9f5), rgb
                                 rgb(0xff9a1f), rgb(0x1fd1c1), rgb(0xff6fb5), rgb(0xf25f8a),
                                 rgb(0x2d9bd8), rgb(0x5fb83a), rgb(0xffb000)};
 
-PangoLayout* layoutFor(cairo_t* cr, const std::string& s, const char* font, double size, bool rtl) {
+// Lines of a title stand this far apart, baseline to baseline, in the font's size, in every
+// script: by its own line height an Arabic font puts twice a Latin one's space between two
+// lines, and the fitted title came out small.
+constexpr double kLinePitch = 1.25;
+constexpr double kFontSize = 100;
+
+PangoLayout* layoutFor(cairo_t* cr, const std::string& s, const char* font, bool rtl) {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* desc = pango_font_description_from_string(font);
-    pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
+    pango_font_description_set_absolute_size(desc, kFontSize * PANGO_SCALE);
     pango_layout_set_font_description(layout, desc);
     pango_font_description_free(desc);
     // Arabic is laid out right to left and shaped by pango.
     if (rtl) pango_context_set_base_dir(pango_layout_get_context(layout), PANGO_DIRECTION_RTL);
-    pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-    pango_layout_set_spacing(layout, -12 * PANGO_SCALE);
     pango_layout_set_text(layout, s.c_str(), -1);
     return layout;
+}
+
+// One line of a title, centred on x = 0 with its baseline at `baseline`.
+struct Line {
+    PangoLayout* layout;
+    double x, y;         // where the layout's top left goes
+    PangoRectangle ink;  // in the layout's pixels
+};
+
+std::vector<Line> layLines(cairo_t* cr, const std::string& s, const char* font, bool rtl) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start <= s.size()) {
+        const size_t end = std::min(s.find('\n', start), s.size());
+        Line line{layoutFor(cr, s.substr(start, end - start), font, rtl), 0, 0, {}};
+        PangoRectangle logical;
+        pango_layout_get_pixel_extents(line.layout, &line.ink, &logical);
+        const double baseline = double(pango_layout_get_baseline(line.layout)) / PANGO_SCALE;
+        line.x = -logical.width / 2.0;
+        line.y = double(lines.size()) * kLinePitch * kFontSize - baseline;
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
 }
 
 // Big friendly letters: a dark outline, a white rim and a warm gradient, fitted into
 // the box (x, y, w, h).
 void bigText(cairo_t* cr, const std::string& s, const char* font, bool rtl, double x, double y,
              double w, double h, Rgb top, Rgb bottom, double outline) {
-    PangoLayout* layout = layoutFor(cr, s, font, 100, rtl);
-    PangoRectangle ink, logical;
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
-    const double scale = std::min((w - outline * 2) / ink.width, (h - outline * 2) / ink.height);
+    std::vector<Line> lines = layLines(cr, s, font, rtl);
+    double left = 1e9, right = -1e9, up = 1e9, down = -1e9;
+    for (const Line& l : lines) {
+        left = std::min(left, l.x + l.ink.x), right = std::max(right, l.x + l.ink.x + l.ink.width);
+        up = std::min(up, l.y + l.ink.y), down = std::max(down, l.y + l.ink.y + l.ink.height);
+    }
+    const double scale =
+        std::min((w - outline * 2) / (right - left), (h - outline * 2) / (down - up));
     cairo_save(cr);
     cairo_translate(cr, x + w / 2, y + h / 2);
     cairo_scale(cr, scale, scale);
-    cairo_translate(cr, -ink.x - ink.width / 2.0, -ink.y - ink.height / 2.0);
-    cairo_move_to(cr, 0, 0);
-    pango_cairo_layout_path(cr, layout);
+    cairo_translate(cr, -(left + right) / 2, -(up + down) / 2);
+    for (const Line& l : lines) {
+        cairo_move_to(cr, l.x, l.y);
+        pango_cairo_layout_path(cr, l.layout);
+        g_object_unref(l.layout);
+    }
     cairo_restore(cr);
     setColour(cr, kInk);
     cairo_set_line_width(cr, outline * 2);
@@ -79,7 +116,6 @@ void bigText(cairo_t* cr, const std::string& s, const char* font, bool rtl, doub
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    g_object_unref(layout);
 }
 
 void bubbles(cairo_t* cr, const double (*list)[3], int count) {

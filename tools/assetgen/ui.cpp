@@ -235,17 +235,31 @@ void navigation(Output& out) {
     }
 }
 
+// A stand whose top is an ellipse `half` wide each side of `cx`, its outline outside that.
+constexpr double kStandStroke = 5;
+void stand(cairo_t* cr, double cx, double half, Rgb side, Rgb top) {
+    roundedRect(cr, cx - half + 4, 18, 2 * (half - 4), 26, 10);
+    fillStroke(cr, side, kStandStroke);
+    ellipse(cr, cx, 18, half, 12);
+    fillStroke(cr, top, kStandStroke);
+}
+
 void stands(Output& out) {
-    for (bool copy : {false, true}) {
-        const int w = copy ? 124 : 112;
-        Canvas c(w, 48);
-        cairo_t* cr = c.cr();
-        roundedRect(cr, 10, 18, w - 20, 26, 10);
-        fillStroke(cr, copy ? rgb(0x9b5de5) : rgb(0x3fa9f5), 5);
-        ellipse(cr, w / 2.0, 18, w / 2.0 - 6, 12);
-        fillStroke(cr, copy ? rgb(0xc9a4ff) : rgb(0x9fd8ff), 5);
-        out.png(copy ? "Stand_copy.png" : "Stand.png", "buttons", c);
+    {
+        Canvas c(112, 48);
+        stand(c.cr(), 56, 50, rgb(0x3fa9f5), rgb(0x9fd8ff));
+        out.png("Stand.png", "buttons", c);
     }
+    // The category buttons' stands stand a little right of their buttons, near the screen's
+    // right edge: drawn under the button, and a pixel short of the edge.
+    const Pt button = kCategoryButtons[0], at = kCategoryStands[0];
+    const int w = 124;
+    const double cx = w / 2.0 + (button.x - at.x);
+    const double edge = kScreenW - at.x + w / 2.0;  // the screen's right edge, in the picture
+    const double half = std::min(56.0, edge - 1 - kStandStroke / 2 - cx);
+    Canvas c(w, 48);
+    stand(c.cr(), cx, half, rgb(0x9b5de5), rgb(0xc9a4ff));
+    out.png("Stand_copy.png", "buttons", c);
 }
 
 // The language popup's panel. The popup centres it on the screen, and its inner frame stands
@@ -355,6 +369,51 @@ void gateParts(Output& out) {
         star(c.cr(), 24, 25, 20, 9, 5);
         fillStroke(c.cr(), rgb(0xffd21f), 4);
         out.png("Gate_pip.png", "buttons", c);
+    }
+    // The path the spot will glide along: dots, and a ring where it comes to rest.
+    {
+        Canvas c(24, 24);
+        circle(c.cr(), 12, 12, 7);
+        fillStroke(c.cr(), rgb(0xffffff), 4);
+        out.png("Gate_trail.png", "buttons", c);
+    }
+    {
+        Canvas c(130, 130);
+        cairo_t* cr = c.cr();
+        circle(cr, 65, 65, 56);
+        const double dash[] = {14, 10};
+        cairo_set_dash(cr, dash, 2, 0);
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 11);
+        cairo_stroke_preserve(cr);
+        setColour(cr, rgb(0xffffff));
+        cairo_set_line_width(cr, 5);
+        cairo_stroke(cr);
+        out.png("Gate_goal.png", "buttons", c);
+    }
+    // A pointing hand that shows how: its fingertip at (40, 6) of the picture.
+    {
+        Canvas c(96, 124);
+        cairo_t* cr = c.cr();
+        const Rgb skin = rgb(0xffd3a8);
+        std::vector<Pt> thumb = {{24, 70}, {8, 58}, {4, 66}, {20, 88}};
+        roundedPolygon(cr, thumb, 8);
+        fillStroke(cr, skin, 5);
+        roundedRect(cr, 20, 56, 66, 62, 20);
+        fillStroke(cr, skin, 5);
+        roundedRect(cr, 28, 4, 24, 72, 12);
+        fillStroke(cr, skin, 5);
+        roundedRect(cr, 32, 9, 16, 14, 6);
+        fillStroke(cr, rgb(0xfff1e4), 3);
+        for (int i = 0; i < 3; ++i) {
+            cairo_move_to(cr, 56 + i * 9, 66);
+            cairo_line_to(cr, 56 + i * 9, 82);
+        }
+        setColour(cr, kInk);
+        cairo_set_line_width(cr, 4);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        out.png("Gate_hand.png", "buttons", c);
     }
 }
 

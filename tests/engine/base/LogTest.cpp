@@ -57,6 +57,7 @@ TEST_F(LogOutputTest, ALineEveryFrameIsWrittenOnceAndSummedUpEachSecond) {
 }
 
 TEST_F(LogOutputTest, RepeatsAreCountedPerLineAndSecond) {
+    const std::string kFlush = "(a flush here)";
     struct Case {
         const char* name;
         std::vector<std::pair<double, std::string>> lines;
@@ -84,12 +85,26 @@ TEST_F(LogOutputTest, RepeatsAreCountedPerLineAndSecond) {
         {"a summary is written when the second is over, before the line that shows it",
          {{0.0, "a"}, {0.5, "a"}, {2.0, "b"}},
          {"a", summary("a", 1), "b"}},
+        {"summaries whose seconds end together come in the order of the lines' first coming",
+         {{0.0, "zoom"}, {0.3, "axle"}, {0.5, "zoom"}, {0.6, "axle"}, {2.0, "b"}},
+         {"zoom", "axle", summary("zoom", 1), summary("axle", 1), "b"}},
+        {"and so do the summaries a flush writes",
+         {{0.0, "zoom"}, {0.3, "axle"}, {0.5, "axle"}, {0.6, "zoom"}},
+         {"zoom", "axle", summary("zoom", 1), summary("axle", 1)}},
+        {"a flush pays what is owed once: the line is new again after it",
+         {{0.0, "a"}, {0.2, "a"}, {0.3, kFlush}, {0.5, "a"}, {2.0, "b"}},
+         {"a", summary("a", 1), "a", "b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine::setLogClock([this] { return now; });  // forgets the previous case's lines
         written.clear();
-        for (const auto& [at, line] : c.lines) logAt(at, line);
+        for (const auto& [at, line] : c.lines) {
+            if (line == kFlush)
+                engine::flushLogRepeats();
+            else
+                logAt(at, line);
+        }
         engine::flushLogRepeats();
         EXPECT_EQ(written, c.written);
     }

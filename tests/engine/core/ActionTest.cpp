@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/ActionComposites.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
@@ -151,6 +153,29 @@ TEST_F(Actions, RepeatForeverKeepsItsPhase) {
     EXPECT_NEAR(node->getScale(), 0.5f, 1e-4);
     harness.advance(100.5);
     EXPECT_NEAR(node->getScale(), 0.55f, 2e-3) << "after 51 cycles still in step";
+}
+
+// On a real device frames come late and early, and a cycle ends inside a
+// frame: a repeat that dropped the time left over then ran slow, and the
+// wheels, the rocking and the birds drifted apart; on the fixed 1/60 s clock
+// nothing is left over to drop.
+TEST_F(Actions, RepeatForeverKeepsTheTimeLeftOverOnUnevenFrames) {
+    node->setPosition(0, 0);
+    node->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
+    node->runAction(RepeatForever::create(
+        Sequence::create({MoveBy::create(0.7f, {70, 0}), MoveBy::create(0.7f, {-70, 0})})));
+    // A phone's frame times: mostly on time, some a vsync late, a hitch.
+    const double frames[] = {0.0167, 0.0166, 0.0334, 0.0167, 0.0121, 0.0212, 0.05, 0.0167};
+    double seconds = 0;
+    for (int loop = 0; loop < 80; ++loop) {
+        for (double dt : frames) {
+            harness.director()->mainLoop(dt, false);
+            seconds += dt;
+        }
+    }
+    EXPECT_NEAR(node->getRotation(), 90.0 * seconds, 0.05) << "after " << seconds << " s";
+    const double phase = std::fmod(seconds, 1.4);
+    EXPECT_NEAR(node->getPositionX(), phase < 0.7 ? 100 * phase : 100 * (1.4 - phase), 0.05);
 }
 
 TEST_F(Actions, InstantActionsInASequenceActInOrder) {

@@ -192,8 +192,8 @@ TEST(Plist, RefusesMalformedInputWithAReason) {
     }
 }
 
-// The bytes as an encoding's units: `text` (ASCII and Latin-1 code points)
-// as UTF-16, with or without its byte-order mark.
+// The bytes as an encoding's units: `text` as UTF-16, with or without its
+// byte-order mark.
 std::string utf16(const std::u16string& text, bool bigEndian, bool bom) {
     std::string out;
     auto unit = [&](char16_t u) {
@@ -231,6 +231,8 @@ TEST(Plist, ReadsTextExactlyInItsEncodingOrSaysWhyNot) {
         {"US-ASCII as declared", declaring("us-ascii", "<string>car</string>"), "car", nullptr},
         {"UTF-8 as declared", declaring("UTF-8", "<string>caf\xc3\xa9</string>"), "caf\xc3\xa9",
          nullptr},
+        {"UTF-8 declared in lower case", declaring("utf-8", "<string>caf\xc3\xa9</string>"),
+         "caf\xc3\xa9", nullptr},
         {"a byte past US-ASCII", declaring("US-ASCII", "<string>caf\xe9</string>"), nullptr,
          "a byte outside US-ASCII at byte"},
         {"an encoding not read", declaring("windows-1252", "<string>caf\xe9</string>"), nullptr,
@@ -263,6 +265,9 @@ TEST(Plist, ReadsTextExactlyInItsEncodingOrSaysWhyNot) {
         {"UTF-16 declared as another",
          utf16(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist/>", false, true), nullptr,
          "\"UTF-8\" but the text is UTF-16"},
+        {"UTF-16 with a character past U+FFFF, a surrogate pair",
+         utf16(u"<plist><string>\U0001F600</string></plist>", true, true), "\xF0\x9F\x98\x80",
+         nullptr},
         {"UTF-16 with a lone surrogate", utf16(u"<plist>\xd800</plist>", false, true), nullptr,
          "invalid UTF-16 at byte"},
         {"UTF-16 of an odd length", utf16(u"<plist/>", true, true) + "x", nullptr,

@@ -12,7 +12,6 @@
 
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
-#include "platform/desktop/FirstSceneFiles.h"
 #include "tests/platform/DesktopGameRun.h"
 
 namespace {
@@ -113,7 +112,8 @@ TEST_F(DesktopRunTest, ARecordingKeepsItsSeedAndItsReplayUsesIt) {
 
 // A real window under Xvfb, driven by drive-window.sh: found by its title,
 // the mouse is the touch (mapped through the stretched canvas, also after a
-// resize), leaving the window while pressed cancels, Escape is the back key
+// resize), leaving the window while pressed cancels (and a release out there
+// loses no later press), Escape is the back key
 // and brings up the exit question in the window. With the question up the
 // game ends when it is told to (SIGTERM), when its close button is pressed
 // and when its display goes, each time with no process left behind.
@@ -135,6 +135,7 @@ TEST_F(DesktopRunTest, TheWindowTakesMouseAndKeysUnderXvfb) {
     }
     std::string recorded = fileText(folder_ / "input" / "input.txt");
     for (const char* line : {" down 128.00 470.00", " move 150.00 458.00", " up 150.00 458.00",
+                             " down 47.00 647.00", " move 60.00 638.00", " up 60.00 638.00",
                              // 300, 100 of a 512x384 window is 600, 568 of the canvas.
                              " down 600.00 568.00", " up 600.00 568.00", " down 400.00 368.00",
                              " cancel ", " keydown back", " keyup back"}) {
@@ -197,10 +198,9 @@ TEST_F(DesktopRunTest, TheDemoPlaysFromLaunchToTheSecondCarAndLeavesTheSavedProg
         << "the probe's answer is logged";
 }
 
-// Broken content never stops the game: with every fourth file missing, others
-// cut short or empty, the demo still plays through, and each bad file is
-// named in the log. The first scene's pictures are there (content without them
-// is not the game's and stops it at start), if perhaps cut short.
+// Damaged content never stops the game: with every fourth file cut short and
+// every fourth empty, the demo still plays through, and each bad file is named
+// in the log. (A missing file stops it at start, before a window opens.)
 TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     const fs::path assets = folder_ / "assets";
     fs::copy(fs::path(PINWHEEL_BINARY_DIR) / "assets", assets);
@@ -208,10 +208,6 @@ TEST_F(DesktopRunTest, BrokenContentIsLoggedAndTheGameGoesOn) {
     for (const auto& entry : fs::directory_iterator(assets)) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (size_t i = 0; i < files.size(); ++i) {
-        const std::vector<std::string>& first = firstSceneFiles();
-        const bool needed =
-            std::find(first.begin(), first.end(), files[i].filename().string()) != first.end();
-        if (i % 4 == 0 && !needed) fs::remove(files[i]);
         if (i % 4 == 1) fs::resize_file(files[i], 100);
         if (i % 4 == 2) fs::resize_file(files[i], 0);
     }

@@ -72,6 +72,7 @@ class FrameCostTest : public KeptRendererTest {
         float scaleX, scaleY;
         const char* file;
         float rotation = 0;
+        Uint8 opacity = 255;
     };
     // What drawing the places took with what pictures cover known, against
     // drawing them whole: the same pixels, checked.
@@ -270,6 +271,7 @@ FrameCostTest::Saving FrameCostTest::samePixels(const std::vector<Place>& places
             sprite->setFlippedY(p.flipY);
             sprite->setScaleX(p.scaleX);
             sprite->setScaleY(p.scaleY);
+            sprite->setOpacity(p.opacity);
             s->addChild(sprite);
         }
         harness_.director()->runWithScene(s);
@@ -333,6 +335,17 @@ TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemInSoftware) 
 TEST_F(FrameCostTest, TurnedPicturesAreClippedAndHideWhatIsUnderThemOnGles2) {
     if (!useGles2()) GTEST_SKIP() << "no GLES2 renderer here";
     EXPECT_GT(turnedSamePixelsForFewer(), 90 * 60 + 3000);
+}
+
+// An opaque picture faded, if only to 254 (a dimmed button), lets what is
+// under it show through: taken as a cover, it left the picture under it out
+// and showed the layer under both instead.
+TEST_F(FrameCostTest, AFadedOpaquePictureHidesNothingUnderIt) {
+    for (Uint8 opacity : {254, 150, 1}) {
+        SCOPED_TRACE(static_cast<int>(opacity));
+        samePixels({Place{500, 300, false, false, 1, 1, "margins.png"},
+                    Place{500, 300, false, false, 2, 2, "quadrants.png", 0, opacity}});
+    }
 }
 
 // A wall, opaque, a texel a pixel, under opaque tiles 40 texels a side

@@ -79,6 +79,15 @@ log=$(sed -n 's/.*; log in //p' "$work/game.txt" | head -1)
 if [[ $mode == input ]]; then
   xdo mousemove --window "$w" 128 298 mousedown 1 mousemove --window "$w" 150 310 mouseup 1
   wait_for 10 "recorded release of the first drag" recorded " up 150.00 458.00"
+  # Two drags let go beyond the window's right edge, then a press that comes
+  # with its move: a release outside went unseen, and the press after it was lost.
+  for drag in 1 2; do
+    xdo mousemove --window "$w" 47 121 mousedown 1
+    for x in 300 700 1000 1100 1140; do xdo mousemove --window "$w" "$x" 300; done
+    xdo mouseup 1
+  done
+  xdo mousemove --window "$w" 47 121 mousedown 1 mousemove --window "$w" 60 130 mouseup 1
+  wait_for 10 "recorded press after two drags let go outside" recorded " up 60.00 638.00"
   xdo windowsize --sync "$w" 512 384
   wait_for 10 "resize seen by the game" logged "desktop: the window is 512x384"
   xdo mousemove --window "$w" 300 100 mousedown 1 mouseup 1

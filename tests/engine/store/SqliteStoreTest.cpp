@@ -224,6 +224,18 @@ TEST_F(SqliteStoreTest, AFileThatCannotBeCreatedLeavesAWorkingMemoryStore) {
     EXPECT_FALSE(store.flush());
 }
 
+// An empty path once reached SQLite, which opened a private temporary
+// database for it: the store said it was on disk and lost everything at exit.
+TEST_F(SqliteStoreTest, AnEmptyPathIsNeverOpenedAndSaysValuesAreNotKept) {
+    engine::LogCapture capture;
+    SqliteStore store("");
+    EXPECT_FALSE(store.isOnDisk());
+    EXPECT_EQ(linesContaining(capture, "store: no file named; values will not be kept"), 1);
+    EXPECT_FALSE(store.setIntegerForKey("stars", 3));
+    EXPECT_EQ(store.getIntegerForKey("stars"), 3);
+    EXPECT_FALSE(store.flush());
+}
+
 // The data folder follows the identity the platform gave, and there is none
 // without one.
 class UserDataFolderTest : public TempFolder {

@@ -14,6 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/store/SqliteStore.h"
 #include "engine/store/StoreFixture.h"
+#include "support/SqliteShim.h"
 
 using engine::SqliteStore;
 
@@ -28,18 +29,7 @@ struct Faults {
 };
 Faults faults;
 
-sqlite3_vfs* realVfs = nullptr;
-
-struct ShimFile {
-    sqlite3_file base;
-    sqlite3_file* real;  // the real VFS's file, right behind this struct
-};
-
-sqlite3_file* realOf(sqlite3_file* f) {
-    return reinterpret_cast<ShimFile*>(f)->real;
-}
-
-int shimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+int failWhenFull(int amount) {
     if (faults.writeBudget >= 0 && amount > faults.writeBudget) {
         ++faults.injected;
         faults.writeBudget = 0;
@@ -47,106 +37,31 @@ int shimWrite(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offse
     }
     if (faults.writeBudget >= 0) faults.writeBudget -= amount;
     faults.written += amount;
-    return realOf(f)->pMethods->xWrite(realOf(f), data, amount, offset);
+    return SQLITE_OK;
 }
 
-int shimSync(sqlite3_file* f, int flags) {
+int failSyncWhenDue() {
     if (faults.syncsBeforeFailure == 0) {
         ++faults.injected;
         return SQLITE_IOERR_FSYNC;
     }
     if (faults.syncsBeforeFailure > 0) --faults.syncsBeforeFailure;
-    return realOf(f)->pMethods->xSync(realOf(f), flags);
-}
-
-int shimClose(sqlite3_file* f) {
-    int rc = realOf(f)->pMethods ? realOf(f)->pMethods->xClose(realOf(f)) : SQLITE_OK;
-    f->pMethods = nullptr;
-    return rc;
-}
-
-// Everything else goes straight to the real file.
-sqlite3_io_methods shimMethods(const sqlite3_io_methods* real) {
-    sqlite3_io_methods m = *real;
-    m.xClose = shimClose;
-    m.xWrite = shimWrite;
-    m.xSync = shimSync;
-    m.xRead = [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
-        return realOf(f)->pMethods->xRead(realOf(f), out, n, at);
-    };
-    m.xTruncate = [](sqlite3_file* f, sqlite3_int64 size) {
-        return realOf(f)->pMethods->xTruncate(realOf(f), size);
-    };
-    m.xFileSize = [](sqlite3_file* f, sqlite3_int64* size) {
-        return realOf(f)->pMethods->xFileSize(realOf(f), size);
-    };
-    m.xLock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); };
-    m.xUnlock = [](sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); };
-    m.xCheckReservedLock = [](sqlite3_file* f, int* out) {
-        return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out);
-    };
-    m.xFileControl = [](sqlite3_file* f, int op, void* arg) {
-        return realOf(f)->pMethods->xFileControl(realOf(f), op, arg);
-    };
-    m.xSectorSize = [](sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); };
-    m.xDeviceCharacteristics = [](sqlite3_file* f) {
-        return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f));
-    };
-    m.xShmMap = [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
-        return realOf(f)->pMethods->xShmMap(realOf(f), page, size, extend, out);
-    };
-    m.xShmLock = [](sqlite3_file* f, int offset, int n, int flags) {
-        return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
-    };
-    m.xShmBarrier = [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); };
-    m.xShmUnmap = [](sqlite3_file* f, int remove) {
-        return realOf(f)->pMethods->xShmUnmap(realOf(f), remove);
-    };
-    m.xFetch = [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
-        return realOf(f)->pMethods->xFetch(realOf(f), at, n, out);
-    };
-    m.xUnfetch = [](sqlite3_file* f, sqlite3_int64 at, void* p) {
-        return realOf(f)->pMethods->xUnfetch(realOf(f), at, p);
-    };
-    return m;
-}
-
-sqlite3_io_methods methods;
-
-int shimOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    auto* shim = reinterpret_cast<ShimFile*>(file);
-    shim->real = reinterpret_cast<sqlite3_file*>(shim + 1);
-    shim->real->pMethods = nullptr;
-    int rc = realVfs->xOpen(realVfs, name, shim->real, flags, outFlags);
-    if (shim->real->pMethods) {
-        methods = shimMethods(shim->real->pMethods);
-        file->pMethods = &methods;
-    } else {
-        file->pMethods = nullptr;
-    }
-    return rc;
+    return SQLITE_OK;
 }
 
 // Installs the shim as the default VFS while it lives.
 class FaultyDisk {
   public:
-    FaultyDisk() {
-        realVfs = sqlite3_vfs_find(nullptr);
-        vfs_ = *realVfs;
-        vfs_.zName = "faulty";
-        vfs_.pNext = nullptr;
-        vfs_.szOsFile = static_cast<int>(sizeof(ShimFile)) + realVfs->szOsFile;
-        vfs_.xOpen = shimOpen;
-        sqlite3_vfs_register(&vfs_, 1);
-        faults = Faults{};
-    }
-    ~FaultyDisk() {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(realVfs, 1);
-    }
+    FaultyDisk() : shim_(hooks()) { faults = Faults{}; }
 
   private:
-    sqlite3_vfs vfs_;
+    static sqlite_shim::Hooks hooks() {
+        sqlite_shim::Hooks h;
+        h.beforeWrite = failWhenFull;
+        h.beforeSync = failSyncWhenDue;
+        return h;
+    }
+    sqlite_shim::Installed shim_;
 };
 
 struct Attempt {
