@@ -280,9 +280,10 @@ void Output::report() const {
         std::printf("\n");
         if (t.differences.empty()) continue;
         // The largest and the median over the pictures of each part of the measure.
-        auto spread = [&](auto part) {
+        const std::vector<Difference>& differences = t.differences;
+        auto spread = [&differences](auto part) {
             std::vector<double> v;
-            for (const Difference& d : t.differences) v.push_back(part(d));
+            for (const Difference& d : differences) v.push_back(part(d));
             std::sort(v.begin(), v.end());
             return std::make_pair(v.back(), v[v.size() / 2]);
         };

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,11 +36,10 @@ bool compressedAlready(const std::string& name) {
     return false;
 }
 
-bool add(zip_t* archive, const std::string& name, const std::string& bytes) {
-    // libzip keeps the buffer until the archive is closed: it is copied into one it frees.
-    char* copy = static_cast<char*>(malloc(bytes.size() ? bytes.size() : 1));
-    std::copy(bytes.begin(), bytes.end(), copy);
-    zip_source_t* source = zip_source_buffer(archive, copy, bytes.size(), 1);
+// libzip reads the bytes when the archive is closed: `kept` holds them until then.
+bool add(zip_t* archive, const std::string& name, std::string bytes, std::list<std::string>& kept) {
+    kept.push_back(std::move(bytes));
+    zip_source_t* source = zip_source_buffer(archive, kept.back().data(), kept.back().size(), 0);
     if (!source) return false;
     const zip_int64_t index = zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::map<std::string, std::string> storedAs;  // bytes to the name they are stored under
+    std::list<std::string> kept;
     std::string aliases;
     size_t bytesIn = 0, bytesStored = 0;
     int stored = 0, aliased = 0;
@@ -94,11 +95,11 @@ int main(int argc, char** argv) {
             ++aliased;
             continue;
         }
-        ok = ok && add(archive, name, bytes);
+        ok = ok && add(archive, name, bytes, kept);
         bytesStored += bytes.size();
         ++stored;
     }
-    if (!aliases.empty()) ok = ok && add(archive, kAliasTable, aliases);
+    if (!aliases.empty()) ok = ok && add(archive, kAliasTable, aliases, kept);
     if (!ok || zip_close(archive) != 0) {
         std::fprintf(stderr, "packcontent: cannot write %s: %s\n", partial.c_str(),
                      zip_strerror(archive));

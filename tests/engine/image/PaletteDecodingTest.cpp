@@ -46,7 +46,8 @@ std::vector<unsigned char> palettePng(int w, int h, const std::vector<Colour>& p
     for (int y = 0; y < h; ++y) {
         rows += '\0';
         for (int x = 0; x < w; ++x)
-            rows += static_cast<char>(index[static_cast<size_t>(y * w + x)]);
+            rows += static_cast<char>(
+                index[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)]);
     }
     std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
     uLongf size = static_cast<uLongf>(packed.size());
@@ -77,11 +78,15 @@ TEST(PaletteDecoding, EveryKindOfPaletteComesAsRgbaWithTheFileColoursAndCover) {
     const int w = 128, h = 64;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<Uint8> index(static_cast<size_t>(w * h), 2);
+        std::vector<Uint8> index(static_cast<size_t>(w) * static_cast<size_t>(h), 2);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                if (x < 64) index[static_cast<size_t>(y * w + x)] = 0;
-                if (x >= 72 && x < 80 && y < 8) index[static_cast<size_t>(y * w + x)] = 1;
+                if (x < 64)
+                    index[static_cast<size_t>(y) * static_cast<size_t>(w) +
+                          static_cast<size_t>(x)] = 0;
+                if (x >= 72 && x < 80 && y < 8)
+                    index[static_cast<size_t>(y) * static_cast<size_t>(w) +
+                          static_cast<size_t>(x)] = 1;
             }
         }
         SDL_Surface* decoded = engine::decodePicture(palettePng(w, h, c.palette, index));
@@ -93,7 +98,9 @@ TEST(PaletteDecoding, EveryKindOfPaletteComesAsRgbaWithTheFileColoursAndCover) {
             for (int x = 0; x < w; ++x) {
                 const Uint8* p =
                     static_cast<const Uint8*>(decoded->pixels) + y * decoded->pitch + x * 4;
-                const Colour& want = c.palette[index[static_cast<size_t>(y * w + x)]];
+                const Colour& want =
+                    c.palette[index[static_cast<size_t>(y) * static_cast<size_t>(w) +
+                                    static_cast<size_t>(x)]];
                 for (int k = 0; k < 4; ++k) wrong += p[k] != want[k];
             }
         }
