@@ -248,8 +248,8 @@ void Output::written(const std::string& name, const std::string& bytes, size_t f
 void Output::png(const std::string& name, const std::string& group, const Canvas& canvas) {
     const Rgba picture = straightOf(canvas.surface());
     const EncodedPng encoded = encodePng(picture, effort_);
-    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, plainPng(picture));
-    written(name, encoded.bytes, encoded.fullBytes, &encoded.difference, encoded.indexed);
+    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, encoded.plain);
+    written(name, encoded.bytes, encoded.plain.size(), &encoded.difference, encoded.indexed);
     keep(name, group, canvas);
 }
 

@@ -344,8 +344,8 @@ static std::string fullPng(const Rgba& picture, Deflate effort) {
 
 EncodedPng encodePng(const Rgba& picture, Deflate effort) {
     EncodedPng out;
-    std::string full = plainPng(picture);
-    out.fullBytes = full.size();
+    out.plain = plainPng(picture);
+    const std::string& full = out.plain;
     // Fewer colours pack smaller: half a palette where it holds the measure, else a whole one.
     for (const auto& [colours, speed] : {std::make_pair(128, 3), std::make_pair(256, 1)}) {
         Palette palette;
@@ -360,7 +360,7 @@ EncodedPng encodePng(const Rgba& picture, Deflate effort) {
         return out;
     }
     out.bytes = fullPng(picture, effort);
-    if (out.bytes.size() > full.size()) out.bytes = std::move(full);
+    if (out.bytes.size() > full.size()) out.bytes = full;
     return out;
 }
 

@@ -20,7 +20,7 @@ struct EncodedPng {
     bool indexed = false;
     int colours = 0;        // palette entries, when indexed
     Difference difference;  // of the palette picture tried, against the full one
-    size_t fullBytes = 0;   // the full RGBA picture with the same compression
+    std::string plain;      // the full picture as plainPng writes it: the yardstick
 };
 
 enum class Deflate { Fast, Best };

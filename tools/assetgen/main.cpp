@@ -67,8 +67,8 @@ int main(int argc, char** argv) {
     // Independent jobs, biggest first so the threads finish together. Text needs one thread
     // of its own: font set-up is not worth sharing between threads.
     std::vector<std::function<void()>> jobs;
-    for (int car = 1; car <= kCars; ++car) jobs.push_back([&out, car] { writeCar(out, car); });
     jobs.push_back([&out] { writeText(out); });
+    for (int car = 1; car <= kCars; ++car) jobs.push_back([&out, car] { writeCar(out, car); });
     jobs.push_back([&out] { writeMusic(out); });
     jobs.push_back([&out] { writeBackgrounds(out); });
     jobs.push_back([&out] { writeLoadingScreen(out); });
