@@ -5,26 +5,20 @@
 // car pictures to them and the content tests check the fit; all read this one table, so none can
 // drift.
 //
-// Every column has a type of its own and every cell names it (the constructors are explicit),
-// so a value in the wrong column does not compile. No dependencies: the generator reads it too.
+// Typed columns (LayoutColumns.h): a value in the wrong column does not compile. No
+// dependencies: the generator reads it too.
 #pragma once
 
 #include <cstddef>
 #include <iterator>
 
+#include "screens/LayoutColumns.h"
+
 namespace cars {
 
-// A point that places one part of a car; `Part` says which.
-template <class Part>
-struct At {
-    constexpr explicit At(float atX, float atY) : x(atX), y(atY) {}
-    template <class Point>
-    constexpr Point to() const {
-        return Point{x, y};
-    }
-    float x;
-    float y;
-};
+using layout::At;
+using layout::Picture;
+
 using BodyAt = At<struct Body>;              // the body picture
 using DustAt = At<struct Dust>;              // the dust picture
 using PaintAt = At<struct Paint>;            // the paint picture
@@ -33,13 +27,6 @@ using TyreAt = At<struct Tyre>;              // the tyre picture of the wash bay
 using RearWheelAt = At<struct RearWheel>;    // a turning wheel
 using FrontWheelAt = At<struct FrontWheel>;  // a turning wheel
 
-// The content file of one picture of a car; `Part` says which. A row of items (the paints, the
-// tyres) is a printf pattern taking the item number, 1 to 10.
-template <class Part>
-struct Picture {
-    constexpr explicit Picture(const char* fileName) : file(fileName) {}
-    const char* file;
-};
 using BodyPicture = Picture<struct Body>;            // car selection, title, drive-in, wash bay
 using DustPicture = Picture<struct Dust>;            // over the car in the drive-in and wash bay
 using StripDustPicture = Picture<struct StripDust>;  // over the car in car selection

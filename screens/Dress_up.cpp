@@ -17,6 +17,7 @@
 #include "screens/CarLayouts.h"
 #include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
+#include "screens/ToolLayout.h"
 
 using namespace engine;
 
@@ -24,16 +25,6 @@ namespace {
 
 using cars::CarLayout;
 using cars::layoutOf;
-
-static_assert(cars::kCarLayouts[0].washPoints.count == 24 &&
-                  cars::kCarLayouts[1].washPoints.count == 25 &&
-                  cars::kCarLayouts[2].washPoints.count == 26 &&
-                  cars::kCarLayouts[3].washPoints.count == 28 &&
-                  cars::kCarLayouts[4].washPoints.count == 27 &&
-                  cars::kCarLayouts[5].washPoints.count == 26 &&
-                  cars::kCarLayouts[6].washPoints.count == 32 &&
-                  cars::kCarLayouts[7].washPoints.count == 31,
-              "points needed per car");
 
 int pointsNeededFor(int car);
 
@@ -55,25 +46,18 @@ int pointsNeededFor(int car) {
     return layout ? layout->washPoints.count : 0;
 }
 
-// Tool buttons, their stands and the washing tools' hit marks, slots 1 to 6.
-struct ToolSlot {
-    Vec2 buttonAt;
-    float scale;
-    const char* stand;
-    Vec2 standAt;
-    float standScale;
-    Vec2 hitMarkAt;  // washing tools only
-};
+// The layout rows of the tool button slots.
+static_assert(washbay::kCategories == Dress_up::kPaint &&
+                  washbay::kWashingToolCount == Dress_up::kDryerButton - Dress_up::kPaint,
+              "one layout row a tool button slot");
 
-constexpr ToolSlot kTools[7] = {
-    {},
-    {{964, 641}, 0.0f, "Stand_copy.png", {967, 591}, 0.0f, {}},
-    {{964, 520}, 0.0f, "Stand_copy.png", {967, 470}, 0.0f, {}},
-    {{964, 383}, 0.0f, "Stand_copy.png", {967, 349}, 0.0f, {}},
-    {{47, 647}, 0.5f, "Stand.png", {57, 623}, 1.0f, {48, 650}},
-    {{49, 553}, 0.3f, "Stand.png", {57, 505}, 1.0f, {21, 584}},
-    {{46, 435}, 0.5f, "Stand.png", {57, 394}, 1.0f, {0, 431}},
-};
+const washbay::CategoryButton& categoryAt(int slot) {
+    return washbay::kCategoryButtons[slot - Dress_up::kTyres];
+}
+
+const washbay::WashingTool& washingToolAt(int slot) {
+    return washbay::kWashingTools[slot - Dress_up::kSoapButton];
+}
 
 // The drive-off's background.
 constexpr const char* kRoad = "road.jpg";
@@ -107,32 +91,26 @@ struct Scaling {
 struct WashStage {
     int button;
     const char* spray;  // particle file, or null for none
-    // The shower's and the dryer's spots and sprays sit off the finger in the layer, where the
-    // drops are: on the canvas the screen fit would pull the finger away from them.
-    Vec2 markOff;
-    Vec2 sprayOff;
-    Spot touched;  // what the hit mark must touch
-    Spot flag;     // whose opacity says how far the point is
-    uint8_t from;  // a point counts when its flag still shows this
+    Spot touched;       // what the hit mark must touch
+    Spot flag;          // whose opacity says how far the point is
+    uint8_t from;       // a point counts when its flag still shows this
     uint8_t to;
     std::optional<Scaling> bubbleTo;
     std::optional<Scaling> dropTo;
     bool dustOffAtFirst;  // the dust cover goes with the first point of the stage
-    // What the end does: the next tool's button swells between two scales and works;
-    // after the last stage (kNoTool) washing is complete.
+    // What the end does: the next tool's button swells and works; after the last stage
+    // (kNoTool) washing is complete.
     int nextTool;
-    float pulseHigh;
-    float pulseLow;
 };
 
 // clang-format off
 constexpr WashStage kStages[] = {
-    {Dress_up::kSoapButton, nullptr, {0, 0}, {0, 0}, Spot::Bubble, Spot::Bubble,
-     kFresh, kSoaped, Scaling{1.5f, 1.0f}, std::nullopt, false, Dress_up::kShower, 0.4f, 0.3f},
-    {Dress_up::kShowerButton, "shower_particle.plist", {-35, 25}, {-35, 20}, Spot::Drop, Spot::Bubble,
-     kSoaped, kRinsed, Scaling{2.0f, 0.0f}, Scaling{1.0f, 1.0f}, true, Dress_up::kDryer, 0.6f, 0.5f},
-    {Dress_up::kDryerButton, "Drayer.plist", {-75, 0}, {-55, -10}, Spot::Drop, Spot::Drop,
-     kFresh, kDried, std::nullopt, Scaling{2.0f, 0.0f}, false, Dress_up::kNoTool, 0, 0},
+    {Dress_up::kSoapButton, nullptr, Spot::Bubble, Spot::Bubble,
+     kFresh, kSoaped, Scaling{1.5f, 1.0f}, std::nullopt, false, Dress_up::kShower},
+    {Dress_up::kShowerButton, "shower_particle.plist", Spot::Drop, Spot::Bubble,
+     kSoaped, kRinsed, Scaling{2.0f, 0.0f}, Scaling{1.0f, 1.0f}, true, Dress_up::kDryer},
+    {Dress_up::kDryerButton, "Drayer.plist", Spot::Drop, Spot::Drop,
+     kFresh, kDried, std::nullopt, Scaling{2.0f, 0.0f}, false, Dress_up::kNoTool},
 };
 // clang-format on
 
@@ -150,10 +128,12 @@ void playOnce(const char* effect) {
     audio().playEffect(effect);
 }
 
-// A tool that waits to be picked swells and shrinks between two scales.
-Action* pulse(float high, float low) {
+// A washing tool that waits to be picked swells and shrinks between its two scales.
+Action* pulse(int slot) {
+    const washbay::WashingTool& tool = washingToolAt(slot);
     return RepeatForever::create(
-        Sequence::create({ScaleTo::create(1.0f, high), ScaleTo::create(1.0f, low)}));
+        Sequence::create({ScaleTo::create(1.0f, tool.pulseHigh.to<float>()),
+                          ScaleTo::create(1.0f, tool.pulseLow.to<float>())}));
 }
 
 // Parked emitters stop emitting: they are used again at the next press.
@@ -258,36 +238,38 @@ void Dress_up::placeWashPoints() {
 }
 
 void Dress_up::buildToolsAndStands() {
-    for (int i = 1; i <= 6; ++i) {
-        tool_buttons[i] = Sprite::create(format("Dress_up_btn_%d.png", i));
-        if (i >= kSoapButton) {
-            hit_marks[i] = Sprite::create("green_btn.png");
-            hit_marks[i]->setScale(1.0f);
-            hit_marks[i]->setOpacity(0);
-            addChild(hit_marks[i], 200);
-        }
-        tool_buttons[i]->setOpacity(kDisabled);
-        if (i <= kPaint) tool_buttons[i]->setScale(0.0f);
-        addChild(tool_buttons[i], 20);
+    // The categories wait hidden, their stands too, until washing is done.
+    for (int i = kTyres; i <= kPaint; ++i) {
+        const washbay::CategoryButton& row = categoryAt(i);
+        tool_buttons[i] = Sprite::create(row.picture.file);
+        tool_buttons[i]->setPosition(row.at.to<Vec2>());
+        tool_buttons[i]->setScale(0.0f);
+        stands[i] = Sprite::create(row.stand.file);
+        stands[i]->setPosition(row.standAt.to<Vec2>());
+        stands[i]->setScale(0.0f);
     }
-
-    for (int i = kTyres; i <= kPaint; ++i) tool_buttons[i]->setPosition(kTools[i].buttonAt);
-    Sprite* soap = tool_buttons[kSoapButton];
-    soap->setPosition(kTools[kSoapButton].buttonAt);
-    soap->setOpacity(kEnabled);
-    soap->runAction(pulse(0.6f, 0.5f));
     for (int i = kSoapButton; i <= kDryerButton; ++i) {
-        if (i != kSoapButton) tool_buttons[i]->setPosition(kTools[i].buttonAt);
-        hit_marks[i]->setPosition(kTools[i].hitMarkAt);
-        tool_buttons[i]->setScale(kTools[i].scale);
+        const washbay::WashingTool& row = washingToolAt(i);
+        tool_buttons[i] = Sprite::create(row.picture.file);
+        tool_buttons[i]->setPosition(row.at.to<Vec2>());
+        tool_buttons[i]->setScale(row.rest.to<float>());
+        stands[i] = Sprite::create(row.stand.file);
+        stands[i]->setPosition(row.standAt.to<Vec2>());
+        stands[i]->setScale(1.0f);
+        hit_marks[i] = Sprite::create(washbay::kHitMarkPicture);
+        hit_marks[i]->setPosition(row.hitMarkAt.to<Vec2>());
+        hit_marks[i]->setScale(1.0f);
+        hit_marks[i]->setOpacity(0);
+        addChild(hit_marks[i], 200);
     }
-
-    for (int i = 1; i <= 6; ++i) {
-        stands[i] = Sprite::create(kTools[i].stand);
-        stands[i]->setScale(kTools[i].standScale);
+    for (int i = kTyres; i <= kDryerButton; ++i) {
+        tool_buttons[i]->setOpacity(kDisabled);
+        addChild(tool_buttons[i], 20);
         addChild(stands[i], 19);
-        stands[i]->setPosition(kTools[i].standAt);
     }
+    // Washing starts with the soap.
+    tool_buttons[kSoapButton]->setOpacity(kEnabled);
+    tool_buttons[kSoapButton]->runAction(pulse(kSoapButton));
 }
 
 void Dress_up::buildDecorationPanel() {
@@ -375,11 +357,14 @@ void Dress_up::washAt(Vec2 finger) {
     auto spotOf = [this](Spot spot, int k) {
         return spot == Spot::Bubble ? bubbles[k] : water_drops[k];
     };
+    // The shower's and the dryer's spots and sprays sit off the finger in the layer, where the
+    // drops are: on the canvas the screen fit would pull the finger away from them.
+    const washbay::WashingTool& tool = washingToolAt(stage.button);
     Sprite* mark = hit_marks[stage.button];
     tool_buttons[stage.button]->setPosition(finger);
-    mark->setPosition(finger.x + stage.markOff.x, finger.y + stage.markOff.y);
+    mark->setPosition(finger.x + tool.hitMarkOff.x, finger.y + tool.hitMarkOff.y);
     if (ParticleSystem* spray = sprays[active_tool])
-        spray->setPosition(finger.x + stage.sprayOff.x, finger.y + stage.sprayOff.y);
+        spray->setPosition(finger.x + tool.sprayOff.x, finger.y + tool.sprayOff.y);
     points_needed = pointsNeededFor(car_number);
     for (int k = 1; k <= points_needed; ++k) {
         if (!mark->getBoundingBox().intersectsRect(spotOf(stage.touched, k)->getBoundingBox()))
@@ -409,20 +394,21 @@ void Dress_up::finishStage() {
         washingComplete();
         return;
     }
-    Sprite* next = tool_buttons[stageOf(stage.nextTool).button];
-    next->runAction(pulse(stage.pulseHigh, stage.pulseLow));
-    next->setOpacity(kEnabled);
+    const int next = stageOf(stage.nextTool).button;
+    tool_buttons[next]->runAction(pulse(next));
+    tool_buttons[next]->setOpacity(kEnabled);
 }
 
 void Dress_up::washingComplete() {
     for (int j = 1; j <= 6; ++j) {
         if (j <= kPaint) {
-            // The stickers button grows with the others, then settles smaller.
-            if (j == kStickers)
-                tool_buttons[j]->runAction(
-                    Sequence::create({DelayTime::create(3.0f), ScaleTo::create(1.0f, 0.8f)}));
-            tool_buttons[j]->runAction(
-                Sequence::create({DelayTime::create(2.0f), ScaleTo::create(1.0f, 1.0f)}));
+            // A button that settles smaller grows with the others first.
+            const washbay::CategoryButton& row = categoryAt(j);
+            if (row.settled.value != row.grown.value)
+                tool_buttons[j]->runAction(Sequence::create(
+                    {DelayTime::create(3.0f), ScaleTo::create(1.0f, row.settled.to<float>())}));
+            tool_buttons[j]->runAction(Sequence::create(
+                {DelayTime::create(2.0f), ScaleTo::create(1.0f, row.grown.to<float>())}));
             stands[j]->runAction(
                 Sequence::create({DelayTime::create(2.0f), ScaleTo::create(1.0f, 1.0f)}));
             tool_buttons[j]->setOpacity(kEnabled);
@@ -469,8 +455,8 @@ void Dress_up::onTouchCancelled(Touch*, Event*) {
 
 void Dress_up::putToolsBack() {
     for (int i = kSoapButton; i <= kDryerButton; ++i) {
-        tool_buttons[i]->setPosition(kTools[i].buttonAt);
-        hit_marks[i]->setPosition(kTools[i].hitMarkAt);
+        tool_buttons[i]->setPosition(washingToolAt(i).at.to<Vec2>());
+        hit_marks[i]->setPosition(washingToolAt(i).hitMarkAt.to<Vec2>());
     }
     if (active_tool != kNoTool && stageOf(active_tool).spray) park(sprays[active_tool]);
 }

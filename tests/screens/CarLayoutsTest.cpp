@@ -2,43 +2,30 @@
 // fits what the screens have room for.
 #include <gtest/gtest.h>
 
-#include <type_traits>
-#include <utility>
-
 #include "screens/CarLayouts.h"
 #include "screens/Dress_up.h"
+#include "tests/screens/LayoutColumnChecks.h"
 
 namespace {
 
 using namespace cars;
-
-template <class A, class B>
-constexpr bool kApart = !std::is_convertible_v<A, B> && !std::is_convertible_v<B, A>;
-
-template <class... Columns>
-struct AllApart : std::true_type {};
-template <class First, class... Rest>
-struct AllApart<First, Rest...>
-    : std::bool_constant<(kApart<First, Rest> && ...) && AllApart<Rest...>::value> {};
-
-// Whether a bare {x, y} could fill a column, which would let any point stand in any column.
-template <class Column, class = void>
-struct TakesBareBraces : std::false_type {};
-template <class Column>
-struct TakesBareBraces<Column, std::void_t<decltype(std::declval<Column&>() = {1.0f, 2.0f})>>
-    : std::true_type {};
+using namespace layout_checks;
 
 static_assert(
     AllApart<BodyAt, DustAt, PaintAt, StickerAt, TyreAt, RearWheelAt, FrontWheelAt>::value,
     "no place of one part converts to the place of another");
-template <class... Columns>
-constexpr bool kNoneTakesBareBraces = (!TakesBareBraces<Columns>::value && ...);
-
 static_assert(
     kNoneTakesBareBraces<BodyAt, DustAt, PaintAt, StickerAt, TyreAt, RearWheelAt, FrontWheelAt>,
     "every cell names its column");
 static_assert(TakesBareBraces<WashPoint>::value, "the check above can tell the difference");
 static_assert(AllApart<WashBay, DriveIn, DriveOff>::value, "the scenes' rows do not mix");
+
+// A wash point dropped or doubled while editing a list changes how much washing a car takes.
+static_assert(kCarLayouts[0].washPoints.count == 24 && kCarLayouts[1].washPoints.count == 25 &&
+                  kCarLayouts[2].washPoints.count == 26 && kCarLayouts[3].washPoints.count == 28 &&
+                  kCarLayouts[4].washPoints.count == 27 && kCarLayouts[5].washPoints.count == 26 &&
+                  kCarLayouts[6].washPoints.count == 32 && kCarLayouts[7].washPoints.count == 31,
+              "points needed per car");
 
 TEST(CarLayouts, EveryCarHasARowAndNoOtherNumberHasOne) {
     EXPECT_EQ(layoutOf(0), nullptr);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/ToolLayout.h"
 #include "tests/tools/ContentImage.h"
 #include "tools/assetgen/cars.h"
 #include "tools/assetgen/manifest.h"
@@ -220,12 +221,10 @@ TEST(ToolButtons, BoxesAtTheirPeakScaleStayApartAndOnTheScreen) {
         double peakScale;
     };
     std::vector<Tool> tools;
-    for (int i = 0; i < 3; ++i)
-        tools.push_back({formatName("Dress_up_btn_%d.png", i + 1), assetgen::kCategoryButtons[i],
-                         assetgen::kCategoryPeakScale});
-    for (int i = 0; i < 3; ++i)
-        tools.push_back({formatName("Dress_up_btn_%d.png", i + 4), assetgen::kTools[i].home,
-                         assetgen::kTools[i].peakScale});
+    for (const washbay::CategoryButton& b : washbay::kCategoryButtons)
+        tools.push_back({b.picture.file, b.at, std::max(b.grown.value, b.settled.value)});
+    for (const washbay::WashingTool& t : washbay::kWashingTools)
+        tools.push_back({t.picture.file, t.at, std::max(t.rest.value, t.pulseHigh.value)});
     std::vector<Box> boxes;
     for (const Tool& t : tools) {
         const Box b = boxOf(t.picture, t.at, t.peakScale);
@@ -296,9 +295,9 @@ namespace {
 TEST(CategoryStands, StayOnTheScreenUnderTheirButtons) {
     Image stand("Stand_copy.png");
     ASSERT_TRUE(stand.ok());
-    for (size_t i = 0; i < assetgen::kCategoryStands.size(); ++i) {
-        SCOPED_TRACE(i + 1);
-        const Pt at = assetgen::kCategoryStands[i];
+    for (const washbay::CategoryButton& button : washbay::kCategoryButtons) {
+        SCOPED_TRACE(button.picture.file);
+        const Pt at = button.standAt;
         double minX = 1e9, maxX = -1e9;
         for (int y = 0; y < stand.height(); ++y)
             for (int x = 0; x < stand.width(); ++x) {
@@ -307,7 +306,7 @@ TEST(CategoryStands, StayOnTheScreenUnderTheirButtons) {
                 minX = std::min(minX, cx - 0.5), maxX = std::max(maxX, cx + 0.5);
             }
         EXPECT_LE(maxX, assetgen::kScreenW) << "drawn past the right edge";
-        EXPECT_NEAR((minX + maxX) / 2, assetgen::kCategoryButtons[i].x, 1.0);
+        EXPECT_NEAR((minX + maxX) / 2, button.at.x, 1.0);
     }
 }
 

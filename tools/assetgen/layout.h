@@ -1,5 +1,5 @@
-// What the generator draws to: the game's car layouts (screens/CarLayouts.h, the one table
-// the screens read too) with points to draw at, and where the washing tools are held.
+// What the generator draws to: the game's car and tool layouts (screens/CarLayouts.h and
+// screens/ToolLayout.h, the tables the screens read too) with points to draw at.
 #pragma once
 
 #include <array>
@@ -9,15 +9,16 @@
 
 #include "engine/base/Geometry.h"
 #include "screens/CarLayouts.h"
+#include "screens/ToolLayout.h"
 
 namespace assetgen {
 
 struct Pt {
     constexpr Pt() = default;
     constexpr Pt(double px, double py) : x(px), y(py) {}
-    // Any place of a car part is a point to draw at.
+    // Any place of a layout table is a point to draw at.
     template <class Part>
-    constexpr Pt(cars::At<Part> at) : x(at.x), y(at.y) {}
+    constexpr Pt(layout::At<Part> at) : x(at.x), y(at.y) {}
     double x = 0;
     double y = 0;
 };
@@ -47,29 +48,6 @@ inline const std::vector<Pt>& washPoints(int car) {
     }();
     return points[car - 1];
 }
-
-// Washing tools: home position, the scale each is shown at, and where its working spot (hit
-// mark) and its particle emitter sit relative to the finger while it is dragged.
-// peakScale is the largest scale the tool's pulse reaches.
-struct ToolPlacement {
-    Pt home;
-    double scale;
-    double peakScale;
-    Pt markOffset;
-    Pt emitterOffset;
-};
-constexpr std::array<ToolPlacement, 3> kTools = {{
-    {{47, 647}, 0.5, 0.6, {0, 0}, {0, 0}},        // soap
-    {{49, 553}, 0.3, 0.4, {-35, 25}, {-35, 20}},  // shower
-    {{46, 435}, 0.5, 0.6, {-75, 0}, {-55, -10}},  // dryer
-}};
-
-// The decoration category buttons on the right edge ("Dress_up_btn_1.png" to "_3.png"): they
-// grow to scale 1.0 once washing is done (the stickers' settles at 0.8 after).
-constexpr std::array<Pt, 3> kCategoryButtons = {{{964, 641}, {964, 520}, {964, 383}}};
-constexpr double kCategoryPeakScale = 1.0;
-// Their stands ("Stand_copy.png"), at scale 1.0 from then on.
-constexpr std::array<Pt, 3> kCategoryStands = {{{967, 591}, {967, 470}, {967, 349}}};
 
 // The promoted-game tiles ("Game_%d.jpg") and the frame over each ("Game_frame.png"),
 // centred on the tile and this much larger on every side.

@@ -152,15 +152,13 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         for (size_t k = 0; k < points.size(); k += 2)
             s.put("wash_bubble.png", points[k].x, points[k].y);
         s.put("Water_Drop.png", points[1].x, points[1].y);
-        s.put("Stand.png", 57, 623);
-        s.put("Stand.png", 57, 505);
-        s.put("Stand.png", 57, 394);
-        s.put("Dress_up_btn_4.png", 47, 647, 0.5);
-        s.put("Dress_up_btn_5.png", 49, 553, 0.3);
-        s.put("Dress_up_btn_6.png", 46, 435, 0.5);
-        s.put("green_btn.png", 48, 650, 1, 0.5, 0.5, 0.4);
-        s.put("green_btn.png", 21, 584, 1, 0.5, 0.5, 0.4);
-        s.put("green_btn.png", 0, 431, 1, 0.5, 0.5, 0.4);
+        for (const washbay::WashingTool& tool : washbay::kWashingTools)
+            s.put(tool.stand.file, tool.standAt.x, tool.standAt.y);
+        for (const washbay::WashingTool& tool : washbay::kWashingTools)
+            s.put(tool.picture.file, tool.at.x, tool.at.y, tool.rest.value);
+        // The hit marks are invisible in the game: shown faintly here to judge their reach.
+        for (const washbay::WashingTool& tool : washbay::kWashingTools)
+            s.put(washbay::kHitMarkPicture, tool.hitMarkAt.x, tool.hitMarkAt.y, 1, 0.5, 0.5, 0.4);
         s.put("Setting_Setting.png", 800, 650);
         s.save(dir + formatName("/screen_bay_%d.png", car));
     }
@@ -172,10 +170,9 @@ void writeScreenPreviews(const std::string& assets, const std::string& dir) {
         s.put("carcolor_6_btn_3_decorate_4.png", p.washBay.paint.x, p.washBay.paint.y);
         s.put("cartire_6_btn_1_decorate_7.png", p.washBay.tyre.x, p.washBay.tyre.y);
         s.put("carstiker_1_btn_2_decorate_3.png", p.washBay.sticker.x, p.washBay.sticker.y);
-        for (int i = 1; i <= 3; ++i) {
-            s.put("Stand_copy.png", 967, 591 - (i - 1) * 121);
-            s.put(formatName("Dress_up_btn_%d.png", i), 964, i == 3 ? 383 : 641 - (i - 1) * 121,
-                  i == 2 ? 0.8 : 1);
+        for (const washbay::CategoryButton& button : washbay::kCategoryButtons) {
+            s.put(button.stand.file, button.standAt.x, button.standAt.y);
+            s.put(button.picture.file, button.at.x, button.at.y, button.settled.value);
         }
         for (int n = 1; n <= 10; ++n)
             s.put(formatName("car_1_btn_1_decorate_%d.png", n), 70 + 100 * (n - 1), 80, 0.8);

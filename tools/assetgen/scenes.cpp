@@ -443,15 +443,25 @@ void loadingBar(Output& out) {
     }
 }
 
-// A child seen from the front, walking on the spot: legs and arms swing with the step.
-void kid(cairo_t* cr, double phase, bool girl) {
-    const double cx = 85, swing = std::sin(phase), bob = std::fabs(std::cos(phase)) * 5;
-    const Rgb skin = girl ? rgb(0xffd2a8) : rgb(0xe8b38a);
-    const Rgb shirt = girl ? rgb(0xff6fb5) : rgb(0x3fa9f5);
-    const Rgb trousers = girl ? rgb(0xffd21f) : rgb(0x34c759);
-    cairo_save(cr);
-    cairo_translate(cr, 0, -bob);
-    // Legs.
+// --- the children walking on the loading screen ---
+
+constexpr double kKidX = 85;  // the middle of the child in its picture
+
+struct KidLook;
+using KidPart = void (*)(cairo_t* cr, const KidLook& look);
+
+struct KidLook {
+    Rgb skin, shirt;
+    Rgb legs;  // bare legs, or trousers and shorts
+    Rgb hair;
+    KidPart clothes;
+    KidPart behindHead;  // drawn before the head
+    KidPart onHead;
+};
+
+// Legs step in turn, each foot lifting as it swings forward.
+void kidLegs(cairo_t* cr, const KidLook& look, double swing) {
+    const double cx = kKidX;
     for (int side : {-1, 1}) {
         double lift = side * swing;
         double footY = 246 - std::max(0.0, lift) * 16;
@@ -460,13 +470,17 @@ void kid(cairo_t* cr, double phase, bool girl) {
         setColour(cr, kInk);
         cairo_set_line_width(cr, 26);
         cairo_stroke_preserve(cr);
-        setColour(cr, girl ? skin : trousers);
+        setColour(cr, look.legs);
         cairo_set_line_width(cr, 16);
         cairo_stroke(cr);
         ellipse(cr, cx + side * 22, footY - 6, 18, 10);
         fillStroke(cr, rgb(0xf0433a), 5);
     }
-    // Arms swing against the legs.
+}
+
+// Arms swing against the legs.
+void kidArms(cairo_t* cr, const KidLook& look, double swing) {
+    const double cx = kKidX;
     for (int side : {-1, 1}) {
         double a = -side * swing * 0.5;
         double hx = cx + side * 44 + std::sin(a) * 30, hy = 170 + std::cos(a) * 8;
@@ -475,55 +489,74 @@ void kid(cairo_t* cr, double phase, bool girl) {
         setColour(cr, kInk);
         cairo_set_line_width(cr, 24);
         cairo_stroke_preserve(cr);
-        setColour(cr, shirt);
+        setColour(cr, look.shirt);
         cairo_set_line_width(cr, 14);
         cairo_stroke(cr);
         circle(cr, hx, hy, 10);
-        fillStroke(cr, skin, 4);
+        fillStroke(cr, look.skin, 4);
     }
-    // Body: a dress for the girl, shirt and shorts for the boy.
-    if (girl) {
-        std::vector<Pt> dress = {{cx - 28, 104}, {cx + 28, 104}, {cx + 50, 184}, {cx - 50, 184}};
-        roundedPolygon(cr, dress, 14);
-        fillStroke(cr, shirt, 6);
-        for (int i = 0; i < 4; ++i) {
-            circle(cr, cx - 30 + i * 20, 168, 5);
-            setColour(cr, rgb(0xffffff));
-            cairo_fill(cr);
-        }
-    } else {
-        roundedRect(cr, cx - 34, 150, 68, 34, 12);
-        fillStroke(cr, trousers, 6);
-        roundedRect(cr, cx - 34, 102, 68, 64, 22);
-        fillStroke(cr, shirt, 6);
-        star(cr, cx, 134, 14, 6, 5);
-        setColour(cr, rgb(0xffd21f));
+}
+
+void dotsDress(cairo_t* cr, const KidLook& look) {
+    const double cx = kKidX;
+    std::vector<Pt> dress = {{cx - 28, 104}, {cx + 28, 104}, {cx + 50, 184}, {cx - 50, 184}};
+    roundedPolygon(cr, dress, 14);
+    fillStroke(cr, look.shirt, 6);
+    for (int i = 0; i < 4; ++i) {
+        circle(cr, cx - 30 + i * 20, 168, 5);
+        setColour(cr, rgb(0xffffff));
         cairo_fill(cr);
     }
-    // Head.
-    if (girl) {
-        for (int side : {-1, 1}) {
-            circle(cr, cx + side * 48, 52, 18);
-            fillStroke(cr, rgb(0x8a4b2a), 5);
-        }
+}
+
+void starShirtAndShorts(cairo_t* cr, const KidLook& look) {
+    const double cx = kKidX;
+    roundedRect(cr, cx - 34, 150, 68, 34, 12);
+    fillStroke(cr, look.legs, 6);
+    roundedRect(cr, cx - 34, 102, 68, 64, 22);
+    fillStroke(cr, look.shirt, 6);
+    star(cr, cx, 134, 14, 6, 5);
+    setColour(cr, rgb(0xffd21f));
+    cairo_fill(cr);
+}
+
+void hairBuns(cairo_t* cr, const KidLook& look) {
+    for (int side : {-1, 1}) {
+        circle(cr, kKidX + side * 48, 52, 18);
+        fillStroke(cr, look.hair, 5);
     }
+}
+
+void nothing(cairo_t*, const KidLook&) {}
+
+void cap(cairo_t* cr, const KidLook&) {
+    const double cx = kKidX;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, 40, 40, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+    fillStroke(cr, rgb(0xf0433a), 5);
+    roundedRect(cr, cx - 10, 32, 64, 14, 7);
+    fillStroke(cr, rgb(0xf0433a), 5);
+}
+
+void heartBow(cairo_t* cr, const KidLook&) {
+    heart(cr, kKidX + 30, 24, 24);
+    fillStroke(cr, rgb(0xff4f8b), 4);
+}
+
+void kidHead(cairo_t* cr, const KidLook& look) {
+    const double cx = kKidX;
     circle(cr, cx, 60, 44);
-    fillStroke(cr, skin, 6);
+    fillStroke(cr, look.skin, 6);
     cairo_new_sub_path(cr);
     cairo_arc(cr, cx, 56, 46, M_PI * 1.05, M_PI * 1.95);
     cairo_close_path(cr);
-    fillStroke(cr, girl ? rgb(0x8a4b2a) : rgb(0x3b2a1a), 5);
-    if (!girl) {  // cap
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, cx, 40, 40, M_PI, 2 * M_PI);
-        cairo_close_path(cr);
-        fillStroke(cr, rgb(0xf0433a), 5);
-        roundedRect(cr, cx - 10, 32, 64, 14, 7);
-        fillStroke(cr, rgb(0xf0433a), 5);
-    } else {
-        heart(cr, cx + 30, 24, 24);
-        fillStroke(cr, rgb(0xff4f8b), 4);
-    }
+    fillStroke(cr, look.hair, 5);
+}
+
+// Eyes with a glint, rosy cheeks and a smile.
+void kidFace(cairo_t* cr) {
+    const double cx = kKidX;
     for (int side : {-1, 1}) {
         circle(cr, cx + side * 16, 62, 6);
         setColour(cr, kInk);
@@ -539,6 +572,26 @@ void kid(cairo_t* cr, double phase, bool girl) {
     setColour(cr, kInk);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
+}
+
+// clang-format off
+//                     skin           shirt          legs           hair
+const KidLook kBoy  = {rgb(0xe8b38a), rgb(0x3fa9f5), rgb(0x34c759), rgb(0x3b2a1a), starShirtAndShorts, nothing, cap};
+const KidLook kGirl = {rgb(0xffd2a8), rgb(0xff6fb5), rgb(0xffd2a8), rgb(0x8a4b2a), dotsDress, hairBuns, heartBow};
+// clang-format on
+
+// A child seen from the front, walking on the spot: legs and arms swing with the step.
+void kid(cairo_t* cr, double phase, const KidLook& look) {
+    const double swing = std::sin(phase), bob = std::fabs(std::cos(phase)) * 5;
+    cairo_save(cr);
+    cairo_translate(cr, 0, -bob);
+    kidLegs(cr, look, swing);
+    kidArms(cr, look, swing);
+    look.clothes(cr, look);
+    look.behindHead(cr, look);
+    kidHead(cr, look);
+    look.onHead(cr, look);
+    kidFace(cr);
     cairo_restore(cr);
 }
 
@@ -570,8 +623,8 @@ void writeLoadingScreen(Output& out) {
     loadingBar(out);
     for (int f = 0; f < 10; ++f) {
         Canvas boy(170, 260), girl(170, 260);
-        kid(boy.cr(), f * 2 * M_PI / 10, false);
-        kid(girl.cr(), f * 2 * M_PI / 10, true);
+        kid(boy.cr(), f * 2 * M_PI / 10, kBoy);
+        kid(girl.cr(), f * 2 * M_PI / 10, kGirl);
         out.png(formatName("boy%d.png", f + 1), "loading", boy);
         out.png(formatName("girl%d.png", f + 1), "loading", girl);
     }

@@ -252,7 +252,7 @@ void stands(Output& out) {
     }
     // The category buttons' stands stand a little right of their buttons, near the screen's
     // right edge: drawn under the button, and a pixel short of the edge.
-    const Pt button = kCategoryButtons[0], at = kCategoryStands[0];
+    const Pt button = washbay::kCategoryButtons[0].at, at = washbay::kCategoryButtons[0].standAt;
     const int w = 124;
     const double cx = w / 2.0 + (button.x - at.x);
     const double edge = kScreenW - at.x + w / 2.0;  // the screen's right edge, in the picture

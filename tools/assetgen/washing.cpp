@@ -11,14 +11,16 @@
 //   soaped car is covered in foam.
 // - drop "Water_Drop.png" 40x52: the dryer meets a grown drop when the mark's box touches
 //   the drop's, up to 50 px across and 56 px up or down from its point.
-// - tools: at the largest scale its pulse reaches (soap 0.6, shower 0.4, dryer 0.6) no tool's
-//   box meets a neighbour's and each stays inside the screen, so a press on a tool's picture
-//   picks that tool. Soap 150 px (75 at 0.5, 90 at 0.6), shower 240x220 (72x66 at 0.3, 96x88 at
-//   0.4), dryer 150x135 (75x68 at 0.5, 90x81 at 0.6); the soap and the dryer are drawn on a
-//   larger design grid and scaled down. The shower head and the dryer's nozzle point left,
-//   towards the working spot just beyond the picture's left edge.
+// - tools: at the largest scale its pulse reaches (screens/ToolLayout.h: soap 0.6, shower 0.4,
+//   dryer 0.6) no tool's box meets a neighbour's and each stays inside the screen, so a press
+//   on a tool's picture picks that tool. Soap 150 px (75 at 0.5, 90 at 0.6),
+//   shower 240x220 (72x66 at 0.3, 96x88 at 0.4), dryer 150x135 (75x68 at 0.5, 90x81 at 0.6);
+//   the soap and the dryer are drawn on a larger design grid and scaled down. The shower head
+//   and the dryer's nozzle point left, towards the working spot just beyond the picture's left
+//   edge.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <sstream>
 
 #include "tools/assetgen/content.h"
@@ -283,6 +285,132 @@ void softDot(cairo_t* cr, double x, double y, double r, Rgb c) {
     cairo_pattern_destroy(p);
 }
 
+// Shine: a one-second burst of soft stars, added light.
+void shineTexture(cairo_t* cr) {
+    softDot(cr, 32, 32, 30, rgb(0xffffff));
+    star(cr, 32, 32, 30, 8, 4);
+    setColour(cr, rgb(0xffffff));
+    cairo_fill(cr);
+}
+
+EmitterDef shineEmitter() {
+    EmitterDef e;
+    e.maxParticles = 90;
+    e.duration = 0.25;
+    e.life = {0.8, 0.3};
+    e.speed = {280, 90};
+    e.angle = {90, 360};
+    e.startSize = {56, 20};
+    e.endSize = {10, 4};
+    e.startSpin = {0, 90};
+    e.endSpin = {180, 90};
+    e.startColour = {1, 0.95, 0.6, 1};
+    e.startColourVar = {0, 0.05, 0.3, 0};
+    e.finishColour = {1, 0.8, 0.3, 0};
+    e.sourceVarX = 20;
+    e.sourceVarY = 20;
+    e.blendDst = 1;  // GL_ONE: added light
+    return e;
+}
+
+// Shower: an endless spray of drops falling down and to the left.
+void dropTexture(cairo_t* cr) {
+    circle(cr, 16, 17, 11);
+    fillStroke(cr, rgb(0xb8e6ff), 0);
+    circle(cr, 12, 13, 4);
+    setColour(cr, rgb(0xffffff));
+    cairo_fill(cr);
+}
+
+EmitterDef showerEmitter() {
+    EmitterDef e;
+    e.maxParticles = 220;
+    e.life = {0.55, 0.1};
+    e.speed = {240, 50};
+    e.angle = {245, 14};
+    e.gravityY = -700;
+    e.startSize = {20, 6};
+    e.endSize = {12, 4};
+    e.startColour = {0.55, 0.85, 1, 0.95};
+    e.startColourVar = {0.1, 0.1, 0, 0.05};
+    e.finishColour = {0.4, 0.7, 1, 0.2};
+    e.finishColourVar = {0, 0, 0, 0.1};
+    e.sourceVarX = 10;
+    e.sourceVarY = 6;
+    return e;
+}
+
+// Dryer: endless warm puffs blown to the left.
+void puffTexture(cairo_t* cr) {
+    softDot(cr, 32, 32, 31, rgb(0xfff1d6));
+}
+
+EmitterDef dryerEmitter() {
+    EmitterDef e;
+    e.maxParticles = 70;
+    e.life = {0.9, 0.2};
+    e.speed = {170, 30};
+    e.angle = {180, 18};
+    e.gravityY = 30;
+    e.startSize = {30, 8};
+    e.endSize = {90, 20};
+    e.startSpin = {0, 180};
+    e.endSpin = {90, 90};
+    e.startColour = {1, 0.75, 0.45, 0.55};
+    e.startColourVar = {0, 0.1, 0.1, 0.1};
+    e.finishColour = {1, 0.9, 0.7, 0};
+    e.sourceVarX = 4;
+    e.sourceVarY = 10;
+    return e;
+}
+
+// Diamonds: a one-shot burst of sparkling gems that fall back.
+void gemTexture(cairo_t* cr) {
+    std::vector<Pt> gem = {{10, 17}, {17, 8}, {31, 8}, {38, 17}, {24, 42}};
+    roundedPolygon(cr, gem, 2);
+    fillStroke(cr, rgb(0x7fe8ff), 3, rgb(0x1f6f9e));
+    cairo_move_to(cr, 10, 17);
+    cairo_line_to(cr, 38, 17);
+    cairo_move_to(cr, 19, 17);
+    cairo_line_to(cr, 24, 42);
+    cairo_line_to(cr, 29, 17);
+    setColour(cr, rgb(0x1f6f9e));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+}
+
+EmitterDef diamondsEmitter() {
+    EmitterDef e;
+    e.maxParticles = 70;
+    e.duration = 0.2;
+    e.life = {1.3, 0.3};
+    e.speed = {330, 110};
+    e.angle = {90, 360};
+    e.gravityY = -380;
+    e.startSize = {40, 12};
+    e.endSize = {24, 8};
+    e.startSpin = {0, 180};
+    e.endSpin = {360, 180};
+    e.startColourVar = {0.3, 0.3, 0, 0};
+    e.sourceVarX = 30;
+    e.sourceVarY = 30;
+    return e;
+}
+
+// One row an effect, in the order of particleFiles(): its texture, drawn on a square
+// picture of `size` pixels, and its emitter.
+struct Effect {
+    int size;
+    void (*texture)(cairo_t* cr);
+    EmitterDef (*emitter)();
+};
+const Effect kEffects[] = {
+    {64, shineTexture, shineEmitter},
+    {32, dropTexture, showerEmitter},
+    {64, puffTexture, dryerEmitter},
+    {48, gemTexture, diamondsEmitter},
+};
+
 }  // namespace
 
 void writeWashing(Output& out) {
@@ -294,110 +422,12 @@ void writeWashing(Output& out) {
 
 void writeParticles(Output& out) {
     const std::vector<ParticleFile>& files = particleFiles();
-    // Shine: a one-second burst of soft stars, added light.
-    {
-        Canvas c(64, 64);
-        softDot(c.cr(), 32, 32, 30, rgb(0xffffff));
-        star(c.cr(), 32, 32, 30, 8, 4);
-        setColour(c.cr(), rgb(0xffffff));
-        cairo_fill(c.cr());
-        out.png(files[0].texture, "effects", c);
-        EmitterDef e;
-        e.maxParticles = 90;
-        e.duration = 0.25;
-        e.life = {0.8, 0.3};
-        e.speed = {280, 90};
-        e.angle = {90, 360};
-        e.startSize = {56, 20};
-        e.endSize = {10, 4};
-        e.startSpin = {0, 90};
-        e.endSpin = {180, 90};
-        e.startColour = {1, 0.95, 0.6, 1};
-        e.startColourVar = {0, 0.05, 0.3, 0};
-        e.finishColour = {1, 0.8, 0.3, 0};
-        e.sourceVarX = 20;
-        e.sourceVarY = 20;
-        e.blendDst = 1;  // GL_ONE: added light
-        out.file(files[0].plist, plist(e, files[0].texture));
-    }
-    // Shower: an endless spray of drops falling down and to the left.
-    {
-        Canvas c(32, 32);
-        circle(c.cr(), 16, 17, 11);
-        fillStroke(c.cr(), rgb(0xb8e6ff), 0);
-        circle(c.cr(), 12, 13, 4);
-        setColour(c.cr(), rgb(0xffffff));
-        cairo_fill(c.cr());
-        out.png(files[1].texture, "effects", c);
-        EmitterDef e;
-        e.maxParticles = 220;
-        e.life = {0.55, 0.1};
-        e.speed = {240, 50};
-        e.angle = {245, 14};
-        e.gravityY = -700;
-        e.startSize = {20, 6};
-        e.endSize = {12, 4};
-        e.startColour = {0.55, 0.85, 1, 0.95};
-        e.startColourVar = {0.1, 0.1, 0, 0.05};
-        e.finishColour = {0.4, 0.7, 1, 0.2};
-        e.finishColourVar = {0, 0, 0, 0.1};
-        e.sourceVarX = 10;
-        e.sourceVarY = 6;
-        out.file(files[1].plist, plist(e, files[1].texture));
-    }
-    // Dryer: endless warm puffs blown to the left.
-    {
-        Canvas c(64, 64);
-        softDot(c.cr(), 32, 32, 31, rgb(0xfff1d6));
-        out.png(files[2].texture, "effects", c);
-        EmitterDef e;
-        e.maxParticles = 70;
-        e.life = {0.9, 0.2};
-        e.speed = {170, 30};
-        e.angle = {180, 18};
-        e.gravityY = 30;
-        e.startSize = {30, 8};
-        e.endSize = {90, 20};
-        e.startSpin = {0, 180};
-        e.endSpin = {90, 90};
-        e.startColour = {1, 0.75, 0.45, 0.55};
-        e.startColourVar = {0, 0.1, 0.1, 0.1};
-        e.finishColour = {1, 0.9, 0.7, 0};
-        e.sourceVarX = 4;
-        e.sourceVarY = 10;
-        out.file(files[2].plist, plist(e, files[2].texture));
-    }
-    // Diamonds: a one-shot burst of sparkling gems that fall back.
-    {
-        Canvas c(48, 48);
-        cairo_t* cr = c.cr();
-        std::vector<Pt> gem = {{10, 17}, {17, 8}, {31, 8}, {38, 17}, {24, 42}};
-        roundedPolygon(cr, gem, 2);
-        fillStroke(cr, rgb(0x7fe8ff), 3, rgb(0x1f6f9e));
-        cairo_move_to(cr, 10, 17);
-        cairo_line_to(cr, 38, 17);
-        cairo_move_to(cr, 19, 17);
-        cairo_line_to(cr, 24, 42);
-        cairo_line_to(cr, 29, 17);
-        setColour(cr, rgb(0x1f6f9e));
-        cairo_set_line_width(cr, 2);
-        cairo_stroke(cr);
-        out.png(files[3].texture, "effects", c);
-        EmitterDef e;
-        e.maxParticles = 70;
-        e.duration = 0.2;
-        e.life = {1.3, 0.3};
-        e.speed = {330, 110};
-        e.angle = {90, 360};
-        e.gravityY = -380;
-        e.startSize = {40, 12};
-        e.endSize = {24, 8};
-        e.startSpin = {0, 180};
-        e.endSpin = {360, 180};
-        e.startColourVar = {0.3, 0.3, 0, 0};
-        e.sourceVarX = 30;
-        e.sourceVarY = 30;
-        out.file(files[3].plist, plist(e, files[3].texture));
+    for (size_t i = 0; i < std::size(kEffects); ++i) {
+        const Effect& effect = kEffects[i];
+        Canvas c(effect.size, effect.size);
+        effect.texture(c.cr());
+        out.png(files.at(i).texture, "effects", c);
+        out.file(files.at(i).plist, plist(effect.emitter(), files.at(i).texture));
     }
 }
 
