@@ -217,7 +217,7 @@ bool quantise(const Rgba& picture, int colours, int speed, Palette* out, int* ne
     if (!attr) return false;
     liq_set_max_colors(attr.get(), colours);
     liq_set_speed(attr.get(), speed);
-    liq_set_quality(attr.get(), 0, getenv("QUAL") ? atoi(getenv("QUAL")) : 100);
+    liq_set_quality(attr.get(), 0, 100);
     std::unique_ptr<liq_image, void (*)(liq_image*)> image(
         liq_image_create_rgba(attr.get(), picture.px.data(), picture.w, picture.h, 0),
         liq_image_destroy);
