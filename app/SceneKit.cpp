@@ -101,6 +101,5 @@ void GameScreen::view_scale(float) {
 }
 
 Vec2 GameScreen::touchInScreen(Touch* touch) const {
-    Vec2 gl = Director::getInstance()->convertToGL(touch->getLocationInView());
-    return convertToNodeSpace(gl);
+    return convertToNodeSpace(touch->getLocation());
 }

@@ -82,7 +82,8 @@ class GameScreen : public engine::Layer {
     explicit GameScreen(ScreenFit fit) : fit_(fit) {}
     // Starts the fit routine after this screen's start delay.
     void startScreenFit();
-    // The touch in this screen's own coordinates.
+    // The touch in this screen's own coordinates: its design point through
+    // the screen's transform, the screen-fit squeeze included.
     engine::Vec2 touchInScreen(engine::Touch* touch) const;
     static bool isBackKey(engine::KeyCode code) { return code == engine::KeyCode::KEY_BACK; }
 

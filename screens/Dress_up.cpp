@@ -18,6 +18,7 @@
 #include "screens/ScreenFlow.h"
 #include "screens/Setting_Playarea.h"
 #include "screens/ToolLayout.h"
+#include "screens/TurningWheels.h"
 
 using namespace engine;
 
@@ -442,8 +443,8 @@ void Dress_up::storeProgress() {
 void Dress_up::onTouchEnded(Touch* touch, Event*) {
     touch_point = touchInScreen(touch);
     putToolsBack();
-    Vec2 location = Director::getInstance()->convertToGL(touch->getLocationInView());
-    log("X=%3.0f y=%3.0f", location.x, location.y);
+    // On the canvas, not in the squeezed screen.
+    log("X=%3.0f y=%3.0f", touch->getLocation().x, touch->getLocation().y);
 }
 
 // A cancel ends the touch as a lift does: a tool left off its stand would
@@ -559,17 +560,10 @@ void Dress_up::walk_car(float) {
             sticker_layer->setPosition(sticker.to<Vec2>());
             sticker_layer->setScale(1.0f);
         }
-        std::string wheel = format("car_1_btn_1_decorate_%d.png", chosen_tyre);
-        rear_wheel = Sprite::create(wheel);
-        rear_wheel->setPosition(drive.rearWheel.to<Vec2>());
-        rear_wheel->setScale(1.0f);
-        addChild(rear_wheel, 0);
-        front_wheel = Sprite::create(wheel);
-        front_wheel->setPosition(drive.frontWheel.to<Vec2>());
-        front_wheel->setScale(1.0f);
-        addChild(front_wheel, 0);
-        for (Sprite* turning : {rear_wheel, front_wheel})
-            turning->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
+        const TurningWheels wheels =
+            addTurningWheels(this, chosen_tyre, drive.rearWheel, drive.frontWheel);
+        rear_wheel = wheels.rear;
+        front_wheel = wheels.front;
 
         const std::pair<Node*, Vec2> parts[] = {{sticker_layer, drivenOff(sticker)},
                                                 {colour_layer, drivenOff(drive.paint)},

@@ -7,13 +7,14 @@
 #include "engine/core/Tween.h"
 #include "screens/CarLayouts.h"
 #include "screens/ScreenFlow.h"
+#include "screens/TurningWheels.h"
 
 using namespace engine;
 
 namespace {
 
-// Every car turns the same wheel picture.
-constexpr const char* kWheel = "car_1_btn_1_decorate_1.png";
+// Every car drives in on the first tyre.
+constexpr int kDriveInTyre = 1;
 constexpr float kDriveTime = 11.0f;
 // The wash bay is built this long before the drive ends: its cross-fade shows
 // it from its second frame, and its pictures take a few frames to go up.
@@ -62,16 +63,10 @@ void Walk_car::buildCar(int car) {
     drive_layer->addChild(cover, 10);
     dust[car - 1] = cover;
 
-    rear_wheel = Sprite::create(kWheel);
-    rear_wheel->setPosition(row.rearWheel.to<Vec2>());
-    rear_wheel->setScale(1.0f);
-    drive_layer->addChild(rear_wheel, 0);
-    front_wheel = Sprite::create(kWheel);
-    front_wheel->setPosition(row.frontWheel.to<Vec2>());
-    front_wheel->setScale(1.0f);
-    drive_layer->addChild(front_wheel, 0);
-    for (Sprite* wheel : {rear_wheel, front_wheel})
-        wheel->runAction(RepeatForever::create(RotateBy::create(0.5f, 45.0f)));
+    const TurningWheels wheels =
+        addTurningWheels(drive_layer, kDriveInTyre, row.rearWheel, row.frontWheel);
+    rear_wheel = wheels.rear;
+    front_wheel = wheels.front;
 
     drive_layer->runAction(Sequence::create({MoveTo::create(kDriveTime, Vec2(1924, 0))}));
     scheduleOnce(&Walk_car::prepare_wash_bay, kDriveTime - kWashBayAhead);

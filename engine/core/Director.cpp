@@ -107,12 +107,14 @@ void Director::resume() {
     paused_ = false;
 }
 
-void Director::queueTouch(TouchPhase phase, int id, Vec2 locationInView) {
-    input_.emplace_back(QueuedTouch{phase, id, convertToGL(locationInView), locationInView});
+Vec2 Director::queueTouch(TouchPhase phase, int id, Vec2 pixel) {
+    const Vec2 design = convertToGL(pixel);
+    queueTouchAt(phase, id, design);
+    return design;
 }
 
 void Director::queueTouchAt(TouchPhase phase, int id, Vec2 designLocation) {
-    input_.emplace_back(QueuedTouch{phase, id, designLocation, convertToUI(designLocation)});
+    input_.emplace_back(QueuedTouch{phase, id, designLocation});
 }
 
 void Director::queueKey(KeyCode code, bool pressed) {
@@ -132,8 +134,7 @@ void Director::mainLoop(double dt, bool draw) {
         if (const auto* key = std::get_if<QueuedKey>(&in)) {
             events_.dispatchKey(running_.get(), key->code, key->pressed);
         } else if (const auto* touch = std::get_if<QueuedTouch>(&in)) {
-            events_.dispatchTouch(running_.get(), touch->phase, touch->id, touch->design,
-                                  touch->view);
+            events_.dispatchTouch(running_.get(), touch->phase, touch->id, touch->design);
         }
     }
     // 2. Answers from other threads.

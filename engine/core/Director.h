@@ -104,7 +104,10 @@ class Director final : public Stage {
     bool isPaused() const { return paused_; }
 
     // Input from the platform, delivered at the start of the next frame.
-    void queueTouch(TouchPhase phase, int id, Vec2 locationInView);
+    // A touch in window pixels is made a design point here, once, with the
+    // window's size of now (the window may change before the frame); the
+    // point is returned, for whoever else is told of the touch.
+    Vec2 queueTouch(TouchPhase phase, int id, Vec2 pixel);
     void queueTouchAt(TouchPhase phase, int id, Vec2 designLocation);
     void queueKey(KeyCode code, bool pressed);
 
@@ -163,7 +166,6 @@ class Director final : public Stage {
         TouchPhase phase;
         int id;
         Vec2 design;
-        Vec2 view;
     };
     struct QueuedKey {
         KeyCode code;

@@ -128,8 +128,7 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(Node* root)
     return result;
 }
 
-void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 location,
-                                    Vec2 locationInView) {
+void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 location) {
     if (!enabled_) {
         if (phase == TouchPhase::ENDED || phase == TouchPhase::CANCELLED) touches_.erase(id);
         return;
@@ -138,7 +137,7 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 l
     Event event(Event::Type::TOUCH);
     if (phase == TouchPhase::BEGAN) {
         touches_.erase(id);
-        ActiveTouch active{Touch(id, location, locationInView), {}};
+        ActiveTouch active{Touch(id, location), {}};
         auto ordered = orderedListeners(root);
         for (const RefPtr<EventListener>& base : ordered) {
             auto* l = dynamic_cast<EventListenerTouchOneByOne*>(base.get());
@@ -152,7 +151,7 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 l
     } else {
         auto it = touches_.find(id);
         if (it != touches_.end()) {
-            it->second.touch.moveTo(location, locationInView);
+            it->second.touch.moveTo(location);
             Touch touch = it->second.touch;
             std::vector<RefPtr<EventListenerTouchOneByOne>> claimed(it->second.claimedBy.begin(),
                                                                     it->second.claimedBy.end());

@@ -23,30 +23,25 @@ enum class KeyCode {
     KEY_OTHER = 1000,
 };
 
+// A touch in design coordinates (bottom-left origin), the one point the
+// director made of the platform's pixel when it queued the touch: readers
+// take it from here and never convert a pixel again.
 class Touch {
   public:
-    Touch(int id, Vec2 location, Vec2 locationInView)
-        : id_(id),
-          location_(location),
-          start_(location),
-          previous_(location),
-          view_(locationInView) {}
+    Touch(int id, Vec2 location)
+        : id_(id), location_(location), start_(location), previous_(location) {}
     int getID() const { return id_; }
-    // In design coordinates (bottom-left origin).
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
-    // In window pixels (top-left origin).
-    Vec2 getLocationInView() const { return view_; }
-    void moveTo(Vec2 location, Vec2 locationInView) {
+    void moveTo(Vec2 location) {
         previous_ = location_;
         location_ = location;
-        view_ = locationInView;
     }
 
   private:
     int id_;
-    Vec2 location_, start_, previous_, view_;
+    Vec2 location_, start_, previous_;
 };
 
 class Event {
@@ -109,7 +104,7 @@ class EventDispatcher {
 
     // `root` is the tree on screen (the running scene, or none): it ranks
     // the listeners, the node drawn on top first.
-    void dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 location, Vec2 locationInView);
+    void dispatchTouch(Node* root, TouchPhase phase, int id, Vec2 location);
     void dispatchKey(Node* root, KeyCode code, bool pressed);
     size_t listenerCount() const;
     // The node of each listener registered now.

@@ -50,9 +50,8 @@ class Runtime::Sink : public InputSink {
         : runtime_(runtime), app_(app), hooks_(hooks) {}
 
     void touch(engine::TouchPhase phase, engine::Vec2 pixel) override {
-        Director* director = Director::getInstance();
-        director->queueTouch(phase, 0, pixel);
-        hooks_.touchGiven(phase, director->getOpenGLView()->viewToDesign(pixel), seconds);
+        const engine::Vec2 design = Director::getInstance()->queueTouch(phase, 0, pixel);
+        hooks_.touchGiven(phase, design, seconds);
     }
     void backKey(bool pressed) override {
         Director::getInstance()->queueKey(engine::KeyCode::KEY_BACK, pressed);

@@ -226,6 +226,30 @@ TEST_F(DressUpWashingTest, TheDryerWorksLeftOfTheFinger) {
     EXPECT_FLOAT_EQ(screen->waterDrop(7)->getScale(), 0.0f);
 }
 
+// The bay read a touch's window pixel again at the frame: a window that
+// changed size since the touch (a phone turned, a window dragged bigger) put
+// the finger elsewhere, so the tool was missed and the lift logged at a
+// point the finger never touched.
+TEST_F(DressUpWashingTest, AFingerInAWindowThatChangesSizeWorksWhereItTouched) {
+    engine::View window("", {2048, 1536});  // twice the canvas, as on a high-density screen
+    engine::View* const before = director()->getOpenGLView();
+    director()->setOpenGLView(window);
+    auto finger = [&](engine::TouchPhase phase, Vec2 design) {
+        director()->queueTouch(phase, 0, window.designToView(design));
+        window.setFrameSize({1024, 768});  // before the touch's frame
+        step();
+        window.setFrameSize({2048, 1536});
+    };
+    const Vec2 far{700, 200};
+    finger(engine::TouchPhase::BEGAN, kSoapTool.home);
+    EXPECT_EQ(screen->activeTool(), Dress_up::kSoap);
+    finger(engine::TouchPhase::MOVED, far);
+    EXPECT_EQ(tool(Dress_up::kSoapButton)->getPosition(), far);
+    finger(engine::TouchPhase::ENDED, far);
+    EXPECT_TRUE(log().contains("X=700 y=200"));
+    director()->setOpenGLView(*before);
+}
+
 TEST_F(DressUpWashingTest, ToolsSnapHomeWhenATouchEnds) {
     const Vec2 far{700, 200};
     drag({kSoapTool.home, far});

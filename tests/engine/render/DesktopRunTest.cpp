@@ -12,7 +12,7 @@
 
 #include "engine/render/FrameTrace.h"
 #include "engine/render/Screenshot.h"
-#include "tests/platform/DesktopGameRun.h"
+#include "tests/platform/desktop/DesktopGameRun.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "engine/store/SqliteStore.h"
 #include "platform/desktop/InputScript.h"
-#include "tests/platform/DesktopGameRun.h"
+#include "tests/platform/desktop/DesktopGameRun.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <stdlib.h>
 
 #include "platform/runtime/Runtime.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "engine/base/AssetPath.h"
 #include "engine/image/Decoder.h"
-#include "tests/platform/DesktopGameRun.h"
+#include "tests/platform/desktop/DesktopGameRun.h"
 #include "tools/assetgen/measure.h"
 
 namespace {

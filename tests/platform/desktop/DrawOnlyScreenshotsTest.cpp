@@ -11,7 +11,7 @@
 
 #include "engine/render/Screenshot.h"
 #include "platform/desktop/InputScript.h"
-#include "tests/platform/DesktopGameRun.h"
+#include "tests/platform/desktop/DesktopGameRun.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
 #include "platform/runtime/Runtime.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 

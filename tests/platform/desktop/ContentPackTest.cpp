@@ -20,7 +20,7 @@
 #include "engine/render/Screenshot.h"
 #include "platform/desktop/ContentPack.h"
 #include "platform/desktop/InputScript.h"
-#include "tests/platform/DesktopGameRun.h"
+#include "tests/platform/desktop/DesktopGameRun.h"
 
 namespace {
 

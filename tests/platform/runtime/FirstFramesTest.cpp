@@ -20,7 +20,7 @@
 #include "engine/render/SdlRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "screens/FirstScene.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 

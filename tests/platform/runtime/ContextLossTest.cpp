@@ -12,7 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Screenshot.h"
 #include "platform/runtime/Runtime.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/core/Services.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/runtime/Runtime.h"
-#include "tests/platform/HeadlessGame.h"
+#include "tests/platform/runtime/HeadlessGame.h"
 
 namespace {
 

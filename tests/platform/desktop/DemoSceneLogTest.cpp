@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/DesktopGameRun.h"
+#include "tests/platform/desktop/DesktopGameRun.h"
 
 namespace {
 
