@@ -3,7 +3,9 @@
 // --full also writes the content with every picture as drawn, full RGBA, for the content
 // tests to hold the written ones against; --fast deflates quickly, for trials.
 // The output depends only on this program: fixed seeds, no dates in any file.
+#ifdef ASSETGEN_OPENMP
 #include <omp.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -88,9 +90,11 @@ int main(int argc, char** argv) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto worker = [&] {
+#ifdef ASSETGEN_OPENMP
         // libimagequant would start a team of OpenMP threads for every picture, which spin
         // while they wait: the jobs keep every core busy already.
         omp_set_num_threads(1);
+#endif
         for (size_t i; (i = next++) < jobs.size();) {
             try {
                 jobs[i]();
