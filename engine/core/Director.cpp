@@ -175,7 +175,11 @@ void Director::applyPendingScene() {
     incoming_ = std::move(incoming);
     transition_ =
         TransitionState{transition.kind, 0, running_.get(), incoming_.get(), transition.duration};
+    transition_.serial = ++transitionsStarted_;
     transitionElapsed_ = 0;
+    // The outgoing scene as it is now, drawn or not: its still picture is
+    // what the transition shows of it.
+    if (renderer_) renderer_->transitionStarted();
     incoming_->onEnter();
 }
 

@@ -156,6 +156,7 @@ class Director final : public Stage {
     RefPtr<Scene> incoming_;
     TransitionState transition_;
     double transitionElapsed_ = 0;
+    unsigned long transitionsStarted_ = 0;  // kept over reset()
     bool paused_ = false;
     double totalTime_ = 0;
     unsigned long frames_ = 0;

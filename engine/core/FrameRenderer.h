@@ -7,6 +7,8 @@ class FrameRenderer {
   public:
     virtual ~FrameRenderer() = default;
     virtual void drawFrame() = 0;
+    // A scene change with a transition starts this frame, drawn or not.
+    virtual void transitionStarted() {}
 };
 
 }  // namespace engine

@@ -35,6 +35,9 @@ struct TransitionState {
     Scene* outgoing = nullptr;
     Scene* incoming = nullptr;
     float duration = 0;  // seconds
+    // Which transition this is: never the same for two in a process, so
+    // what a renderer keeps of one is never taken for another's.
+    unsigned long serial = 0;
 };
 
 }  // namespace engine

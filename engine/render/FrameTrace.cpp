@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kHeader =
     "# frame seconds update_ms draw_ms present_ms texture_cpu_bytes texture_gpu_bytes scene "
-    "scene_texture_bytes scene_name overdraw upload_bytes shot shot_ms";
+    "scene_texture_bytes scene_name overdraw upload_bytes shot shot_ms held";
 
 double percentile(std::vector<double> sorted, double p) {
     if (sorted.empty()) return 0;
@@ -62,10 +62,10 @@ void FrameTrace::add(const FrameSample& sample) {
 std::string FrameTrace::format(const FrameSample& s) {
     char line[320];
     std::snprintf(line, sizeof line,
-                  "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu %.64s %.3f %zu %d %.3f", s.frame,
+                  "%ld %.4f %.3f %.3f %.3f %zu %zu %d %zu %.64s %.3f %zu %d %.3f %d", s.frame,
                   s.seconds, s.updateMs, s.drawMs, s.presentMs, s.cpuBytes, s.gpuBytes, s.scene,
                   s.sceneBytes, s.sceneName.empty() ? "-" : s.sceneName.c_str(), s.overdraw,
-                  s.uploadBytes, s.shot ? 1 : 0, s.shotMs);
+                  s.uploadBytes, s.shot ? 1 : 0, s.shotMs, s.held ? 1 : 0);
     return line;
 }
 
@@ -73,15 +73,16 @@ bool FrameTrace::parse(const std::string& line, FrameSample& out) {
     if (line.empty() || line[0] == '#') return false;
     FrameSample s;
     char name[65] = "";
-    int shot = 0;
-    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu %64s %lf %zu %d %lf",
+    int shot = 0, held = 0;
+    int n = std::sscanf(line.c_str(), "%ld %lf %lf %lf %lf %zu %zu %d %zu %64s %lf %zu %d %lf %d",
                         &s.frame, &s.seconds, &s.updateMs, &s.drawMs, &s.presentMs, &s.cpuBytes,
                         &s.gpuBytes, &s.scene, &s.sceneBytes, name, &s.overdraw, &s.uploadBytes,
-                        &shot, &s.shotMs);
-    // Traces written before the last four columns read back without them.
-    if (n != 10 && n != 14) return false;
+                        &shot, &s.shotMs, &held);
+    // Traces written before the last columns read back without them.
+    if (n != 10 && n != 14 && n != 15) return false;
     s.sceneName = name;
     s.shot = shot != 0;
+    s.held = held != 0;
     out = s;
     return true;
 }
@@ -103,6 +104,11 @@ FrameSummary summarize(const std::vector<FrameSample>& samples) {
         if (s.shot) {
             ++out.shotFrames;
             out.longestShotFrameMs = std::max(out.longestShotFrameMs, ms);
+            continue;
+        }
+        if (s.held) {
+            ++out.heldFrames;
+            out.longestHeldFrameMs = std::max(out.longestHeldFrameMs, ms);
             continue;
         }
         ++out.frames;
@@ -132,14 +138,16 @@ std::string FrameTrace::summaryText() const {
     std::snprintf(text, sizeof text,
                   "frame times over %ld frames: p50 %.2f ms, p99 %.2f ms, longest %.2f ms "
                   "(frame %ld at %.2f s), longest draw %.2f ms (frame %ld)\n"
-                  "screenshot frames apart: %ld, longest %.2f ms\n"
+                  "screenshot frames apart: %ld, longest %.2f ms; held frames apart: %ld, "
+                  "longest %.2f ms\n"
                   "largest upload in a frame: %.1f MB (frame %ld); peak overdraw %.2f\n"
                   "peak texture bytes: %.1f MB (decoded %.1f MB, uploaded %.1f MB at their "
                   "peaks)\n",
                   s.frames, s.p50Ms, s.p99Ms, s.longestMs, s.longestFrame, s.longestSeconds,
                   s.longestDrawMs, s.longestDrawFrame, s.shotFrames, s.longestShotFrameMs,
-                  s.largestUploadBytes / 1e6, s.largestUploadFrame, s.peakOverdraw,
-                  s.peakTextureBytes / 1e6, s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
+                  s.heldFrames, s.longestHeldFrameMs, s.largestUploadBytes / 1e6,
+                  s.largestUploadFrame, s.peakOverdraw, s.peakTextureBytes / 1e6,
+                  s.peakCpuBytes / 1e6, s.peakGpuBytes / 1e6);
     return text;
 }
 
@@ -167,6 +175,7 @@ void noteTextures(FrameSample& sample, const SdlRenderer& renderer) {
     sample.sceneBytes = textureBytesUsedBy(current);
     sample.overdraw = renderer.lastFrameStats().overdraw();
     sample.uploadBytes = renderer.lastFrameStats().uploadBytes;
+    sample.held = renderer.lastFrameStats().held;
     sample.sceneName = "-";
     if (current && !current->getChildren().empty()) {
         sample.sceneName = className(*current->getChildren().front());

@@ -24,13 +24,15 @@ struct FrameSample {
     size_t uploadBytes = 0;  // pictures uploaded in this frame
     bool shot = false;       // a screenshot was taken of this frame
     double shotMs = 0;       // reading its pixels back and writing the file
+    bool held = false;       // the clear colour alone while pictures went up
     double totalMs() const { return updateMs + drawMs + presentMs + shotMs; }
 };
 
 // What a run's frames add up to. Screenshot frames are counted apart: a run
-// takes them to look, a player never pays for them.
+// takes them to look, a player never pays for them; so are held frames (the
+// clear colour while a start's pictures go up), which show no game.
 struct FrameSummary {
-    long frames = 0;  // screenshot frames left out
+    long frames = 0;  // screenshot and held frames left out
     double p50Ms = 0, p99Ms = 0;
     double longestMs = 0;
     long longestFrame = 0;
@@ -42,6 +44,8 @@ struct FrameSummary {
     double peakOverdraw = 0;
     long shotFrames = 0;
     double longestShotFrameMs = 0;
+    long heldFrames = 0;
+    double longestHeldFrameMs = 0;
     size_t peakTextureBytes = 0;  // CPU and GPU together, in one frame
     size_t peakCpuBytes = 0, peakGpuBytes = 0;
 };

@@ -148,6 +148,7 @@ void SdlRenderer::forgetTextures() {
         if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
     }
     uploaded_.clear();
+    while (!partial_.empty()) dropPartial(partial_.begin()->first);
     releaseTargets();
 }
 
@@ -155,6 +156,7 @@ void SdlRenderer::releaseTargets() {
     batch_.forgetTexture();
     if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
     sceneTarget_ = nullptr;
+    stillOf_ = 0;
 }
 
 void SdlRenderer::recreateTextures() {
@@ -173,6 +175,11 @@ void SdlRenderer::dropReleasedTextures() {
     if (source == seenSource_ && source->releases() == seenReleases_) return;
     seenSource_ = source;
     seenReleases_ = source->releases();
+    for (auto it = partial_.begin(); it != partial_.end();) {
+        auto next = std::next(it);
+        if (it->second.source.expired()) dropPartial(it->first);
+        it = next;
+    }
     for (auto it = uploaded_.begin(); it != uploaded_.end();) {
         if (it->second.source.expired()) {
             batch_.forgetTexture();
@@ -211,12 +218,23 @@ bool SdlRenderer::incomingShowsNext() const {
     }
 }
 
+size_t SdlRenderer::uploadBudget() const {
+    // Uploading takes time, not bytes: a frame of another length has its share.
+    const double interval = Director::getInstance()->getAnimationInterval();
+    if (interval <= 0) return uploadBudget_;
+    return static_cast<size_t>(std::llround(static_cast<double>(uploadBudget_) * interval * 60.0));
+}
+
 size_t SdlRenderer::bytesToUpload() {
     noteHeldPictures();
     size_t bytes = 0;
     for (const auto& held : ahead_) {
         TextureRef texture = held.lock();
-        if (texture && !uploaded_.count(texture->id)) bytes += texture->bytes();
+        if (!texture || uploaded_.count(texture->id)) continue;
+        bytes += texture->bytes();
+        auto part = partial_.find(texture->id);
+        if (part != partial_.end())
+            bytes -= static_cast<size_t>(part->second.rows) * texture->width * 4;
     }
     return bytes;
 }
@@ -226,8 +244,9 @@ void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
     // A transition that shows its new scene from its second frame (a
     // cross-fade, a wipe) waits for decoding while more than a budget's worth
     // is to go: the next frame would otherwise upload all it shows at once.
-    if (incomingShowsNext() && toUpload > uploadBudget_) waitForDecoding = true;
-    size_t budget = uploadBudget_;
+    const size_t frameBudget = uploadBudget();
+    if (incomingShowsNext() && toUpload > frameBudget) waitForDecoding = true;
+    size_t budget = frameBudget;
     if (frames > 1)
         budget = std::min(budget, (toUpload + frames - 1) / static_cast<size_t>(frames));
     ImageSource& source = images();
@@ -237,17 +256,108 @@ void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
             it = ahead_.erase(it);
             continue;
         }
-        const bool fits =
-            stats_.uploadBytes == 0 || stats_.uploadBytes + texture->bytes() <= budget;
         // Still decoding: the next frame looks again, and a frame that shows
         // something never waits for it.
-        if (!fits || (!waitForDecoding && !source.pixelsReady(*texture))) {
+        if (!waitForDecoding && !source.pixelsReady(*texture)) {
+            ++it;
+            continue;
+        }
+        // More than a whole frame's budget: a band of it in each frame.
+        if (texture->bytes() > frameBudget) {
+            const size_t room = budget > stats_.uploadBytes ? budget - stats_.uploadBytes : 0;
+            it = uploadRows(texture, room) ? ahead_.erase(it) : it + 1;
+            continue;
+        }
+        if (stats_.uploadBytes != 0 && stats_.uploadBytes + texture->bytes() > budget) {
             ++it;
             continue;
         }
         textureFor(texture);
         it = ahead_.erase(it);
     }
+}
+
+Uint32 SdlRenderer::textureFormatFor(const SDL_Surface* pixels) const {
+    // As SDL_CreateTextureFromSurface chooses: the pixels' own format where
+    // the renderer takes it, else its first with alpha as they need it.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.num_texture_formats == 0)
+        return SDL_PIXELFORMAT_ARGB8888;
+    const SDL_PixelFormat* f = pixels->format;
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        if (info.texture_formats[i] == f->format) return f->format;
+    }
+    bool needAlpha = f->Amask != 0 || SDL_HasColorKey(const_cast<SDL_Surface*>(pixels));
+    if (f->palette) {
+        for (int i = 0; i < f->palette->ncolors; ++i) needAlpha |= f->palette->colors[i].a != 255;
+    }
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+        const Uint32 format = info.texture_formats[i];
+        if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) == needAlpha)
+            return format;
+    }
+    return info.texture_formats[0];
+}
+
+bool SdlRenderer::uploadRows(const TextureRef& texture, size_t room) {
+    Partial& part = partial_[texture->id];
+    SDL_Surface* pixels = part.converted;
+    if (!part.texture) {
+        part.source = texture;
+        pixels = images().pixels(*texture);
+        const Uint32 format = pixels ? textureFormatFor(pixels) : 0;
+        if (pixels && format != pixels->format->format) {
+            part.converted = SDL_ConvertSurfaceFormat(pixels, format, 0);
+            pixels = part.converted;
+        }
+        if (pixels)
+            part.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->w,
+                                             pixels->h);
+        if (!part.texture) {
+            // No pixels, or no texture of its size in parts: as a whole, or
+            // known broken, the way a picture drawn is.
+            dropPartial(texture->id);
+            uploadedFor(texture);
+            return true;
+        }
+        SDL_SetTextureScaleMode(part.texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(part.texture, SDL_BLENDMODE_BLEND);
+    } else if (!pixels) {
+        pixels = images().pixels(*texture);
+        if (!pixels) {
+            dropPartial(texture->id);
+            uploadedFor(texture);
+            return true;
+        }
+    }
+    const size_t rowBytes = static_cast<size_t>(pixels->w) * 4;
+    const int rows = static_cast<int>(std::min<size_t>(pixels->h - part.rows, room / rowBytes));
+    if (rows <= 0) return false;
+    const SDL_Rect band{0, part.rows, pixels->w, rows};
+    SDL_UpdateTexture(part.texture, &band,
+                      static_cast<const Uint8*>(pixels->pixels) + part.rows * pixels->pitch,
+                      pixels->pitch);
+    stats_.uploadBytes += rows * rowBytes;
+    part.rows += rows;
+    if (part.rows < pixels->h) return false;
+    Uploaded& entry = uploaded_[texture->id];
+    entry.source = texture;
+    entry.cover = images().cover(*texture);
+    entry.texture = part.texture;
+    entry.bytes = texture->bytes();
+    part.texture = nullptr;
+    dropPartial(texture->id);
+    images().uploaded(*texture);
+    lastId_ = 0;
+    return true;
+}
+
+void SdlRenderer::dropPartial(std::uint64_t id) {
+    auto it = partial_.find(id);
+    if (it == partial_.end()) return;
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    if (it->second.converted) SDL_FreeSurface(it->second.converted);
+    partial_.erase(it);
 }
 
 void SdlRenderer::beginOutput() {
@@ -269,8 +379,13 @@ void SdlRenderer::drawFrame() {
     dropReleasedTextures();
     batch_.resetCounters();
     stats_.held = holding;
-    stats_.uploadBytes = 0;
-    stats_.pixelsDrawn = 0;
+    // A transition's start drew its still picture ahead of this frame.
+    const bool carried = carriedFrame_ == Director::getInstance()->getFrameCount();
+    stats_.uploadBytes = carried ? carriedUploads_ : 0;
+    stats_.pixelsDrawn = carried ? carriedPixels_ : 0;
+    const double carriedMs = carried ? carriedMs_ : 0;
+    carriedPixels_ = carriedMs_ = 0;
+    carriedUploads_ = 0;
     stats_.copies = 0;
     beginOutput();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -289,8 +404,8 @@ void SdlRenderer::drawFrame() {
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
-    stats_.drawMs = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
-                    static_cast<double>(SDL_GetPerformanceFrequency());
+    stats_.drawMs = carriedMs + static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                                    static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 // A flip and a fade through black show the old scene alone for their first
@@ -324,8 +439,8 @@ double SdlRenderer::Stats::overdraw() const {
 
 void SdlRenderer::countPixels(const SDL_FPoint c[4], const SDL_Rect* within) {
     if (!countingPixels_) return;
-    const SDL_Rect output{0, 0, outW_, outH_};
-    const SDL_Rect& b = within ? *within : output;
+    const SDL_Rect drawn = drawArea();
+    const SDL_Rect& b = within ? *within : drawn;
     // The parallelogram's area, times the share of its bounding box that lies
     // on the output: exact for unturned quads, near enough for turned ones.
     float area =
@@ -371,14 +486,30 @@ size_t SdlRenderer::targetBytes() const {
     return sceneTarget_ ? static_cast<size_t>(targetW_) * targetH_ * 4 : 0;
 }
 
-void SdlRenderer::drawScene(Node* scene) {
+void SdlRenderer::drawScene(Node* scene, const SDL_Rect* clip) {
     if (!scene) return;
     if (outW_ <= 0) beginOutput();
     // Design points (bottom-left origin) to output pixels (top-left origin),
     // each axis stretched on its own.
     AffineTransform toPixels{static_cast<float>(outW_) / designW_,  0, 0,
                              -static_cast<float>(outH_) / designH_, 0, static_cast<float>(outH_)};
+    if (clip) {
+        const SDL_Rect output{0, 0, outW_, outH_};
+        if (!SDL_IntersectRect(clip, &output, &sceneClip_)) return;
+        batch_.flush();
+        sceneClipped_ = true;
+        SDL_RenderSetClipRect(renderer_, &sceneClip_);
+    }
     visit(scene, toPixels);
+    batch_.flush();
+    if (clip) {
+        sceneClipped_ = false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+SDL_Rect SdlRenderer::drawArea() const {
+    return sceneClipped_ ? sceneClip_ : SDL_Rect{0, 0, outW_, outH_};
 }
 
 void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
@@ -738,7 +869,7 @@ bool SdlRenderer::drawShownPieces(Sprite* sprite, const Uploaded& up, const Affi
     if (!up.partsJoined) joinShownCells(up);
     const PictureRect* parts = up.parts.empty() ? &visible : up.parts.data();
     const size_t partCount = up.parts.empty() ? 1 : up.parts.size();
-    const SDL_Rect output{0, 0, outW_, outH_};
+    const SDL_Rect output = drawArea();
     Color3B c = sprite->getColor();
     if (software_) {
         SDL_SetTextureColorMod(up.texture, c.r, c.g, c.b);
@@ -834,13 +965,24 @@ void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTra
                                    {dst.x + dst.w, dst.y},
                                    {dst.x + dst.w, dst.y + dst.h},
                                    {dst.x, dst.y + dst.h}};
-        countPixels(box);
+        // SDL's software renderer samples a scaled copy that a clip cuts
+        // otherwise than the whole: across a scene's clip it is drawn whole,
+        // as what lies outside the clip is drawn over anyway.
+        const bool scaled = std::fabs(ax) != w || std::fabs(cy) != h;
+        const SDL_Rect& in = sceneClip_;
+        const bool unclipped = scaled && sceneClipped_ &&
+                               (dst.x < in.x || dst.y < in.y || dst.x + dst.w > in.x + in.w ||
+                                dst.y + dst.h > in.y + in.h);
+        const SDL_Rect output{0, 0, outW_, outH_};
+        if (unclipped) SDL_RenderSetClipRect(renderer_, nullptr);
+        countPixels(box, unclipped ? &output : nullptr);
         SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
         SDL_SetTextureBlendMode(uploaded, blend);
         SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
                           static_cast<SDL_RendererFlip>(flip));
         ++stats_.copies;
+        if (unclipped) SDL_RenderSetClipRect(renderer_, &sceneClip_);
         return;
     }
     // A picture unturned and unscaled on whole pixels puts each texel's centre
@@ -860,6 +1002,8 @@ void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTra
     SDL_Rect clip;
     const bool clipped = clipToVisible(cover, m, w, h, clip);
     if (clipped) {
+        const SDL_Rect area = drawArea();
+        if (!SDL_IntersectRect(&clip, &area, &clip)) return;
         batch_.flush();
         SDL_RenderSetClipRect(renderer_, &clip);
     }
@@ -876,7 +1020,7 @@ void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTra
     }
     if (clipped) {
         batch_.flush();
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, sceneClipped_ ? &sceneClip_ : nullptr);
     }
 }
 
@@ -984,6 +1128,9 @@ const SdlRenderer::Uploaded& SdlRenderer::uploadedFor(const TextureRef& texture)
     // Pictures come in runs (a row of buttons, a screen's decorations).
     if (texture->id == lastId_) return *lastUploaded_;
     auto it = uploaded_.find(texture->id);
+    // Drawn while going up in parts: the rest now.
+    if (it == uploaded_.end() && partial_.count(texture->id) && uploadRows(texture, SIZE_MAX))
+        it = uploaded_.find(texture->id);
     if (it == uploaded_.end()) {
         // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
         Uploaded& entry = uploaded_[texture->id];

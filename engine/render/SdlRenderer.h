@@ -48,15 +48,20 @@ class SdlRenderer : public FrameRenderer {
     // Pictures that users hold but nothing drew yet (a scene being built, the
     // incoming scene of a transition) are uploaded after each
     // frame's drawing, once decoded, oldest first, while the frame's uploads
-    // stay within this many bytes; a picture larger than that goes alone in a
-    // frame of its own. A picture drawn before its turn is uploaded when drawn.
+    // stay within its budget: a share of the frame's time, so this many bytes
+    // in a frame of 1/60 s and the director's animation interval's share of
+    // it otherwise (half at 120 Hz). A picture larger than a frame's budget
+    // goes up in bands of rows over as many frames as it takes, and is drawn
+    // once it is all there. A picture drawn before its turn is uploaded (or
+    // its rest) when drawn.
     // During a transition that shows the new scene from its second frame
-    // (a cross-fade, a wipe), while more than this is to go, the frame waits
-    // for their decoding to fill its budget.
+    // (a cross-fade, a wipe), while more than a budget is to go, the frame
+    // waits for their decoding to fill its budget.
     // The build's PINWHEEL_UPLOAD_BUDGET, 4 MiB unless set.
     static const size_t kDefaultUploadBudget;
-    void setUploadBudget(size_t bytes) { uploadBudget_ = bytes; }
-    size_t uploadBudget() const { return uploadBudget_; }
+    void setUploadBudget(size_t bytesAt60Hz) { uploadBudget_ = bytesAt60Hz; }
+    // The budget of a frame at the director's animation interval.
+    size_t uploadBudget() const;
     // Bytes of the pictures users hold that are not uploaded yet: at most
     // what drawing the director's scenes now could upload in one frame.
     size_t bytesToUpload();
@@ -67,8 +72,12 @@ class SdlRenderer : public FrameRenderer {
     void holdNextFrame() { holding_ = true; }
     // Shows the frame (SDL_RenderPresent) and ends it on the driver.
     void present();
-    // One scene, over whatever is in the current target.
-    void drawScene(Node* scene);
+    // One scene, over whatever is in the current target, handed to SDL; with
+    // `clip` only the output pixels within it are drawn.
+    void drawScene(Node* scene, const SDL_Rect* clip = nullptr);
+    // A transition starts: its outgoing scene is drawn into the target now,
+    // once, as it is at the start; the transition shows that still picture.
+    void transitionStarted() override;
 
     struct Stats {
         int drawCalls = 0;        // SDL_RenderGeometry and SDL_RenderCopyExF calls
@@ -171,6 +180,20 @@ class SdlRenderer : public FrameRenderer {
     // shows now, or once nothing is known of the transition's pace).
     int framesBeforeIncomingShows(const TransitionState& state);
     SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
+    // A picture larger than a frame's budget, going up a band of rows at a
+    // time: the texture made at its first band, the rows done so far.
+    struct Partial {
+        std::weak_ptr<const Texture> source;
+        SDL_Texture* texture = nullptr;
+        SDL_Surface* converted = nullptr;  // owned: where the texture takes another format
+        int rows = 0;
+    };
+    // Uploads as many of the picture's rows as `room` bytes take (all with
+    // SIZE_MAX); true once the picture is uploaded (or proved broken).
+    bool uploadRows(const TextureRef& texture, size_t room);
+    // The format SDL would give a texture made from these pixels.
+    Uint32 textureFormatFor(const SDL_Surface* pixels) const;
+    void dropPartial(std::uint64_t id);
 
     // Transitions: one drawing a kind, at progress `t` (0 to 1).
     struct FlipShape;
@@ -180,10 +203,14 @@ class SdlRenderer : public FrameRenderer {
     void drawFlip(const TransitionState& state, float t, const FlipShape& shape);
     void drawFadeDown(const TransitionState& state, float t);
     void drawRadialWipe(const TransitionState& state, float t);
-    // Draws the incoming scene (not at the very start, where the old one
-    // covers it all) and gives the outgoing one's target to draw over it;
-    // null, with the incoming scene drawn, when there is no target.
-    SDL_Texture* outgoingOverIncoming(const TransitionState& state, float t);
+    // The outgoing scene's still picture in the target (drawn now where it
+    // is not there yet); null when there is no target.
+    SDL_Texture* outgoingStill(const TransitionState& state);
+    // The target, copied whole over the output (at the very start, where the
+    // old scene covers it all).
+    void copyWhole(SDL_Texture* texture);
+    // What each transition does with its target, and so the target's format.
+    static bool copiesTarget(TransitionKind kind);
     // What a transition does with the scene drawn into its target.
     enum class TargetUse { COPIED, BLENDED };
     Uint32 targetFormat(TargetUse use) const;
@@ -191,11 +218,15 @@ class SdlRenderer : public FrameRenderer {
     // new output size or format for `use`, first); with `makeOnly` the target
     // is only made.
     SDL_Texture* sceneToTarget(Node* scene, TargetUse use, bool makeOnly = false);
+    // `whole`: the texture's texels land each on a pixel (unscaled, unturned).
     void drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-                      const std::vector<int>& indices, SDL_BlendMode blend);
+                      const std::vector<int>& indices, SDL_BlendMode blend, bool whole = false);
+    void sampleTarget(bool nearest);
     void fillBlack(float alpha);
+    // Where a scene is drawn: its clip, or the whole output.
+    SDL_Rect drawArea() const;
     // Counts the pixels of a quad given by its corners (a parallelogram),
-    // clipped to the output or to `within`.
+    // clipped to the drawing area or to `within`.
     void countPixels(const SDL_FPoint corner[4], const SDL_Rect* within = nullptr);
     void countPixels(const std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices);
 
@@ -218,8 +249,21 @@ class SdlRenderer : public FrameRenderer {
     SDL_Texture* sceneTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     Uint32 targetFormat_ = 0;
+    bool targetNearest_ = false;
+    // The transition whose outgoing scene the target holds (0: none): its
+    // still picture, drawn when the transition started.
+    unsigned long stillOf_ = 0;
+    bool sceneClipped_ = false;
+    SDL_Rect sceneClip_{};
+    // The target's drawing at a transition's start when it came before the
+    // frame's own (counted into that frame).
+    double carriedMs_ = 0;
+    double carriedPixels_ = 0;
+    size_t carriedUploads_ = 0;
+    unsigned long carriedFrame_ = 0;
     size_t uploadBudget_ = kDefaultUploadBudget;
-    std::vector<std::weak_ptr<const Texture>> ahead_;  // held, not uploaded yet
+    std::vector<std::weak_ptr<const Texture>> ahead_;     // held, not uploaded yet
+    std::unordered_map<std::uint64_t, Partial> partial_;  // by texture id
     const ImageSource* aheadSource_ = nullptr;
     std::uint64_t seenLoads_ = 0;
     std::vector<DrawItem> items_;

@@ -80,10 +80,13 @@ SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, TargetUse use, bool makeOnl
             return nullptr;
         }
         SDL_SetTextureScaleMode(sceneTarget_, SDL_ScaleModeLinear);
+        targetNearest_ = false;
         targetW_ = outW_;
         targetH_ = outH_;
         targetFormat_ = format;
     }
+    // Whatever it held is drawn over now.
+    stillOf_ = 0;
     if (makeOnly) return sceneTarget_;
     SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
     SDL_SetRenderTarget(renderer_, sceneTarget_);
@@ -95,10 +98,68 @@ SDL_Texture* SdlRenderer::sceneToTarget(Node* scene, TargetUse use, bool makeOnl
     return sceneTarget_;
 }
 
+bool SdlRenderer::copiesTarget(TransitionKind kind) {
+    return kind != TransitionKind::CROSS_FADE && kind != TransitionKind::FADE_DOWN;
+}
+
+SDL_Texture* SdlRenderer::outgoingStill(const TransitionState& state) {
+    const unsigned long change = state.serial;
+    const TargetUse use = copiesTarget(state.kind) ? TargetUse::COPIED : TargetUse::BLENDED;
+    if (sceneTarget_ && stillOf_ == change && targetW_ == outW_ && targetH_ == outH_ &&
+        targetFormat_ == targetFormat(use))
+        return sceneTarget_;
+    // Joined late (a renderer made during the transition, targets lost): the
+    // outgoing scene as it is now is the best there is.
+    SDL_Texture* still = sceneToTarget(state.outgoing, use);
+    if (still) stillOf_ = change;
+    return still;
+}
+
+void SdlRenderer::transitionStarted() {
+    const TransitionState& state = Director::getInstance()->getTransitionState();
+    if (!targets_ || !state.outgoing || state.kind == TransitionKind::NONE) return;
+    // Drawn now, before anything of the new scene runs: a frame that is not
+    // drawn (a headless run drawing only its screenshots) still keeps the
+    // picture of the moment the transition started.
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double pixelsBefore = stats_.pixelsDrawn;
+    const size_t uploadsBefore = stats_.uploadBytes;
+    beginOutput();
+    outgoingStill(state);
+    carriedFrame_ = Director::getInstance()->getFrameCount();
+    carriedPixels_ = stats_.pixelsDrawn - pixelsBefore;
+    carriedUploads_ = stats_.uploadBytes - uploadsBefore;
+    stats_.pixelsDrawn = pixelsBefore;
+    stats_.uploadBytes = uploadsBefore;
+    carriedMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlRenderer::copyWhole(SDL_Texture* texture) {
+    batch_.flush();
+    if (texture == sceneTarget_) sampleTarget(true);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+    if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
+    batch_.countCall();
+}
+
+void SdlRenderer::sampleTarget(bool nearest) {
+    if (!sceneTarget_ || targetNearest_ == nearest) return;
+    // What is queued with the target was meant with its filtering of then.
+    batch_.flush();
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(sceneTarget_, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    targetNearest_ = nearest;
+}
+
 void SdlRenderer::drawTextured(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
-                               const std::vector<int>& indices, SDL_BlendMode blend) {
+                               const std::vector<int>& indices, SDL_BlendMode blend, bool whole) {
     if (vertices.empty() || indices.empty()) return;
     batch_.flush();
+    // Drawn a texel a pixel, filtering would give the same pixels for about
+    // half again the fill where GL is drawn in software.
+    if (texture == sceneTarget_) sampleTarget(whole);
     countPixels(vertices, indices);
     SDL_SetTextureBlendMode(texture, blend);
     SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
@@ -113,9 +174,12 @@ struct SdlRenderer::FlipShape {
     int columns, rows;
 };
 
-// At the very start the old scene covers the whole output, opaque, in every
-// kind: the new one is not drawn then, so the frame that builds it does not
-// also wait for its pictures.
+// The outgoing scene shows as it was when the transition started: drawn
+// once into the target then, and that still picture drawn in every frame,
+// rather than the scene drawn again into the target a frame. At the very
+// start the old scene covers the whole output, opaque, in every kind: the
+// new one is not drawn then, so the frame that builds it does not also wait
+// for its pictures.
 void SdlRenderer::drawTransition(const TransitionState& state) {
     const float t = std::clamp(state.progress, 0.0f, 1.0f);
     // Vertical for the horizontal flip, the rising diagonal for the angular one.
@@ -153,26 +217,33 @@ void SdlRenderer::drawTransition(const TransitionState& state) {
     }
 }
 
-SDL_Texture* SdlRenderer::outgoingOverIncoming(const TransitionState& state, float t) {
-    SDL_Texture* old = sceneToTarget(state.outgoing, TargetUse::BLENDED);
-    if (!old || t > 0) drawScene(state.incoming);
-    return old;
-}
-
-// Into black with the old scene, out of it with the new one.
+// Into black with the old scene, out of it with the new one. The old one's
+// still picture darkened by its colour is the same as black blended over it,
+// at a copy's cost.
 void SdlRenderer::drawFade(const TransitionState& state, float t) {
     if (t < 0.5f) {
-        drawScene(state.outgoing);
-        fillBlack(t * 2);
+        SDL_Texture* old = targets_ ? outgoingStill(state) : nullptr;
+        if (!old) {
+            drawScene(state.outgoing);
+            fillBlack(t * 2);
+            return;
+        }
+        const Uint8 light = static_cast<Uint8>(255 - unitToByte(t * 2));
+        SDL_SetTextureColorMod(old, light, light, light);
+        copyWhole(old);
+        SDL_SetTextureColorMod(old, 255, 255, 255);
     } else {
         drawScene(state.incoming);
         fillBlack((1 - t) * 2);
     }
 }
 
+// The new scene whole, the old one's still picture faded over it.
 void SdlRenderer::drawCrossFade(const TransitionState& state, float t) {
-    SDL_Texture* old = outgoingOverIncoming(state, t);
-    if (!old) return;
+    SDL_Texture* old = outgoingStill(state);
+    if (!old) return drawScene(state.incoming);
+    if (t <= 0) return copyWhole(old);
+    drawScene(state.incoming);
     const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
     warpedGrid(
         1, 1, w, h,
@@ -180,16 +251,18 @@ void SdlRenderer::drawCrossFade(const TransitionState& state, float t) {
             return SDL_FPoint{x, y};
         },
         alphaByte(1 - t), scratchVertices_, scratchIndices_);
-    drawTextured(old, scratchVertices_, scratchIndices_, SDL_BLENDMODE_BLEND);
+    drawTextured(old, scratchVertices_, scratchIndices_, SDL_BLENDMODE_BLEND, true);
 }
 
-// The old scene turns away to edge-on during the first half; the new one
-// turns in from edge-on during the second.
+// The old scene turns away to edge-on during the first half (its still
+// picture); the new one turns in from edge-on during the second, drawn into
+// the target a frame as it goes on.
 void SdlRenderer::drawFlip(const TransitionState& state, float t, const FlipShape& shape) {
     bool firstHalf = t < 0.5f;
     SDL_Texture* face =
-        sceneToTarget(firstHalf ? state.outgoing : state.incoming, TargetUse::COPIED);
-    if (!face) return;
+        firstHalf ? outgoingStill(state) : sceneToTarget(state.incoming, TargetUse::COPIED);
+    if (!face) return drawScene(state.incoming);
+    if (t <= 0) return copyWhole(face);
     const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
     float angle = firstHalf ? t * 2 * (kPi / 2) : (t - 1) * 2 * (kPi / 2);
     float cosA = std::cos(angle), sinA = std::sin(angle);
@@ -212,21 +285,35 @@ void SdlRenderer::drawFlip(const TransitionState& state, float t, const FlipShap
     drawTextured(face, scratchVertices_, scratchIndices_, SDL_BLENDMODE_NONE);
 }
 
-// The old scene's tiles shrink and fade, the top row first.
+// The old scene's tiles shrink and fade, the top row first. The rows that
+// have not begun cover the new scene whole: it is drawn only above them, and
+// they are copied, not blended.
 void SdlRenderer::drawFadeDown(const TransitionState& state, float t) {
-    SDL_Texture* old = outgoingOverIncoming(state, t);
-    if (!old) return;
+    SDL_Texture* old = outgoingStill(state);
+    if (!old) return drawScene(state.incoming);
+    if (t <= 0) return copyWhole(old);
     const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+    const float tileW = w / kTileColumns, tileH = h / kTileRows;
+    auto fadedOf = [t](int row) {
+        return std::clamp((t * (kTileRows + kTileSpread) - static_cast<float>(row)) / kTileSpread,
+                          0.0f, 1.0f);
+    };
+    // Rows fade in order: those from `begun` on are still whole.
+    int begun = 0;
+    while (begun < kTileRows && fadedOf(begun) > 0) ++begun;
+    const int wholeTop = static_cast<int>(std::lround(begun * tileH));
+    if (begun > 0) {
+        const SDL_Rect above{0, 0, outW_, std::min(outH_, wholeTop + 1)};
+        drawScene(state.incoming, &above);
+    }
     std::vector<SDL_Vertex>& vertices = scratchVertices_;
     std::vector<int>& indices = scratchIndices_;
     vertices.clear();
     indices.clear();
-    float tileW = w / kTileColumns, tileH = h / kTileRows;
-    for (int row = 0; row < kTileRows; ++row) {
-        float local = std::clamp(
-            (t * (kTileRows + kTileSpread) - static_cast<float>(row)) / kTileSpread, 0.0f, 1.0f);
-        if (local >= 1) continue;
-        float keep = 1 - local;
+    for (int row = 0; row < begun; ++row) {
+        float faded = fadedOf(row);
+        if (faded >= 1) continue;
+        float keep = 1 - faded;
         Uint8 alpha = alphaByte(keep);
         for (int col = 0; col < kTileColumns; ++col) {
             float midX = (col + 0.5f) * tileW, midY = (row + 0.5f) * tileH;
@@ -246,14 +333,28 @@ void SdlRenderer::drawFadeDown(const TransitionState& state, float t) {
         }
     }
     drawTextured(old, vertices, indices, SDL_BLENDMODE_BLEND);
+    if (begun < kTileRows) {
+        const float top = begun * tileH;
+        const float v = static_cast<float>(begun) / kTileRows;
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex whole[4] = {{{0, top}, white, {0, v}},
+                                     {{w, top}, white, {1, v}},
+                                     {{w, h}, white, {1, 1}},
+                                     {{0, h}, white, {0, 1}}};
+        vertices.assign(whole, whole + 4);
+        indices.assign({0, 1, 2, 0, 2, 3});
+        drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE, true);
+    }
 }
 
 // A hand turns clockwise from twelve o'clock; the old scene stays where it
 // has not passed yet: a fan from the centre over the angles from the hand
-// round to twelve.
+// round to twelve. The new scene is drawn only within the box round what the
+// hand has passed; the fan covers the rest.
 void SdlRenderer::drawRadialWipe(const TransitionState& state, float t) {
-    SDL_Texture* old = outgoingOverIncoming(state, t);
-    if (!old || t >= 1) return;
+    SDL_Texture* old = outgoingStill(state);
+    if (!old) return drawScene(state.incoming);
+    if (t <= 0) return copyWhole(old);
     const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
     const float cx = w / 2, cy = h / 2;
     auto onEdge = [&](float angle) {
@@ -268,13 +369,28 @@ void SdlRenderer::drawRadialWipe(const TransitionState& state, float t) {
         return a < 0 ? a + 2 * kPi : a;
     };
     float hand = t * 2 * kPi;
-    std::vector<SDL_FPoint> rim;
-    rim.push_back(onEdge(hand));
+    const SDL_FPoint handEnd = onEdge(hand);
     const SDL_FPoint corners[4] = {{w, 0}, {w, h}, {0, h}, {0, 0}};
+    std::vector<SDL_FPoint> rim;
+    rim.push_back(handEnd);
+    float x0 = std::min(cx, handEnd.x), x1 = std::max(cx, handEnd.x);
+    float y0 = 0, y1 = std::max(cy, handEnd.y);
     for (const SDL_FPoint& corner : corners) {
-        if (angleOf(corner.x, corner.y) > hand) rim.push_back(corner);
+        if (angleOf(corner.x, corner.y) > hand) {
+            rim.push_back(corner);
+        } else {
+            x0 = std::min(x0, corner.x), x1 = std::max(x1, corner.x);
+            y1 = std::max(y1, corner.y);
+        }
     }
     rim.push_back(SDL_FPoint{cx, 0});
+    // A pixel more each way: the fan's edges round to either side.
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int right = std::min(outW_, static_cast<int>(std::ceil(x1)) + 1);
+    const int bottom = std::min(outH_, static_cast<int>(std::ceil(y1)) + 1);
+    const SDL_Rect passed{left, static_cast<int>(y0), right - left, bottom};
+    drawScene(state.incoming, &passed);
+    if (t >= 1) return;
     std::vector<SDL_Vertex>& vertices = scratchVertices_;
     std::vector<int>& indices = scratchIndices_;
     vertices.clear();
@@ -286,7 +402,7 @@ void SdlRenderer::drawRadialWipe(const TransitionState& state, float t) {
         int tri[3] = {0, i, i + 1};
         indices.insert(indices.end(), tri, tri + 3);
     }
-    drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE);
+    drawTextured(old, vertices, indices, SDL_BLENDMODE_NONE, true);
 }
 
 }  // namespace engine

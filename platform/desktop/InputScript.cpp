@@ -58,8 +58,8 @@ std::optional<std::uint32_t> seedOf(const std::vector<InputEvent>& script) {
     return std::nullopt;
 }
 
-long frameOfTime(double seconds) {
-    return std::lround(seconds * 60.0);
+long frameOfTime(double seconds, double framesPerSecond) {
+    return std::lround(seconds * framesPerSecond);
 }
 
 bool parseInputScript(const std::string& text, std::vector<InputEvent>& out, std::string* error) {

@@ -72,7 +72,7 @@ void deliverInputEvent(const InputEvent& event, GameApp& app,
                        const std::function<void(float)>& answerScale);
 
 // The frame (counted from 0) that delivers an event at `seconds`.
-long frameOfTime(double seconds);
+long frameOfTime(double seconds, double framesPerSecond = 60.0);
 
 // The built-in demo: from launch through the title to car 1 chosen, driving
 // in, washed with the soap, the shower and the dryer, dressed and driving off,

@@ -93,6 +93,10 @@ bool readFrames(const std::string& v, Options& o) {
     return count(v, o.frames);
 }
 
+bool readFrameRate(const std::string& v, Options& o) {
+    return count(v, o.frameRate) && o.frameRate <= 1000;
+}
+
 bool readSeconds(const std::string& v, Options& o) {
     double s = 0;
     if (!number(v, s) || s <= 0) return false;
@@ -140,6 +144,10 @@ constexpr OptionRow kOptions[] = {
          "no window: draw offscreen (also used when there is no display)"),
     checked("--frames", " N", Takes::VALUE, readFrames, "stop after N frames",
             "--frames needs a whole number of frames"),
+    checked("--frame-rate", " HZ", Takes::VALUE, readFrameRate,
+            "the display's frame rate (default 60): a fixed clock's\n"
+            "step is 1/HZ s, and each frame's upload budget its share",
+            "--frame-rate needs a whole number of frames a second, 1 to 1000"),
     checked("--seconds", " S", Takes::VALUE, readSeconds, "stop after S seconds of game time",
             "--seconds needs a time"),
     checked("--screenshot", " FILE@S", Takes::VALUE, readScreenshot,
@@ -197,9 +205,10 @@ std::string usageText() {
            "\n"
            "The log goes to pinwheel.log in the user's data folder (none without one); a game\n"
            "started while another runs writes pinwheel-2.log, and so on.\n"
-           "Headless runs and replays step the game on a fixed 1/60 s clock. The mouse is the\n"
-           "finger; Escape or Backspace is the back key (on the loading and title screens it\n"
-           "asks whether to quit: Enter quits, Escape keeps playing).\n"
+           "Headless runs and replays step the game on a fixed 1/60 s clock (1/HZ s with\n"
+           "--frame-rate). The mouse is the finger; Escape or Backspace is the back key (on\n"
+           "the loading and title screens it asks whether to quit: Enter quits, Escape keeps\n"
+           "playing).\n"
            "\n"
            "Environment: PINWHEEL_STORE the store file when --store is not given;\n"
            "PINWHEEL_PROBE_URL the page probed for the internet connection.\n";

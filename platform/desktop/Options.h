@@ -20,6 +20,7 @@ struct Options {
     std::optional<std::uint32_t> seed;  // the random source's; none: unrepeatable
     bool headless = false;
     long frames = -1;     // -1: not limited by frames
+    long frameRate = 60;  // frames a second of the fixed clock
     double seconds = -1;  // -1: not limited by time
     std::vector<Screenshot> screenshots;
     std::string screenshotDir;

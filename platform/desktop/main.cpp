@@ -43,8 +43,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr double kStep = runtime::kFrameStep;
-
 // The log file in the user's data folder; the previous run's is kept once.
 // Without a data folder there is none, rather than one in whatever folder
 // the game was started from.
@@ -99,7 +97,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
         record(background ? InputEvent::Kind::BACKGROUND : InputEvent::Kind::FOREGROUND, seconds);
     }
     void beforeFrame(long frame, double, double dt) override {
-        while (next_ < script_.size() && frameOfTime(script_[next_].seconds) <= frame)
+        const double rate = static_cast<double>(options_.frameRate);
+        while (next_ < script_.size() && frameOfTime(script_[next_].seconds, rate) <= frame)
             deliverInputEvent(script_[next_++], app_,
                               [this](float factor) { host_.setScaleFactor(factor); });
         host_.update(dt);
@@ -348,7 +347,7 @@ double runLength(const Options& options, bool headless, const std::vector<InputE
     if (headless && runFor < 0 && options.frames < 0) {
         runFor = script.empty() ? 10.0 : script.back().seconds + 1.0;
         for (const auto& shot : options.screenshots)
-            runFor = std::max(runFor, shot.seconds + kStep);
+            runFor = std::max(runFor, shot.seconds + 1.0 / options.frameRate);
     }
     return runFor;
 }
@@ -439,6 +438,7 @@ int main(int argc, char** argv) {
     runtime::RuntimeSettings settings;
     settings.offscreen = headless;
     settings.fixedClock = fixedClock;
+    settings.frameInterval = 1.0 / static_cast<double>(options.frameRate);
     runtime::Runtime& game = session.openRuntime(settings);
     if (!game.launch(app)) return 1;
     made.keep();

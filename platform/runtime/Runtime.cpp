@@ -171,6 +171,7 @@ bool Runtime::launch(GameApp& app, const std::string& title) {
     });
     app.initGLContextAttrs();
     app.applicationDidFinishLaunching();
+    director->setAnimationInterval(settings_.frameInterval);
     // The game kept a view of its own: give it a window all the same.
     if (!window_ && !openWindow(title)) return false;
     if (!renderer_) return false;
@@ -207,13 +208,14 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
     auto msSince = [this, ticks](Uint64 start) {
         return static_cast<double>(settings_.counter() - start) * 1000.0 / ticks;
     };
+    const double step = settings_.frameInterval;
     while (true) {
         Uint64 now = settings_.counter();
         double dt = settings_.fixedClock
-                        ? kFrameStep
+                        ? step
                         : std::min(kLongestStep, static_cast<double>(now - last) / ticks);
         last = now;
-        sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * kFrameStep : elapsed;
+        sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * step : elapsed;
         if (settings_.fixedClock) fixedClockSeconds.store(sink.seconds);
 
         if (hooks.coversGame()) router.cancelTouch();
@@ -240,7 +242,7 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         sample.seconds = director->getTotalTime();
         const Uint64 frameBegin = settings_.counter();
         const double end =
-            settings_.fixedClock ? static_cast<double>(frame + 1) * kFrameStep : elapsed + dt;
+            settings_.fixedClock ? static_cast<double>(frame + 1) * step : elapsed + dt;
         hooks.beforeFrame(frame, sink.seconds, dt);
         const bool drawn = hooks.drawsFrame(frame, end);
         if (drawn && held == frame && held < kMostHeldFrames && !hooks.mustShow(frame, end) &&
@@ -268,10 +270,10 @@ long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
         if (settings_.offscreen) continue;
         // In the background there is nothing to show: wait for the way back.
         if (router.inBackground()) SDL_WaitEventTimeout(nullptr, 100);
-        // Without vsync a window would spin: keep to 60 frames a second.
+        // Without vsync a window would spin: keep to the frame rate.
         if (!vsync_) {
             double spent = static_cast<double>(settings_.counter() - now) / ticks;
-            if (spent < kFrameStep) SDL_Delay(static_cast<Uint32>((kFrameStep - spent) * 1000));
+            if (spent < step) SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
         }
     }
     engine::log("runtime: quitting after %ld frames", frame);

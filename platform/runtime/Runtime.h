@@ -23,9 +23,13 @@ namespace runtime {
 struct RuntimeSettings {
     // No window system: draw offscreen (GLES2 over EGL, as on Android), no vsync.
     bool offscreen = false;
-    // Step the game by exactly 1/60 s a frame, whatever the wall clock says,
-    // so that the same input gives the same frames.
+    // Step the game by exactly one frame interval a frame, whatever the wall
+    // clock says, so that the same input gives the same frames.
     bool fixedClock = false;
+    // The display's frame interval: the fixed clock's step, the pace kept
+    // without vsync, and the director's animation interval (each frame's
+    // upload budget is its share).
+    double frameInterval = 1.0 / 60.0;
     // The mouse is the touch (the desktop); fingers always are.
     bool mouseIsTouch = true;
     // The wall clock the loop reads, in ticks of SDL's performance counter: a
@@ -66,7 +70,7 @@ class RuntimeHooks {
     virtual bool keepRunning(long /*frames*/, double /*seconds*/) { return true; }
 };
 
-inline constexpr double kFrameStep = 1.0 / 60.0;
+inline constexpr double kFrameStep = 1.0 / 60.0;  // the interval unless set
 
 // One SDL2 runtime for every platform: the window and renderer made through
 // the app's surface hook when the app asks for its view, the launch sequence,

@@ -10,12 +10,23 @@
 //   peak_rss_MB           the process's peak resident memory
 //   p50_ms, p99_ms, longest_ms (longest_frame)   over the whole flow, its
 //                         screenshot frames left out (counted in shot_frames)
+//                         and the start's frames held at the clear colour
+//                         (held_frames)
+//   longest_over_median   the longest frame over the median one
+//   over_interval         frames that took longer than the frame interval
 //   longest_draw_ms       the longest draw of a frame (goal on GLES2: 4 ms)
 //   largest_upload_MB     the most picture bytes uploaded in one frame (goal:
-//                         at most the budget, 4 MiB)
+//                         at most the budget, 4 MiB at 60 Hz, half at 120 Hz)
+//   peak_overdraw         the most pixels drawn in one frame over the
+//                         screen's (goal: at most 2.5)
 //   wash_bay_p50_ms       the median frame in the wash bay (Dress_up)
 //   overdraw_<screen>     the median overdraw of the screen's frames (pixels
 //                         drawn over the screen's pixels; goal at most 1.5)
+//   peak_overdraw_<screen>  the largest (a transition's frames count to the
+//                         screen coming in)
+//
+// Flow120/...: the same demo paced at 120 Hz (the fixed clock at 1/120 s,
+// twice the frames, each with half the upload budget).
 //
 // Idle/...: the game left alone (no input) for 10 s and for 60 s of game
 // time on GLES2; rss_growth = peak resident after 60 s / after 10 s (goal:
@@ -96,9 +107,12 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void Flow(benchmark::State& state, const char* driver) {
+void Flow(benchmark::State& state, const char* driver, int hz) {
     Run run;
-    for (auto _ : state) run = play(driver, {"--demo"});
+    // At 60 Hz as the game runs unasked, so an older build measures too.
+    std::vector<std::string> arguments = {"--demo"};
+    if (hz != 60) arguments.insert(arguments.end(), {"--frame-rate", std::to_string(hz)});
+    for (auto _ : state) run = play(driver, arguments);
     if (!run.ok) {
         state.SkipWithError(run.error.c_str());
         return;
@@ -108,14 +122,20 @@ void Flow(benchmark::State& state, const char* driver) {
     std::map<int, size_t> sceneBytes;
     std::vector<double> washBay;
     std::map<std::string, std::vector<double>> overdraw;
+    const double intervalMs = 1000.0 / hz;
+    long overInterval = 0;
     for (const engine::FrameSample& f : run.frames) {
         sceneBytes[f.scene] = std::max(sceneBytes[f.scene], f.sceneBytes);
-        if (f.shot) continue;
+        if (f.shot || f.held) continue;
+        overInterval += f.totalMs() > intervalMs;
         if (f.sceneName == "Dress_up") washBay.push_back(f.totalMs());
         overdraw[f.sceneName].push_back(f.overdraw);
     }
-    for (const auto& screen : overdraw)
+    for (const auto& screen : overdraw) {
         state.counters["overdraw_" + screen.first] = median(screen.second);
+        state.counters["peak_overdraw_" + screen.first] =
+            *std::max_element(screen.second.begin(), screen.second.end());
+    }
     size_t twoScenes = 0;
     for (auto it = sceneBytes.begin(); it != sceneBytes.end(); ++it) {
         auto next = std::next(it);
@@ -130,6 +150,10 @@ void Flow(benchmark::State& state, const char* driver) {
     state.counters["p50_ms"] = s.p50Ms;
     state.counters["p99_ms"] = s.p99Ms;
     state.counters["longest_ms"] = s.longestMs;
+    state.counters["longest_over_median"] = s.p50Ms > 0 ? s.longestMs / s.p50Ms : 0;
+    state.counters["over_interval"] = static_cast<double>(overInterval);
+    state.counters["held_frames"] = static_cast<double>(s.heldFrames);
+    state.counters["peak_overdraw"] = s.peakOverdraw;
     state.counters["longest_frame"] = static_cast<double>(s.longestFrame);
     state.counters["longest_draw_ms"] = s.longestDrawMs;
     state.counters["longest_draw_frame"] = static_cast<double>(s.longestDrawFrame);
@@ -157,6 +181,8 @@ void Idle(benchmark::State& state, const char* driver) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Flow, gles2, "opengles2")->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Flow, software, "software")->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Flow, gles2, "opengles2", 60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Flow, software, "software", 60)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Flow, gles2_120hz, "opengles2", 120)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Flow, software_120hz, "software", 120)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Idle, gles2, "opengles2")->Iterations(1)->Unit(benchmark::kSecond);

@@ -155,9 +155,21 @@ struct Setup {
     // half way with both scenes' emitters full.
     void startTransition(Transition transition) {
         harness->director()->resume();
-        harness->director()->replaceScene(makeScene(), transition);
+        harness->director()->replaceScene(makeFilledScene(), transition);
         for (int i = 0; i < 31; ++i) harness->step();
         harness->director()->pause();
+    }
+
+    // With its emitters as full as the first scene's: a transition's frames
+    // then draw two scenes of the same weight at any point of its course.
+    Scene* makeFilledScene() {
+        Scene* scene = makeScene();
+        for (Node* n : scene->getChildren()) {
+            if (auto* p = dynamic_cast<ParticleSystem*>(n)) {
+                for (int i = 0; i < 400; ++i) p->update(1.0f / 60);
+            }
+        }
+        return scene;
     }
 
     Scene* makeScene() {
@@ -380,14 +392,157 @@ double medianOf(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// A transition's frame at half way against a frame of one scene, both whole
-// frames (drawn and waited for): what the second scene, the render target
-// and the transition's own mesh add. Also the draw alone (the frame trace's
-// draw column: what the main thread spends before presenting), half way and
-// in a transition's first frame, where anything made for it is made; the
-// scenes' pictures are uploaded already, so uploads do not count.
+// The least a transition's frame can draw where that is more than one
+// scene: the raw loop's quads and SDL's plainest calls for the rest, the
+// outgoing scene a still picture drawn once (in the target format the
+// renderer takes for it). What it draws at progress `t`:
+//   at the start         the scene into a target and that copied out
+//   cross-fade           the new scene, the still blended over it
+//   fade, first half     the still copied, darkened by its colour
+//   fade, second half    the new scene, black blended over it
+//   flips, second half   the new scene into a target, that warped out
+// Elsewhere (the flips' first half, the tile fade, the wipe) the least is
+// below one scene and the goal is the plain ratio.
+struct LeastWork {
+    Setup& s;
+    SDL_Texture* still = nullptr;
+    SDL_Texture* target = nullptr;
+    std::vector<SDL_Vertex> mesh;
+    std::vector<int> meshIndices;
+
+    LeastWork(Setup& setup, TransitionKind kind) : s(setup) {
+        const bool blended = kind == TransitionKind::CROSS_FADE;
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        if (s.software && !blended) format = SDL_GetWindowSurface(s.window)->format->format;
+        still = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        target = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, kW, kH);
+        // A turning face is filtered; elsewhere a texel lands on a pixel.
+        const bool turns = kind == TransitionKind::FLIP_X || kind == TransitionKind::FLIP_ANGULAR;
+        for (SDL_Texture* t : {still, target})
+            SDL_SetTextureScaleMode(t, turns ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        intoTarget(still);
+    }
+    ~LeastWork() {
+        SDL_DestroyTexture(still);
+        SDL_DestroyTexture(target);
+    }
+    static bool above(TransitionKind kind, float t) {
+        switch (kind) {
+            case TransitionKind::CROSS_FADE:
+            case TransitionKind::FADE:
+                return true;
+            case TransitionKind::FLIP_X:
+            case TransitionKind::FLIP_ANGULAR:
+                return t <= 0 || t >= 0.5f;
+            default:
+                return t <= 0;
+        }
+    }
+    void intoTarget(SDL_Texture* t) {
+        SDL_SetRenderTarget(s.renderer, t);
+        s.rawSubmit();
+        SDL_SetRenderTarget(s.renderer, nullptr);
+    }
+    void clear() {
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+    }
+    void copy(SDL_Texture* t, SDL_BlendMode blend, Uint8 alpha, Uint8 light) {
+        SDL_SetTextureBlendMode(t, blend);
+        SDL_SetTextureAlphaMod(t, alpha);
+        SDL_SetTextureColorMod(t, light, light, light);
+        SDL_RenderCopy(s.renderer, t, nullptr, nullptr);
+    }
+    // The flips' turn, as the renderer works it out: a grid of the face.
+    void warp(SDL_Texture* t, float progress, bool angular) {
+        const float pi = static_cast<float>(M_PI);
+        const float axisX = angular ? std::sqrt(0.5f) : 0, axisY = angular ? std::sqrt(0.5f) : 1;
+        const int columns = angular ? 24 : 32, rows = angular ? 24 : 8;
+        const float angle = progress < 0.5f ? progress * pi : (progress - 1) * pi;
+        const float cosA = std::cos(angle), sinA = std::sin(angle);
+        const float cx = kW / 2.0f, cy = kH / 2.0f;
+        mesh.clear();
+        meshIndices.clear();
+        for (int r = 0; r <= rows; ++r) {
+            for (int c = 0; c <= columns; ++c) {
+                const float u = static_cast<float>(c) / columns, v = static_cast<float>(r) / rows;
+                const float dx = u * kW - cx, dy = cy - v * kH;
+                const float along = dx * axisX + dy * axisY, across = dx * axisY - dy * axisX;
+                const float f = 1600.0f / (1600.0f + across * sinA), turned = across * cosA;
+                const float x = (along * axisX + turned * axisY) * f;
+                const float y = (along * axisY - turned * axisX) * f;
+                mesh.push_back({{cx + x, cy - y}, {255, 255, 255, 255}, {u, v}});
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                const int i = r * (columns + 1) + c;
+                for (int k : {i, i + 1, i + columns + 2, i, i + columns + 2, i + columns + 1})
+                    meshIndices.push_back(k);
+            }
+        }
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(s.renderer, t, mesh.data(), static_cast<int>(mesh.size()),
+                           meshIndices.data(), static_cast<int>(meshIndices.size()));
+    }
+    void frame(TransitionKind kind, float t) {
+        const Uint8 byte = static_cast<Uint8>(std::lround(t * 255));
+        if (t <= 0) {
+            intoTarget(target);
+            clear();
+            SDL_ScaleMode mode;
+            SDL_GetTextureScaleMode(target, &mode);
+            SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+            copy(target, SDL_BLENDMODE_NONE, 255, 255);
+            SDL_RenderFlush(s.renderer);
+            SDL_SetTextureScaleMode(target, mode);
+            return;
+        }
+        switch (kind) {
+            case TransitionKind::CROSS_FADE:
+                s.rawSubmit();
+                copy(still, SDL_BLENDMODE_BLEND, static_cast<Uint8>(255 - byte), 255);
+                return;
+            case TransitionKind::FADE:
+                if (t < 0.5f) {
+                    clear();
+                    copy(still, SDL_BLENDMODE_NONE, 255,
+                         static_cast<Uint8>(255 - std::lround(t * 2 * 255)));
+                    return;
+                }
+                s.rawSubmit();
+                SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(s.renderer, 0, 0, 0,
+                                       static_cast<Uint8>(std::lround((1 - t) * 2 * 255)));
+                SDL_RenderFillRect(s.renderer, nullptr);
+                return;
+            default:
+                if (t >= 0.5f) intoTarget(target);
+                clear();
+                warp(t >= 0.5f ? target : still, t, kind == TransitionKind::FLIP_ANGULAR);
+                return;
+        }
+    }
+};
+
+// A transition's frame at points of its course against a frame of one
+// scene, both whole frames (drawn and waited for): what the second scene,
+// the render target and the transition's own mesh add. Also the draw alone
+// (the frame trace's draw column: what the main thread spends before
+// presenting), half way and in a transition's first frame, where its
+// outgoing scene is drawn into the target (the director's step that starts
+// the change draws it); the scenes' pictures are uploaded already, so
+// uploads do not count. Where the least work at a point is more than one
+// scene (LeastWork), ours is held against that too, in the same run.
+//
+// Each a median of frames taken in turn with the others.
 //
 //   transition_us, one_scene_us, ratio   whole frames, half way
+//   ratio_25, ratio_75                   at a quarter and three quarters
+//   start_ratio                          the first frame (of 9), against the scene it shows
+//   worst_ratio                          the largest of the four
+//   least_ratio_<point>                  the least work over one scene, where above 1
+//   over_least_<point>                   ours over the least work there
 //   draw_us          the draw of a frame half way
 //   start_draw_us    the draw of a transition's first frame (median of 9)
 //   start_frame_us   that frame whole, drawn and waited for (median of 9)
@@ -403,42 +558,113 @@ void TransitionFrame(benchmark::State& state, const char* driver, Transition tra
         s.finish();
         return since(t0);
     };
+    LeastWork least(s, transition.kind);
+    auto leastFrame = [&](float t) {
+        auto t0 = Clock::now();
+        least.frame(transition.kind, t);
+        s.finish();
+        return since(t0);
+    };
     for (int i = 0; i < 5; ++i) frame();
-    double plain = 0;
-    for (int i = 0; i < 20; ++i) plain += frame();
+    constexpr int kFrames = 31;
     Director* director = s.harness->director();
-    std::vector<double> startDraws, startFrames;
+    // A frame of the new scene alone, drawn by ours while the transition
+    // is held, so that the kinds of frame take turns and meet the same load.
+    auto sceneFrame = [&s, director](bool outgoing = false) {
+        const TransitionState& shown = director->getTransitionState();
+        auto t0 = Clock::now();
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+        s.ours->drawScene(outgoing ? shown.outgoing : shown.incoming);
+        s.finish();
+        return since(t0);
+    };
+    std::vector<double> startDraws, startFrames, leastStarts, startScenes;
     for (int k = 0; k < 9; ++k) {
         director->resume();
-        director->replaceScene(s.makeScene(), transition);
-        s.harness->step();  // the change starts
+        director->replaceScene(s.makeFilledScene(), transition);
+        // The step that starts the change draws the outgoing scene into the
+        // target (counted in the frame's draw); the rest of the step is the
+        // scenes' own update, not drawing.
+        s.harness->step();
         auto t0 = Clock::now();
         s.ours->drawFrame();
-        startDraws.push_back(since(t0));
+        const double drawCall = since(t0);
         s.finish();
-        startFrames.push_back(since(t0));
-        s.harness->step(70);  // past its end
+        const double drawn = s.ours->lastFrameStats().drawMs * 1000;
+        startFrames.push_back(since(t0) + (drawn - drawCall));
+        startDraws.push_back(drawn);
+        leastStarts.push_back(leastFrame(0));
+        startScenes.push_back(sceneFrame(true));  // the one it shows
+        s.harness->step(70);                      // past its end
         director->pause();
         for (int i = 0; i < 3; ++i) frame();  // the new scene alone
     }
+    // Our frames, one scene's and the least work's, in turn, at a point of
+    // the course.
+    // Medians: a burst of the machine's load in one frame moves none of them.
+    auto at = [&](const char* name, float t) {
+        for (int i = 0; i < 3; ++i) frame(), sceneFrame(), leastFrame(t);
+        std::vector<double> ourFrames, sceneFrames, leastFrames;
+        for (int i = 0; i < kFrames; ++i) {
+            ourFrames.push_back(frame());
+            sceneFrames.push_back(sceneFrame());
+            leastFrames.push_back(leastFrame(t));
+        }
+        const double ours = medianOf(ourFrames), one = medianOf(sceneFrames);
+        const double raw = medianOf(leastFrames);
+        state.counters[std::string("ratio_") + name] = ours / one;
+        if (LeastWork::above(transition.kind, t)) {
+            state.counters[std::string("least_ratio_") + name] = raw / one;
+            state.counters[std::string("over_least_") + name] = ours / raw;
+        }
+        return ours / one;
+    };
+    director->resume();
+    director->replaceScene(s.makeFilledScene(), transition);
+    s.harness->step(16);  // a quarter of the way (a frame starts it)
+    director->pause();
+    double worst = at("25", director->getTransitionState().progress);
+    director->resume();
+    s.harness->step(30);
+    director->pause();
+    worst = std::max(worst, at("75", director->getTransitionState().progress));
+    director->resume();
+    s.harness->step(70);
+    director->pause();
     s.startTransition(transition);
-    for (int i = 0; i < 5; ++i) frame();
-    double ours = 0, drawn = 0;
+    const float half = director->getTransitionState().progress;
+    for (int i = 0; i < 5; ++i) frame(), sceneFrame(), leastFrame(half);
+    std::vector<double> ourFrames, sceneFrames, leastFrames;
+    double drawn = 0;
     long n = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         s.ours->drawFrame();
         drawn += since(t0);
         s.finish();
-        ours += since(t0);
+        ourFrames.push_back(since(t0));
+        sceneFrames.push_back(sceneFrame());
+        leastFrames.push_back(leastFrame(half));
         ++n;
     }
-    state.counters["transition_us"] = ours / n;
-    state.counters["one_scene_us"] = plain / 20;
-    state.counters["ratio"] = (ours / n) / (plain / 20);
+    const double ours = medianOf(ourFrames), one = medianOf(sceneFrames);
+    const double raw = medianOf(leastFrames);
+    if (LeastWork::above(transition.kind, half)) {
+        state.counters["least_ratio_50"] = raw / one;
+        state.counters["over_least_50"] = ours / raw;
+    }
+    const double start = medianOf(startFrames), startScene = medianOf(startScenes);
+    state.counters["least_ratio_start"] = medianOf(leastStarts) / startScene;
+    state.counters["over_least_start"] = start / medianOf(leastStarts);
+    state.counters["transition_us"] = ours;
+    state.counters["one_scene_us"] = one;
+    state.counters["ratio"] = ours / one;
+    state.counters["start_ratio"] = start / startScene;
+    state.counters["worst_ratio"] = std::max({worst, ours / one, start / startScene});
     state.counters["draw_us"] = drawn / n;
     state.counters["start_draw_us"] = medianOf(startDraws);
-    state.counters["start_frame_us"] = medianOf(startFrames);
+    state.counters["start_frame_us"] = start;
     const SdlRenderer::Stats& stats = s.ours->lastFrameStats();
     state.SetLabel(s.name + ", " + std::to_string(stats.quads) + " quads in " +
                    std::to_string(stats.drawCalls) + " calls");

@@ -467,7 +467,7 @@ TEST_F(FrameCostTest, HeldPicturesAreUploadedAheadWithinTheBudgetOldestFirst) {
     EXPECT_EQ(drawing_->textureBytes(), kQuadrants + kDisc + kArrow);
 }
 
-TEST_F(FrameCostTest, APictureLargerThanTheBudgetGoesAloneAndADrawnOneCannotWait) {
+TEST_F(FrameCostTest, APictureLargerThanTheBudgetGoesUpInBandsAndADrawnOneCannotWait) {
     drawing_->setUploadBudget(kDisc);
     Scene* s = heldScene({"quadrants.png", "disc.png"});
     Sprite* arrow = Sprite::create("arrow.png");
@@ -477,8 +477,54 @@ TEST_F(FrameCostTest, APictureLargerThanTheBudgetGoesAloneAndADrawnOneCannotWait
     decodeAll();
     // The drawn arrow first, over the budget; nothing more that frame.
     EXPECT_EQ(draw().uploadBytes, kArrow);
-    EXPECT_EQ(draw().uploadBytes, kQuadrants);
+    // The quadrants, three budgets' worth, in bands of rows: a texture only
+    // once all of it is there; then the disc.
+    for (int band = 0; band < 3; ++band) {
+        EXPECT_EQ(drawing_->textureBytes(), kArrow) << "band " << band;
+        EXPECT_EQ(draw().uploadBytes, kDisc) << "band " << band;
+    }
+    EXPECT_EQ(drawing_->textureBytes(), kArrow + kQuadrants);
     EXPECT_EQ(draw().uploadBytes, kDisc);
+    EXPECT_EQ(drawing_->bytesToUpload(), 0u);
+}
+
+// A picture that went up in bands must show what one uploaded whole shows;
+// one drawn while its bands go up takes the rest in that frame.
+TEST_F(FrameCostTest, APictureUploadedInBandsShowsAsOneUploadedWhole) {
+    Scene* s = heldScene({"quadrants.png"});
+    Sprite* shown = Sprite::create("quadrants.png");
+    shown->setPosition(300, 300);
+    shown->setScale(3);
+    shown->setVisible(false);
+    s->addChild(shown);
+    harness_.director()->runWithScene(s);
+    decodeAll();
+    drawing_->setUploadBudget(kQuadrants / 3);
+    EXPECT_EQ(draw().uploadBytes, kQuadrants / 3);
+    shown->setVisible(true);
+    EXPECT_EQ(draw().uploadBytes, kQuadrants - kQuadrants / 3);
+    SDL_RenderFlush(renderer_);
+    engine::SurfacePtr banded(SDL_DuplicateSurface(image_.get()));
+    drawing_->forgetTextures();
+    drawing_->drawFrame();
+    SDL_RenderFlush(renderer_);
+    engine::ImageComparison same = engine::compareImages(banded.get(), image_.get(), 0, 0);
+    EXPECT_TRUE(same) << same.message;
+}
+
+// Uploading takes time: a frame of 1/120 s has half the bytes of one of
+// 1/60 s, and a picture that one frame of 1/60 s takes whole goes up in two.
+TEST_F(FrameCostTest, TheUploadBudgetIsAShareOfTheFrameInterval) {
+    drawing_->setUploadBudget(kQuadrants + kDisc);
+    harness_.director()->setAnimationInterval(1.0 / 120);
+    EXPECT_EQ(drawing_->uploadBudget(), (kQuadrants + kDisc) / 2);
+    harness_.director()->runWithScene(heldScene({"quadrants.png"}));
+    decodeAll();
+    EXPECT_EQ(draw().uploadBytes, (kQuadrants + kDisc) / 2);
+    EXPECT_EQ(draw().uploadBytes, kQuadrants - (kQuadrants + kDisc) / 2);
+    EXPECT_EQ(drawing_->textureBytes(), kQuadrants);
+    harness_.director()->setAnimationInterval(1.0 / 60);
+    EXPECT_EQ(drawing_->uploadBudget(), kQuadrants + kDisc);
 }
 
 TEST_F(FrameCostTest, AFlipUploadsTheIncomingSceneBeforeItsHalfShowsIt) {

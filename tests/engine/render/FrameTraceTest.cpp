@@ -34,6 +34,7 @@ TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
     s.uploadBytes = 3145728;
     s.shot = true;
     s.shotMs = 120.5;
+    s.held = true;
     engine::FrameSample back;
     ASSERT_TRUE(engine::FrameTrace::parse(engine::FrameTrace::format(s), back));
     EXPECT_EQ(back.frame, 1234);
@@ -42,6 +43,7 @@ TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
     EXPECT_NEAR(back.overdraw, 1.375, 1e-9);
     EXPECT_EQ(back.uploadBytes, 3145728u);
     EXPECT_TRUE(back.shot);
+    EXPECT_TRUE(back.held);
     EXPECT_EQ(back.cpuBytes, 1000u);
     EXPECT_EQ(back.gpuBytes, 2000u);
     EXPECT_EQ(back.scene, 3);
@@ -55,11 +57,16 @@ TEST(FrameTraceTest, ALineReadsBackAsWrittenAndOtherLinesAreNoSamples) {
     EXPECT_EQ(back.sceneName, "LevelScreen");
     EXPECT_FALSE(back.shot);
     EXPECT_EQ(back.uploadBytes, 0u);
+    // One written before the held column.
+    ASSERT_TRUE(engine::FrameTrace::parse("12 0.2 1 2 3 4 5 6 7 LevelScreen 1.5 7 1 4.5", back));
+    EXPECT_TRUE(back.shot);
+    EXPECT_FALSE(back.held);
 }
 
-TEST(FrameTraceTest, ScreenshotFramesAreCountedApartFromTheSummary) {
+TEST(FrameTraceTest, ScreenshotAndHeldFramesAreCountedApartFromTheSummary) {
     // A screenshot frame of 300 ms must not be the run's longest frame nor move
-    // its percentiles; it is counted on its own. Its upload still counts.
+    // its percentiles; it is counted on its own. Its upload still counts. So
+    // are the start's frames held at the clear colour while pictures go up.
     std::vector<engine::FrameSample> frames;
     for (long i = 0; i < 100; ++i) frames.push_back(sample(i, i == 40 ? 9 : 2));
     frames[70].shot = true;
@@ -67,9 +74,15 @@ TEST(FrameTraceTest, ScreenshotFramesAreCountedApartFromTheSummary) {
     frames[70].uploadBytes = 4000;
     frames[20].uploadBytes = 1000;
     frames[10].overdraw = 1.4;
+    for (long i : {0, 1}) {
+        frames[i] = sample(i, 20);
+        frames[i].held = true;
+    }
     engine::FrameSummary s = engine::summarize(frames);
-    EXPECT_EQ(s.frames, 99);
+    EXPECT_EQ(s.frames, 97);
     EXPECT_EQ(s.shotFrames, 1);
+    EXPECT_EQ(s.heldFrames, 2);
+    EXPECT_NEAR(s.longestHeldFrameMs, 20, 1e-9);
     EXPECT_NEAR(s.longestShotFrameMs, 302, 1e-9);
     EXPECT_NEAR(s.longestMs, 9, 1e-9);
     EXPECT_EQ(s.longestFrame, 40);

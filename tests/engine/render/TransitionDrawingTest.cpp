@@ -152,6 +152,63 @@ TEST_P(TransitionDrawingTest, ShowsNothingOfTheTransitionBefore) {
     }
 }
 
+// A transition shows its outgoing scene as it was when it started (the
+// scene goes on running, its picture does not): drawn once then, even where
+// that frame is not drawn (a headless run drawing only its screenshots), not
+// drawn again each frame. A still taken at the first frame drawn, or the
+// scene drawn live, shows the arrow where it went.
+TEST_P(TransitionDrawingTest, ShowsTheOutgoingSceneAsItWasWhenItStarted) {
+    const Case& c = GetParam();
+    auto* d = harness_.director();
+    Canvas canvas;
+    d->setRenderer(canvas.drawing.get());
+    Scene* old = sceneOf(Color4B{230, 120, 30, 255}, "arrow.png", 6);
+    d->runWithScene(old);
+    harness_.step();
+    d->replaceScene(sceneOf(Color4B{30, 70, 200, 255}, "quadrants.png", 5), c.make(1.0f));
+    d->mainLoop(0, false);  // the change starts, not drawn
+    ASSERT_TRUE(d->isInTransition());
+    old->getChildren().back()->setPosition(100, 100);
+    d->mainLoop(0.25, false);
+    engine::SurfacePtr frame = canvas.draw();
+    d->setRenderer(nullptr);
+    expectReference(frame.get(), std::string("transition-") + c.name + "-25");
+}
+
+// What a transition's frame draws, at any point of its course: at most the
+// scene it shows most of and one screen more (the still picture, the face,
+// black). Drawing both scenes, or the old one into the target each frame,
+// is more.
+TEST_P(TransitionDrawingTest, DrawsAtMostOneScreenMoreThanOneScene) {
+    const Case& c = GetParam();
+    auto* d = harness_.director();
+    Canvas canvas;
+    canvas.drawing->setCountingPixels(true);
+    d->setRenderer(canvas.drawing.get());
+    d->runWithScene(sceneOf(Color4B{230, 120, 30, 255}, "arrow.png", 6));
+    harness_.step();
+    canvas.draw();
+    double scene = canvas.drawing->lastFrameStats().overdraw();
+    ASSERT_GT(scene, 1.0);
+    d->replaceScene(sceneOf(Color4B{30, 70, 200, 255}, "quadrants.png", 5), c.make(1.0f));
+    double most = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        harness_.step();
+        ASSERT_TRUE(d->isInTransition());
+        canvas.draw();
+        most = std::max(most, canvas.drawing->lastFrameStats().overdraw());
+    }
+    d->setRenderer(nullptr);
+    // The new scene's picture is the larger: one of its frames drawn alone.
+    Canvas alone;
+    alone.drawing->setCountingPixels(true);
+    harness_.step(5);
+    ASSERT_FALSE(d->isInTransition());
+    alone.draw();
+    scene = std::max(scene, alone.drawing->lastFrameStats().overdraw());
+    EXPECT_LE(most, scene + 1.0 + 1e-3);
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, TransitionDrawingTest, ::testing::ValuesIn(kCases),
                          [](const auto& c) {
                              std::string name = c.param.name;

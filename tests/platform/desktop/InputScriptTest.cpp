@@ -150,6 +150,9 @@ TEST(InputScriptFrames, AnEventFallsOnTheNearestFrame) {
     const std::pair<double, long> cases[] = {{0.0, 0},       {1.0 / 60, 1}, {0.49 / 60, 0},
                                              {0.51 / 60, 1}, {2.0, 120},    {13.6, 816}};
     for (auto [seconds, frame] : cases) EXPECT_EQ(frameOfTime(seconds), frame) << seconds;
+    // At another frame rate, the same time falls on its frames.
+    EXPECT_EQ(frameOfTime(2.0, 120), 240);
+    EXPECT_EQ(frameOfTime(1.0 / 60, 120), 2);
 }
 
 TEST(InputScriptFile, ErrorsNameTheFile) {

@@ -25,6 +25,7 @@ std::string describe(const Options& o) {
     if (o.seed) out << " seed=" << *o.seed;
     if (o.headless) out << " headless";
     if (o.frames != defaults.frames) out << " frames=" << o.frames;
+    if (o.frameRate != defaults.frameRate) out << " frame-rate=" << o.frameRate;
     if (o.seconds != defaults.seconds) out << " seconds=" << o.seconds;
     for (const Options::Screenshot& s : o.screenshots)
         out << " shot=" << s.file << "@" << s.seconds;
@@ -89,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Options, GoodLine,
                              // Not a value of its own: the next word is the next option.
                              {{"--grown-up-gate", "--headless"}, "gate=on headless"},
                              {{"--seed=0"}, "seed=0"},
+                             {{"--frame-rate", "120"}, "frame-rate=120"},
                              {{"--seed", "4294967295"}, "seed=4294967295"},
                              {{"--assets", "/a", "--store", "s.db", "--language", "pt_BR",
                                "--screenshot-dir", "d", "--record", "r.txt"},
@@ -113,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--frames"}, "--frames needs a whole number of frames"},
         {{"--frames", "0"}, "--frames needs a whole number of frames"},
         {{"--frames", "1.5"}, "--frames needs a whole number of frames"},
+        {{"--frame-rate", "0"}, "--frame-rate needs a whole number of frames a second, 1 to 1000"},
+        {{"--frame-rate", "2000"},
+         "--frame-rate needs a whole number of frames a second, 1 to 1000"},
         {{"--frames", "12x"}, "--frames needs a whole number of frames"},
         // Too large or not a number: once taken, and turned into a long out of range.
         {{"--frames", "1e30"}, "--frames needs a whole number of frames"},

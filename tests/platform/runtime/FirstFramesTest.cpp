@@ -58,7 +58,7 @@ class StartRun : public runtime::RuntimeHooks {
 
 class FirstFramesTest : public HeadlessSdlTest {
   protected:
-    static void play(StartRun& run, size_t budget) {
+    static void play(StartRun& run, size_t budget, double interval = 1.0 / 60) {
         engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
         engine::setImages(std::make_unique<engine::TextureCache>());
         GameApp::setFirstScene(&createFirstScene);
@@ -66,9 +66,11 @@ class FirstFramesTest : public HeadlessSdlTest {
         runtime::RuntimeSettings settings;
         settings.offscreen = true;  // no pacing; on the dummy driver SDL draws in software
         settings.fixedClock = true;
+        settings.frameInterval = interval;
         {
             runtime::Runtime game(settings);
             ASSERT_TRUE(game.launch(app));
+            EXPECT_DOUBLE_EQ(engine::Director::getInstance()->getAnimationInterval(), interval);
             auto* drawing =
                 dynamic_cast<engine::SdlRenderer*>(engine::Director::getInstance()->getRenderer());
             ASSERT_NE(drawing, nullptr);
@@ -87,6 +89,22 @@ class FirstFramesTest : public HeadlessSdlTest {
         return static_cast<bool>(engine::compareImages(frame, black.get(), 0, 0.0));
     }
 };
+
+// Uploading takes time: on a 120 Hz display each frame has half the time,
+// and so half the budget, and the loading screen's background (larger than
+// that) goes up in two.
+TEST_F(FirstFramesTest, At120HzNoFrameUploadsMoreThanHalfTheBudget) {
+    StartRun fast(false);
+    play(fast, kBudget, 1.0 / 120);
+    ASSERT_FALSE(fast.uploads.empty());
+    EXPECT_TRUE(fast.held[0]);
+    size_t total = 0;
+    for (size_t frame = 0; frame < fast.uploads.size(); ++frame) {
+        EXPECT_LE(fast.uploads[frame], kBudget / 2) << "frame " << frame;
+        total += fast.uploads[frame];
+    }
+    EXPECT_GT(total, kBudget) << "the loading screen no longer needs holding for";
+}
 
 TEST_F(FirstFramesTest, NoFrameOfTheStartUploadsMoreThanTheBudgetAndTheGameShowsTheSame) {
     StartRun spread(false);
