@@ -54,9 +54,16 @@ SDL_Surface* decodePicture(SDL_RWops* rw) {
     // takes: turned into four here (on a decoder's worker), not by SDL while
     // it uploads, on the main thread in the middle of a frame: twice the
     // upload's own time for a background.
+    Uint32 wider = 0;
     if (surface && surface->format->BytesPerPixel == 3 && surface->format->Amask == 0 &&
-        !surface->format->palette && !SDL_HasColorKey(surface)) {
-        SDL_Surface* wide = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+        !surface->format->palette && !SDL_HasColorKey(surface))
+        wider = SDL_PIXELFORMAT_RGB888;
+    // A palette picture comes from SDL_image as one byte a pixel (with a colour key when one
+    // entry alone is see-through): expanded here as a full RGBA picture decodes, the same
+    // texture bytes and a cover found pixel by pixel. The key becomes alpha 0.
+    if (surface && surface->format->palette) wider = SDL_PIXELFORMAT_RGBA32;
+    if (wider) {
+        SDL_Surface* wide = SDL_ConvertSurfaceFormat(surface, wider, 0);
         if (wide) {
             SDL_FreeSurface(surface);
             surface = wide;
