@@ -5,14 +5,23 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 namespace {
 
+// The alias table is read at the first name the folder lacks: a folder of
+// copies (the desktop's) never reads it, and a source made for one read
+// (openAsset over folders) costs nothing more.
 class FolderSource : public AssetSource {
   public:
     explicit FolderSource(std::string folder) : folder_(std::move(folder)) {}
     SDL_RWops* open(const std::string& file) override {
-        return SDL_RWFromFile(where(file).c_str(), "rb");
+        if (SDL_RWops* stream = SDL_RWFromFile(where(file).c_str(), "rb")) return stream;
+        std::call_once(aliasesRead_, [this] { readAliases(); });
+        auto alias = aliases_.find(file);
+        return alias == aliases_.end() ? nullptr
+                                       : SDL_RWFromFile(where(alias->second).c_str(), "rb");
     }
     std::string where(const std::string& file) const override {
         if (folder_.empty()) return file;
@@ -20,7 +29,27 @@ class FolderSource : public AssetSource {
     }
 
   private:
+    bool holds(const std::string& file) const {
+        SDL_RWops* stream = SDL_RWFromFile(where(file).c_str(), "rb");
+        if (stream) SDL_RWclose(stream);
+        return stream != nullptr;
+    }
+    void readAliases() {
+        std::vector<char> bytes;
+        SDL_RWops* table = SDL_RWFromFile(where(kAliasTable).c_str(), "rb");
+        if (!table) return;
+        if (!readStream(table, bytes)) {
+            log("content: cannot read %s: %s", where(kAliasTable).c_str(), SDL_GetError());
+            return;
+        }
+        aliases_ = parseAliasTable(std::string(bytes.begin(), bytes.end()),
+                                   "content: " + where(kAliasTable), "the folder",
+                                   [this](const std::string& file) { return holds(file); });
+    }
+
     std::string folder_;
+    std::once_flag aliasesRead_;
+    std::map<std::string, std::string> aliases_;  // name to the name it is stored under
 };
 
 struct Sources {
@@ -101,6 +130,32 @@ int ownedClose(SDL_RWops* stream) {
 }
 
 }  // namespace
+
+std::map<std::string, std::string> parseAliasTable(
+    const std::string& text, const std::string& table, const std::string& holder,
+    const std::function<bool(const std::string&)>& holds) {
+    std::map<std::string, std::string> aliases;
+    int line = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        at = end + 1;
+        ++line;
+        const size_t tab = entry.find('\t');
+        const std::string name = entry.substr(0, tab);
+        const std::string stored = tab == std::string::npos ? "" : entry.substr(tab + 1);
+        if (name.empty() || stored.empty() || stored.find('\t') != std::string::npos) {
+            log("%s line %d is not \"name<TAB>stored name\"", table.c_str(), line);
+        } else if (!holds(stored)) {
+            log("%s line %d names %s, which %s lacks", table.c_str(), line, stored.c_str(),
+                holder.c_str());
+        } else {
+            aliases[name] = stored;
+        }
+    }
+    return aliases;
+}
 
 std::shared_ptr<AssetSource> folderSource(std::string folder) {
     return std::make_shared<FolderSource>(std::move(folder));

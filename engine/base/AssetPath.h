@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,21 @@ class AssetSource {
     virtual std::string where(const std::string& file) const = 0;
 };
 
-// Files below a folder ("" for names as they are).
+// Content that holds a file several names ask for once lists the other names
+// in this table: lines of "name<TAB>stored name" (tools/contentpack writes it).
+constexpr const char* kAliasTable = "content-aliases.txt";
+
+// The table's lines as name to stored name. A line that is not
+// "name<TAB>stored name", or whose stored name `holds` denies, is said
+// ("<table> line N ...", `table` naming the table as a log line begins, e.g.
+// "content pack: c.zip:content-aliases.txt") and left out: that name is
+// then missing, as any other.
+std::map<std::string, std::string> parseAliasTable(
+    const std::string& text, const std::string& table, const std::string& holder,
+    const std::function<bool(const std::string&)>& holds);
+
+// Files below a folder ("" for names as they are). A name the folder lacks is
+// looked up in the folder's alias table, when it has one.
 std::shared_ptr<AssetSource> folderSource(std::string folder);
 
 // The one seam every content read goes through: images, particle files and

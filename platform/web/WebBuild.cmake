@@ -10,11 +10,13 @@ endif()
 if(NOT EXISTS ${PINWHEEL_WEB_PREFIX}/.complete)
   message(FATAL_ERROR "No web libraries in ${PINWHEEL_WEB_PREFIX}: run bash scripts/web-deps.sh")
 endif()
-set(PINWHEEL_WEB_ASSETS ${CMAKE_SOURCE_DIR}/build/assets CACHE PATH
-    "The content the desktop build generated (cmake --build --preset default --target assets)")
-if(NOT EXISTS ${PINWHEEL_WEB_ASSETS}/Loading_Background.png)
-  message(FATAL_ERROR "No content in ${PINWHEEL_WEB_ASSETS}: "
-                      "cmake --preset default && cmake --build --preset default --target assets")
+# Each distinct file once, the other names in its alias table, which the
+# game's folder source follows.
+set(PINWHEEL_WEB_CONTENT ${CMAKE_SOURCE_DIR}/build/content CACHE PATH
+    "The content folder the desktop build packs (cmake --build --preset default --target content_folder)")
+if(NOT EXISTS ${PINWHEEL_WEB_CONTENT}/Loading_Background.png)
+  message(FATAL_ERROR "No content in ${PINWHEEL_WEB_CONTENT}: "
+                      "cmake --preset default && cmake --build --preset default --target content_folder")
 endif()
 
 # The prefix's libraries by their paths: emscripten reads -lSDL2_mixer as a

@@ -182,11 +182,10 @@ void animationFrame() {
 
 // The content package holds the game's content, with the pictures the
 // loading screen needs; "" when it does, else what the page shows.
-std::string missingContent() {
+std::string missingContent(engine::AssetSource& content) {
     for (const std::string& file : firstSceneFiles()) {
-        const std::string path = std::string(kContent) + "/" + file;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
+        if (SDL_RWops* stream = content.open(file)) {
+            SDL_RWclose(stream);
             continue;
         }
         return "The game's content is incomplete: " + file + " is missing.";
@@ -222,7 +221,8 @@ int main(int argc, char** argv) {
     engine::setAppIdentity(gameIdentity());
     engine::setLogEcho(options.verbose);
 
-    const std::string missing = missingContent();
+    std::shared_ptr<engine::AssetSource> content = engine::folderSource(kContent);
+    const std::string missing = missingContent(*content);
     if (!missing.empty()) {
         pinwheel_page_fail(missing.c_str());
         delete made;
@@ -244,7 +244,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     runtime::Services services;
-    services.assets = {engine::folderSource(kContent)};
+    services.assets = {content};
     services.audio = std::make_unique<engine::SdlAudio>();
     services.store = openStore(options);
     // A demo or replay repeats exactly; otherwise chance is the browser's.

@@ -1,10 +1,12 @@
-// packcontent: the content folder as one zip content pack, each distinct file stored once.
+// packcontent: the content folder as one zip content pack, or as a folder (the web page's
+// package), each distinct file stored once.
 //   packcontent ASSET_DIR PACK.zip
+//   packcontent ASSET_DIR FOLDER
 // Files with the same bytes are stored under the first of their names (in name order); the
 // others are lines of the alias table (content-aliases.txt, "name<TAB>stored name"), which
-// the game's content pack reads. A zip whose central directory named one local entry twice
-// would say the same in fewer bytes, but zip readers refuse overlapping entries (libzip's
-// consistency check among them, as zip-bomb defences do) and Android's packaging rewrites
+// the game's content pack and folder source read. A zip whose central directory named one local
+// entry twice would say the same in fewer bytes, but zip readers refuse overlapping entries
+// (libzip's consistency check among them, as zip-bomb defences do) and Android's packaging rewrites
 // them: a table file is plain content every reader takes.
 // Pictures and sounds are stored as they are (they are compressed already; stored they are
 // read without inflating), the rest deflated. The pack depends only on the files: names in
@@ -52,60 +54,112 @@ bool add(zip_t* archive, const std::string& name, std::string bytes, std::list<s
            zip_file_set_mtime(archive, at, kTime, 0) == 0;
 }
 
+// Each distinct file under the first of its names, and the table of the other names.
+struct Distinct {
+    std::list<std::pair<std::string, std::string>> files;  // name, bytes
+    std::string aliases;
+    size_t bytesIn = 0, bytesStored = 0;
+    int aliased = 0;
+};
+
+bool gather(const fs::path& dir, Distinct& content) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        if (entry.is_regular_file() && entry.path().filename() != kAliasTable)
+            names.push_back(entry.path().filename().string());
+    if (error || names.empty()) {
+        std::fprintf(stderr, "packcontent: no content in %s\n", dir.c_str());
+        return false;
+    }
+    std::sort(names.begin(), names.end());
+    std::map<std::string, std::string> storedAs;  // bytes to the name they are stored under
+    for (const std::string& name : names) {
+        std::ifstream in(dir / name, std::ios::binary);
+        std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        if (in.bad()) {
+            std::fprintf(stderr, "packcontent: cannot read %s\n", (dir / name).c_str());
+            return false;
+        }
+        content.bytesIn += bytes.size();
+        auto [at, fresh] = storedAs.emplace(bytes, name);
+        if (!fresh) {
+            content.aliases += name + "\t" + at->second + "\n";
+            ++content.aliased;
+            continue;
+        }
+        content.bytesStored += bytes.size();
+        content.files.emplace_back(name, std::move(bytes));
+    }
+    if (!content.aliases.empty()) content.files.emplace_back(kAliasTable, content.aliases);
+    return true;
+}
+
+bool writeZip(const Distinct& content, const std::string& path) {
+    int code = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!archive) {
+        std::fprintf(stderr, "packcontent: cannot make %s\n", path.c_str());
+        return false;
+    }
+    std::list<std::string> kept;
+    bool ok = true;
+    for (const auto& [name, bytes] : content.files) ok = ok && add(archive, name, bytes, kept);
+    if (!ok || zip_close(archive) != 0) {
+        std::fprintf(stderr, "packcontent: cannot write %s: %s\n", path.c_str(),
+                     zip_strerror(archive));
+        zip_discard(archive);
+        return false;
+    }
+    return true;
+}
+
+bool writeFolder(const Distinct& content, const fs::path& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (!fs::create_directories(path, error)) {
+        std::fprintf(stderr, "packcontent: cannot make %s\n", path.c_str());
+        return false;
+    }
+    for (const auto& [name, bytes] : content.files) {
+        std::ofstream out(path / name, std::ios::binary);
+        out << bytes;
+        if (!out.flush()) {
+            std::fprintf(stderr, "packcontent: cannot write %s\n", (path / name).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+uintmax_t bytesOf(const fs::path& path) {
+    if (!fs::is_directory(path)) return fs::file_size(path);
+    uintmax_t bytes = 0;
+    for (const auto& entry : fs::directory_iterator(path)) bytes += entry.file_size();
+    return bytes;
+}
+
+bool isZip(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".zip") == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: packcontent ASSET_DIR PACK.zip\n");
+        std::fprintf(stderr, "usage: packcontent ASSET_DIR PACK.zip|FOLDER\n");
         return 2;
     }
     const fs::path dir = argv[1];
     const std::string pack = argv[2];
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(dir, error))
-        if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-    if (error || names.empty()) {
-        std::fprintf(stderr, "packcontent: no content in %s\n", dir.c_str());
-        return 1;
-    }
-    std::sort(names.begin(), names.end());
+    Distinct content;
+    if (!gather(dir, content)) return 1;
 
+    // Written aside and moved in whole: a build stopped halfway leaves the last pack.
     const std::string partial = pack + ".part";
-    int code = 0;
-    zip_t* archive = zip_open(partial.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-    if (!archive) {
-        std::fprintf(stderr, "packcontent: cannot make %s\n", partial.c_str());
-        return 1;
-    }
-    std::map<std::string, std::string> storedAs;  // bytes to the name they are stored under
-    std::list<std::string> kept;
-    std::string aliases;
-    size_t bytesIn = 0, bytesStored = 0;
-    int stored = 0, aliased = 0;
-    bool ok = true;
-    for (const std::string& name : names) {
-        std::ifstream in(dir / name, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        ok = ok && !in.bad();
-        bytesIn += bytes.size();
-        auto [at, fresh] = storedAs.emplace(bytes, name);
-        if (!fresh) {
-            aliases += name + "\t" + at->second + "\n";
-            ++aliased;
-            continue;
-        }
-        ok = ok && add(archive, name, bytes, kept);
-        bytesStored += bytes.size();
-        ++stored;
-    }
-    if (!aliases.empty()) ok = ok && add(archive, kAliasTable, aliases, kept);
-    if (!ok || zip_close(archive) != 0) {
-        std::fprintf(stderr, "packcontent: cannot write %s: %s\n", partial.c_str(),
-                     zip_strerror(archive));
-        zip_discard(archive);
-        return 1;
-    }
+    if (!(isZip(pack) ? writeZip(content, partial) : writeFolder(content, partial))) return 1;
+    std::error_code error;
+    if (!isZip(pack)) fs::remove_all(pack, error);
     fs::rename(partial, pack, error);
     if (error) {
         std::fprintf(stderr, "packcontent: cannot write %s: %s\n", pack.c_str(),
@@ -113,9 +167,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf(
-        "packcontent: %s: %d files stored (%zu bytes), %d more by alias (%zu bytes saved), "
+        "packcontent: %s: %zu files stored (%zu bytes), %d more by alias (%zu bytes saved), "
         "%ju bytes in all\n",
-        pack.c_str(), stored, bytesStored, aliased, bytesIn - bytesStored,
-        static_cast<uintmax_t>(fs::file_size(pack)));
+        pack.c_str(), content.files.size() - (content.aliases.empty() ? 0 : 1), content.bytesStored,
+        content.aliased, content.bytesIn - content.bytesStored,
+        static_cast<uintmax_t>(bytesOf(pack)));
     return 0;
 }

@@ -59,23 +59,26 @@ class ContentPackTest : public DesktopGameRun {
 
 // The whole demo (the loading screen with its music, the title, a car washed,
 // dressed and driven off, the next one unlocked and driven in) from a pack and
-// from the folder: the same screenshots, pixel for pixel. Only the frames shot
-// are drawn, which gives the pictures of a run drawing every frame
-// (DrawOnlyScreenshotsTest).
+// from the packed folder (each distinct file once) as from the folder: the
+// same screenshots, pixel for pixel. Only the frames shot are drawn, which
+// gives the pictures of a run drawing every frame (DrawOnlyScreenshotsTest).
 TEST_F(ContentPackTest, TheDemoFromAPackGivesTheScreenshotsOfTheFolder) {
     const std::vector<std::string> shots = shotsOf(demoScript());
     ASSERT_FALSE(shots.empty());
     const std::string demo = " --demo --draw-only-screenshots --screenshot-dir ";
-    std::string pack = makePack();
-    ASSERT_EQ(run("--assets '" + pack + "'" + demo + "'" + path("pack") + "'"), 0) << output();
     ASSERT_EQ(run("--assets '" + std::string(PINWHEEL_ASSET_DIR) + "'" + demo + "'" +
                   path("folder") + "'"),
               0)
         << output();
-    for (const std::string& shot : shots) {
-        engine::ImageComparison same =
-            engine::compareImages(path("pack/" + shot), path("folder/" + shot), 0, 0.0);
-        EXPECT_TRUE(same) << shot << ": " << same.message;
+    for (const auto& [name, content] :
+         {std::make_pair("pack", makePack()),
+          std::make_pair("packed", std::string(PINWHEEL_CONTENT_FOLDER))}) {
+        ASSERT_EQ(run("--assets '" + content + "'" + demo + "'" + path(name) + "'"), 0) << output();
+        for (const std::string& shot : shots) {
+            engine::ImageComparison same = engine::compareImages(
+                path(std::string(name) + "/" + shot), path("folder/" + shot), 0, 0.0);
+            EXPECT_TRUE(same) << name << " " << shot << ": " << same.message;
+        }
     }
 }
 
@@ -193,6 +196,22 @@ TEST_F(ContentPackTest, APictureDamagedInAPackIsSaidToBeDamagedNotMissing) {
     EXPECT_EQ(said.find("renderer"), std::string::npos) << "no game was started: " << said;
 }
 
+// Every file of the content folder, read from `source` under its own name, has its own bytes.
+int expectEveryNameReadsItsBytes(engine::AssetSource& source) {
+    int files = 0;
+    for (const auto& file : fs::directory_iterator(PINWHEEL_ASSET_DIR)) {
+        const std::string name = file.path().filename().string();
+        SCOPED_TRACE(name);
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string want{std::istreambuf_iterator<char>(in), {}};
+        std::vector<char> got;
+        EXPECT_TRUE(engine::readStream(source.open(name), got));
+        EXPECT_TRUE(std::string(got.begin(), got.end()) == want) << "other bytes";
+        ++files;
+    }
+    return files;
+}
+
 // The built pack stores each distinct file once and hands out every file of the content
 // folder under its own name with its own bytes, the copies through the alias table.
 TEST(BuiltContentPack, HoldsEachFileOnceAndGivesEveryNameItsBytes) {
@@ -217,18 +236,26 @@ TEST(BuiltContentPack, HoldsEachFileOnceAndGivesEveryNameItsBytes) {
     std::string why;
     std::shared_ptr<ContentPack> pack = ContentPack::open(PINWHEEL_CONTENT_PACK, &why);
     ASSERT_NE(pack, nullptr) << why;
-    int files = 0;
-    for (const auto& file : fs::directory_iterator(PINWHEEL_ASSET_DIR)) {
-        const std::string name = file.path().filename().string();
-        SCOPED_TRACE(name);
-        std::ifstream in(file.path(), std::ios::binary);
-        const std::string want{std::istreambuf_iterator<char>(in), {}};
-        std::vector<char> got;
-        ASSERT_TRUE(engine::readStream(pack->open(name), got));
-        EXPECT_TRUE(std::string(got.begin(), got.end()) == want) << "other bytes";
-        ++files;
-    }
+    const int files = expectEveryNameReadsItsBytes(*pack);
     EXPECT_LT(entries, files) << "the copies are stored once, with a table beside them";
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// The packed folder (the web page's package) holds each distinct file once, and the folder
+// source hands out every file of the content under its own name, as the pack does.
+TEST(BuiltContentFolder, HoldsEachFileOnceAndGivesEveryNameItsBytes) {
+    std::set<std::string> contents;
+    int stored = 0;
+    for (const auto& file : fs::directory_iterator(PINWHEEL_CONTENT_FOLDER)) {
+        std::ifstream in(file.path(), std::ios::binary);
+        EXPECT_TRUE(contents.insert({std::istreambuf_iterator<char>(in), {}}).second)
+            << file.path() << " is stored twice";
+        ++stored;
+    }
+    engine::LogCapture log;
+    std::shared_ptr<engine::AssetSource> folder = engine::folderSource(PINWHEEL_CONTENT_FOLDER);
+    const int files = expectEveryNameReadsItsBytes(*folder);
+    EXPECT_LT(stored, files) << "the copies are stored once, with a table beside them";
     EXPECT_TRUE(log.lines().empty()) << log.lines().front();
 }
 
