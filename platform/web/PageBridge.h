@@ -14,5 +14,6 @@ void pinwheel_page_shot(const char* name, const char* path, double seconds);
 void pinwheel_page_frame(double frame, double seconds, double updateMs, double drawMs,
                          double presentMs, int shot);
 void pinwheel_page_scene(const char* name, double seconds);
+void pinwheel_page_settled(const char* name, double seconds);
 void pinwheel_page_ended(int frames);
 }

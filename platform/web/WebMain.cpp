@@ -110,7 +110,13 @@ class WebLoop : public runtime::RuntimeHooks {
         engine::noteTextures(sample, drawing);
         if (sample.sceneName != scene_) {
             scene_ = sample.sceneName;
+            settled_ = false;
             pinwheel_page_scene(scene_.c_str(), sample.seconds);
+        }
+        // A screen takes the player's touches once its transition is over.
+        if (!settled_ && !engine::Director::getInstance()->isInTransition()) {
+            settled_ = true;
+            pinwheel_page_settled(scene_.c_str(), sample.seconds);
         }
         pinwheel_page_frame(static_cast<double>(sample.frame), sample.seconds, sample.updateMs,
                             sample.drawMs, sample.presentMs, shotThisFrame_ ? 1 : 0);
@@ -144,6 +150,7 @@ class WebLoop : public runtime::RuntimeHooks {
     double shotMs_ = 0;
     bool drawn_ = true;
     std::string scene_;
+    bool settled_ = false;
 };
 
 // Everything a run holds between the browser's calls, in the order the

@@ -58,6 +58,9 @@ mergeInto(LibraryManager.library, {
   pinwheel_page_scene: function (name, seconds) {
     Module["pinwheelPage"].scene(UTF8ToString(name), seconds);
   },
+  pinwheel_page_settled: function (name, seconds) {
+    Module["pinwheelPage"].settled(UTF8ToString(name), seconds);
+  },
   pinwheel_page_ended: function (frames) {
     Module["pinwheelPage"].ended(frames);
   },

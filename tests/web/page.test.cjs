@@ -78,14 +78,45 @@ async function waitFor(page, what, predicate, arg, timeoutMs = 60000) {
 const waitForScene = (page, name, timeoutMs) => waitFor(page, "the screen " + name,
   (n) => window.pinwheel.scenes.length && window.pinwheel.scenes[window.pinwheel.scenes.length - 1][0] === n,
   name, timeoutMs);
+// The screen shown, its transition over, and no overlay of the page over it (car
+// selection asks for an advertisement as it opens): it takes touches now.
+const waitForSettled = (page, name, timeoutMs) => waitFor(page, "the screen " + name + " to settle",
+  (n) => window.pinwheel.settled === n && document.getElementById("overlay").classList.contains("hidden"),
+  name, timeoutMs);
 
-// A tap at a point of the game's 1024x768 canvas, y up (as the demo writes them).
-async function tap(page, x, y) {
+// The game's own clock: its last frame's number and seconds.
+const lastFrame = (page) => page.evaluate(() => {
+  const f = window.pinwheel.frames;
+  return f.length ? { frame: f[f.length - 1][0], seconds: f[f.length - 1][1] } : { frame: -1, seconds: 0 };
+});
+// Until the game has stepped `frames` more frames.
+async function waitFrames(page, frames) {
+  const at = (await lastFrame(page)).frame;
+  await waitFor(page, frames + " frames", ([at, n]) => {
+    const f = window.pinwheel.frames;
+    return f.length && f[f.length - 1][0] >= at + n;
+  }, [at, frames]);
+}
+// Until the game's clock has run `seconds` on (an animation of the game's own).
+async function waitGameSeconds(page, what, seconds) {
+  const at = (await lastFrame(page)).seconds;
+  await waitFor(page, what, ([at, s]) => {
+    const f = window.pinwheel.frames;
+    return f.length && f[f.length - 1][1] >= at + s;
+  }, [at, seconds]);
+}
+
+// A point of the game's 1024x768 canvas, y up (as the demo writes them), in the page.
+async function onPage(page, x, y) {
   const box = await page.locator("#canvas").boundingBox();
-  const px = box.x + (x * box.width) / 1024, py = box.y + ((768 - y) * box.height) / 768;
-  await page.mouse.move(px, py);
+  return [box.x + (x * box.width) / 1024, box.y + ((768 - y) * box.height) / 768];
+}
+
+// A tap: pressed in one frame of the game, released in a later one.
+async function tap(page, x, y) {
+  await page.mouse.move(...(await onPage(page, x, y)));
   await page.mouse.down();
-  await page.waitForTimeout(100);
+  await waitFrames(page, 2);
   await page.mouse.up();
 }
 
@@ -215,6 +246,8 @@ db.close()`, path.join(dir, "store.db")]);
 const kNextPage = [930, 406];
 const kMiddleCar = [512, 284];
 const kPlay = [510, 220];
+// A page's slide runs 0.5 s of the game's clock.
+const kSlide = 0.6;
 
 // A browser of its own on a profile folder, so that the test can kill it.
 async function ownBrowser(profile) {
@@ -250,17 +283,16 @@ test("taps reach car selection, a locked car asks for its video, the reward unlo
 
   opened = await openPage(context, "?ad=1&probe=index.html");
   page = opened.page;
-  await waitForScene(page, "MainScreen", 30000);
-  await page.waitForTimeout(1500);  // the title's buttons grow in
+  await waitForSettled(page, "MainScreen", 30000);
   const sound = () => page.evaluate(() => Module.SDL2.audioContext.state);
   await tap(page, ...kPlay);
   await waitForScene(page, "LevelScreen");
   assert.strictEqual(await sound(), "running", "the sound plays from the first touch on");
-  await page.waitForTimeout(1500);  // the flip ends
+  await waitForSettled(page, "LevelScreen");
   await tap(page, ...kNextPage);
-  await page.waitForTimeout(800);
+  await waitGameSeconds(page, "the page's slide", kSlide);
   await tap(page, ...kNextPage);
-  await page.waitForTimeout(800);
+  await waitGameSeconds(page, "the page's slide", kSlide);
   const persistedBefore = (await record(page)).persisted;
   await tap(page, ...kMiddleCar);
   await waitFor(page, "the page's video overlay",
@@ -269,7 +301,7 @@ test("taps reach car selection, a locked car asks for its video, the reward unlo
   await page.screenshot({ path: path.join(work, "video-overlay.png") });
   await waitFor(page, "the overlay to close after its countdown",
     () => document.getElementById("overlay").classList.contains("hidden"));
-  assert.ok((await record(page)).calls.includes("displayVideoAds"));
+  assert.ok((await record(page)).calls.includes("displayVideoAds"), JSON.stringify(await record(page)));
   // The unlock and the reward's write reach IndexedDB; then the browser dies.
   await waitFor(page, "the unlock in IndexedDB", (n) => window.pinwheel.persisted >= n + 2, persistedBefore);
   assert.deepStrictEqual(opened.problems, []);
@@ -281,22 +313,20 @@ test("taps reach car selection, a locked car asks for its video, the reward unlo
   context = own.context;
   opened = await openPage(context, "?ad=1&probe=index.html");
   page = opened.page;
-  await waitForScene(page, "MainScreen", 30000);
-  await page.waitForTimeout(1500);
+  await waitForSettled(page, "MainScreen", 30000);
   await tap(page, ...kPlay);
-  await waitForScene(page, "LevelScreen");
-  await page.waitForTimeout(1500);
+  await waitForSettled(page, "LevelScreen");
   await tap(page, ...kNextPage);
-  await page.waitForTimeout(800);
+  await waitGameSeconds(page, "the page's slide", kSlide);
   await tap(page, ...kNextPage);
-  await page.waitForTimeout(800);
+  await waitGameSeconds(page, "the page's slide", kSlide);
   await tap(page, ...kMiddleCar);
   // Unlocked: the car is chosen at once, with no advertisement.
   await waitForScene(page, "Walk_car");
   const state = await record(page);
   assert.ok(!state.calls.includes("displayVideoAds"), JSON.stringify(state.calls));
   // Escape is the back key: from the drive-in back to the title.
-  await page.waitForTimeout(1500);
+  await waitForSettled(page, "Walk_car");
   await page.keyboard.press("Escape");
   await waitForScene(page, "MainScreen");
   assert.deepStrictEqual(opened.problems, []);
@@ -320,9 +350,9 @@ test("a missing content package gives the page's message, not a blank canvas", a
 test("the page's parameter switches the grown-ups' gate, kept in the store", async () => {
   const context = await browser.newContext();
   const { page, problems } = await openPage(context, "?grownups=on&probe=index.html");
+  // The first frame's writes are flushed one by one: all of them are in once none is pending.
   await waitFor(page, "the gate in IndexedDB", () => window.pinwheel.persisted > 0 &&
-    window.pinwheel.scenes.length > 0);
-  await page.waitForTimeout(500);  // the first frame's writes are flushed one by one
+    window.pinwheel.scenes.length > 0 && !window.pinwheel.saving);
   await page.goto(address + "pinwheel-page.css");
   assert.strictEqual(storedValue(await storeFiles(page), "grown_up_gate"), "1");
   assert.deepStrictEqual(problems, []);
@@ -375,8 +405,7 @@ test("a damaged store is kept aside and the game starts empty; refused storage p
 test("the back key on the title asks the page whether to leave; Quit ends the game cleanly", async () => {
   const context = await browser.newContext();
   const { page, problems } = await openPage(context, "?probe=index.html");
-  await waitForScene(page, "MainScreen", 30000);
-  await page.waitForTimeout(1500);  // the fade to the title ends
+  await waitForSettled(page, "MainScreen", 30000);
   await page.keyboard.press("Escape");
   await waitFor(page, "the exit question",
     () => document.getElementById("overlay-title").textContent === "Leave the game?" &&

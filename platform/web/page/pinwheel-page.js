@@ -13,7 +13,8 @@
 //                  only its screenshots
 //   seed=N, verbose (the log on the console)
 // window.pinwheel holds what a test reads: the host's calls, the screens
-// shown, the frames' times, the demo's screenshots.
+// shown (and `settled`, the screen whose transition is over), the frames'
+// times, whether the store is being written, the demo's screenshots.
 "use strict";
 
 (function () {
@@ -23,6 +24,7 @@
   const record = {
     hostCalls: [],
     scenes: [],
+    settled: null,
     frames: [],
     shots: {},
     persisted: 0,
@@ -165,6 +167,7 @@
   // The store folder in IndexedDB: read before the game starts, written
   // back after every flush (one write at a time, the last one again).
   let storeReady = false, writing = false, again = false;
+  Object.defineProperty(record, "saving", { get: () => writing || again });
   function persist() {
     if (!storeReady) return;
     if (writing) { again = true; return; }
@@ -203,7 +206,11 @@
       // A player's hour would keep 200 000 of them: the last few minutes do.
       if (record.frames.length > kKeptFrames) record.frames.splice(0, kKeptFrames / 2);
     },
-    scene: (name, seconds) => record.scenes.push([name, seconds, performance.now()]),
+    scene: (name, seconds) => {
+      record.scenes.push([name, seconds, performance.now()]);
+      record.settled = null;
+    },
+    settled: (name) => { record.settled = name; },
     ended: (frames) => {
       record.ended = frames;
       if (host.quitting) fail("Thank you for playing!");
