@@ -402,6 +402,71 @@ test("a damaged store is kept aside and the game starts empty; refused storage p
   await refusing.close();
 });
 
+// Car 1's wash points, as the wash bay lays them out.
+function washPointsOfCar1() {
+  const layouts = fs.readFileSync(path.join(root, "screens/CarLayouts.h"), "utf8");
+  const list = /kCar1Points\[\] = \{([\s\S]*?)\};/.exec(layouts)[1];
+  return [...list.matchAll(/\{(\d+), (\d+)\}/g)].map((m) => [Number(m[1]), Number(m[2])]);
+}
+
+// A finger's drag: pressed on `from`, moved through every point (shifted by `offset`, where
+// the tool works relative to the finger) in steps of at most 20 points, as a hand's
+// sweep is sampled, and released on the last.
+async function sweep(page, from, points, offset) {
+  await page.mouse.move(...(await onPage(page, ...from)));
+  await page.mouse.down();
+  await waitFrames(page, 2);
+  let at = from;
+  for (const p of points) {
+    const to = [p[0] + offset[0], p[1] + offset[1]];
+    const steps = Math.max(1, Math.ceil(Math.hypot(to[0] - at[0], to[1] - at[1]) / 20));
+    for (let i = 1; i <= steps; ++i)
+      await page.mouse.move(...(await onPage(page, at[0] + ((to[0] - at[0]) * i) / steps,
+                                              at[1] + ((to[1] - at[1]) * i) / steps)));
+    at = to;
+  }
+  await waitFrames(page, 2);
+  await page.mouse.up();
+}
+
+test("a player washes car 1 with the mouse over every wash point, and dresses it up", async () => {
+  const context = await browser.newContext();
+  const { page, problems } = await openPage(context, "?ad=1&probe=index.html");
+  await waitForSettled(page, "MainScreen", 30000);
+  await tap(page, ...kPlay);
+  await waitForSettled(page, "LevelScreen");
+  await tap(page, ...kMiddleCar);
+  await waitForSettled(page, "Dress_up", 30000);
+  // Soap, shower and dryer, each dragged from its stand; the shower works 35 left of and
+  // 25 above the finger, the dryer 75 left of it.
+  const points = washPointsOfCar1();
+  assert.strictEqual(points.length, 24);
+  for (const [from, offset] of [[[47, 647], [0, 0]], [[49, 553], [35, -25]], [[46, 435], [75, 0]]]) {
+    await sweep(page, from, points, offset);
+    await waitGameSeconds(page, "the tool back on its stand", 0.5);
+  }
+  // The last stage opens the next car in the store.
+  await waitFor(page, "the progress in IndexedDB", () => !window.pinwheel.saving);
+  await page.screenshot({ path: path.join(work, "washed.png") });
+  // The category buttons have grown in after 4 s; a tap opens a category, the next takes
+  // an item of it: tyres, a sticker, a paint.
+  await waitGameSeconds(page, "the category buttons", 4);
+  for (const [category, item] of [[[964, 641], [270, 80]], [[964, 520], [470, 80]], [[964, 383], [670, 80]]]) {
+    await tap(page, ...category);
+    await waitGameSeconds(page, "the category's items", 1);
+    await tap(page, ...item);
+    await waitGameSeconds(page, "the item on the car", 1);
+  }
+  await page.screenshot({ path: path.join(work, "decorated.png") });
+  if (process.env.PINWHEEL_WEB_SHOTS)
+    for (const name of ["washed.png", "decorated.png"])
+      fs.copyFileSync(path.join(work, name), path.join(process.env.PINWHEEL_WEB_SHOTS, "player-" + name));
+  assert.deepStrictEqual(problems, []);
+  await page.goto(address + "pinwheel-page.css");
+  assert.strictEqual(storedValue(await storeFiles(page), "car_level"), "2", "car 1 was washed");
+  await context.close();
+});
+
 test("the back key on the title asks the page whether to leave; Quit ends the game cleanly", async () => {
   const context = await browser.newContext();
   const { page, problems } = await openPage(context, "?probe=index.html");
