@@ -236,14 +236,21 @@ void Runtime::start(GameApp& app, RuntimeHooks& hooks) {
 bool Runtime::step() {
     Loop& loop = *loop_;
     if (loop.over) return false;
-    Director* director = Director::getInstance();
-    RuntimeHooks& hooks = loop.hooks;
-    Sink& sink = loop.sink;
+    const double dt = advanceClock(loop);
+    deliverEvents(loop);
+    if (loop.sink.quitting) {
+        loop.over = true;
+        return false;
+    }
+    runFrame(loop, dt);
+    loop.over = !loop.hooks.keepRunning(loop.frame, loop.elapsed);
+    return !loop.over;
+}
+
+// The step of this frame: the fixed interval, or the time since the last frame
+// (at most kLongestStep, so a stall does not leap the game ahead).
+double Runtime::advanceClock(Loop& loop) {
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
-    auto msSince = [this, ticks](Uint64 start) {
-        return static_cast<double>(settings_.counter() - start) * 1000.0 / ticks;
-    };
-    const long frame = loop.frame;
     const double interval = settings_.frameInterval;
     Uint64 now = settings_.counter();
     loop.began = now;
@@ -251,10 +258,15 @@ bool Runtime::step() {
                     ? interval
                     : std::min(kLongestStep, static_cast<double>(now - loop.last) / ticks);
     loop.last = now;
-    sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * interval : loop.elapsed;
-    if (settings_.fixedClock) fixedClockSeconds.store(sink.seconds);
+    loop.sink.seconds =
+        settings_.fixedClock ? static_cast<double>(loop.frame) * interval : loop.elapsed;
+    if (settings_.fixedClock) fixedClockSeconds.store(loop.sink.seconds);
+    return dt;
+}
 
-    if (hooks.coversGame()) loop.router.cancelTouch();
+// SDL's events since the last frame, to the hooks first and then the router.
+void Runtime::deliverEvents(Loop& loop) {
+    if (loop.hooks.coversGame()) loop.router.cancelTouch();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         // A lost GPU context (Android puts one away in the background):
@@ -269,20 +281,29 @@ bool Runtime::step() {
             continue;
         }
         bool ending = event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING;
-        if (ending || !hooks.takeEvent(event)) loop.router.handle(event);
+        if (ending || !loop.hooks.takeEvent(event)) loop.router.handle(event);
     }
-    if (sink.quitting) {
-        loop.over = true;
-        return false;
-    }
+}
 
+// The director's frame, drawn and presented unless the hooks skip drawing it,
+// timed for the trace. The first frames of a start may be held at the clear
+// colour while the first scene's pictures go up.
+void Runtime::runFrame(Loop& loop, double dt) {
+    Director* director = Director::getInstance();
+    RuntimeHooks& hooks = loop.hooks;
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto msSince = [this, ticks](Uint64 start) {
+        return static_cast<double>(settings_.counter() - start) * 1000.0 / ticks;
+    };
+    const long frame = loop.frame;
     engine::FrameSample sample;
     sample.frame = frame;
     sample.seconds = director->getTotalTime();
     const Uint64 frameBegin = settings_.counter();
-    const double end =
-        settings_.fixedClock ? static_cast<double>(frame + 1) * interval : loop.elapsed + dt;
-    hooks.beforeFrame(frame, sink.seconds, dt);
+    const double end = settings_.fixedClock
+                           ? static_cast<double>(frame + 1) * settings_.frameInterval
+                           : loop.elapsed + dt;
+    hooks.beforeFrame(frame, loop.sink.seconds, dt);
     const bool drawn = hooks.drawsFrame(frame, end);
     if (drawn && loop.held == frame && loop.held < kMostHeldFrames && !hooks.mustShow(frame, end) &&
         drawing_->bytesToUpload() > drawing_->uploadBudget()) {
@@ -297,15 +318,12 @@ bool Runtime::step() {
     sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
     loop.frame = frame + 1;
     loop.elapsed = end;
-    if (drawn) {
-        hooks.afterDraw(renderer_, loop.frame, loop.elapsed);
-        const Uint64 presentBegin = settings_.counter();
-        drawing_->present();
-        sample.presentMs = msSince(presentBegin);
-        hooks.framePresented(sample, *drawing_);
-    }
-    loop.over = !hooks.keepRunning(loop.frame, loop.elapsed);
-    return !loop.over;
+    if (!drawn) return;
+    hooks.afterDraw(renderer_, loop.frame, loop.elapsed);
+    const Uint64 presentBegin = settings_.counter();
+    drawing_->present();
+    sample.presentMs = msSince(presentBegin);
+    hooks.framePresented(sample, *drawing_);
 }
 
 long Runtime::finish() {

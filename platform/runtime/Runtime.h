@@ -114,6 +114,9 @@ class Runtime {
   private:
     class Sink;
     struct Loop;
+    double advanceClock(Loop& loop);
+    void deliverEvents(Loop& loop);
+    void runFrame(Loop& loop, double dt);
     bool openWindow(const std::string& title);
     void makeRenderer();
 
