@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/image/ImageSource.h"
 #include "engine/render/QuadBatch.h"
+#include "engine/render/RectGeometry.h"
 
 namespace engine {
 
@@ -152,10 +153,6 @@ class SdlRenderer : public FrameRenderer {
     struct TexelPlacement;
     bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                          size_t hiddenBy, SDL_BlendMode blend);
-    // The output rectangles of `part` (within the output) that nothing in
-    // opaqueAbove_[0, hiddenBy) covers, into pieces_: cut so that they cross
-    // few of llvmpipe's tiles, neighbours that make a rectangle joined.
-    void piecesShowing(const SDL_Rect& part, size_t hiddenBy);
     // Fills the picture's parts from its shown cells (on GLES2 joined where
     // that pays).
     void joinShownCells(const Uploaded& up) const;
@@ -268,9 +265,7 @@ class SdlRenderer : public FrameRenderer {
     std::uint64_t seenLoads_ = 0;
     std::vector<DrawItem> items_;
     std::vector<SDL_Rect> opaqueAbove_;
-    std::vector<SDL_Rect> pieces_;
-    std::vector<SDL_Rect> covers_;  // of opaqueAbove_, over the part being cut
-    std::vector<SDL_Rect> trial_;   // pieces of one way of cutting it
+    rects::PieceCutter cutter_;
     bool holding_ = false;
     const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
     float pacedProgress_ = 0;               // and its progress a frame ago
