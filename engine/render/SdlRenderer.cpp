@@ -12,13 +12,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/render/RectGeometry.h"
 
-#ifndef PINWHEEL_UPLOAD_BUDGET
-#define PINWHEEL_UPLOAD_BUDGET (4u << 20)
-#endif
-
 namespace engine {
-
-const size_t SdlRenderer::kDefaultUploadBudget = PINWHEEL_UPLOAD_BUDGET;
 
 namespace {
 
@@ -49,7 +43,8 @@ Kind kindOf(Node* node) {
 
 }  // namespace
 
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), batch_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), batch_(renderer), uploads_(renderer, batch_) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -132,14 +127,13 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::forgetTextures() {
-    batch_.forgetTexture();
-    lastId_ = 0;
-    for (auto& entry : uploaded_) {
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-    }
-    uploaded_.clear();
-    while (!partial_.empty()) dropPartial(partial_.begin()->first);
+    uploads_.forget();
     releaseTargets();
+}
+
+void SdlRenderer::recreateTextures() {
+    releaseTargets();
+    uploads_.recreate();
 }
 
 void SdlRenderer::releaseTargets() {
@@ -147,207 +141,6 @@ void SdlRenderer::releaseTargets() {
     if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
     sceneTarget_ = nullptr;
     stillOf_ = 0;
-}
-
-void SdlRenderer::recreateTextures() {
-    std::vector<TextureRef> held;
-    for (const auto& entry : uploaded_) {
-        if (TextureRef texture = entry.second.source.lock()) held.push_back(std::move(texture));
-    }
-    forgetTextures();
-    for (const TextureRef& texture : held) textureFor(texture);
-}
-
-void SdlRenderer::dropReleasedTextures() {
-    // Only after the image service released something (or is another one):
-    // the walk costs cache misses at the start of every frame otherwise.
-    ImageSource* source = &images();
-    if (source == seenSource_ && source->releases() == seenReleases_) return;
-    seenSource_ = source;
-    seenReleases_ = source->releases();
-    for (auto it = partial_.begin(); it != partial_.end();) {
-        auto next = std::next(it);
-        if (it->second.source.expired()) dropPartial(it->first);
-        it = next;
-    }
-    for (auto it = uploaded_.begin(); it != uploaded_.end();) {
-        if (it->second.source.expired()) {
-            batch_.forgetTexture();
-            lastId_ = 0;
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = uploaded_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void SdlRenderer::noteHeldPictures() {
-    ImageSource& source = images();
-    if (&source == aheadSource_ && source.loads() == seenLoads_) return;
-    aheadSource_ = &source;
-    seenLoads_ = source.loads();
-    ahead_.clear();
-    for (const TextureRef& texture : source.held()) {
-        if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
-    }
-}
-
-bool SdlRenderer::incomingShowsNext() const {
-    const TransitionState& transition = Director::getInstance()->getTransitionState();
-    if (transition.kind == TransitionKind::NONE || !transition.incoming) return false;
-    // Through black, or a flip: the new scene shows from half way.
-    switch (transition.kind) {
-        case TransitionKind::FADE:
-            return false;
-        case TransitionKind::FLIP_X:
-        case TransitionKind::FLIP_ANGULAR:
-            return !targets_;  // without targets the new scene is drawn alone
-        default:
-            return true;
-    }
-}
-
-size_t SdlRenderer::uploadBudget() const {
-    // Uploading takes time, not bytes: a frame of another length has its share.
-    const double interval = Director::getInstance()->getAnimationInterval();
-    if (interval <= 0) return uploadBudget_;
-    return static_cast<size_t>(std::llround(static_cast<double>(uploadBudget_) * interval * 60.0));
-}
-
-size_t SdlRenderer::bytesToUpload() {
-    noteHeldPictures();
-    size_t bytes = 0;
-    for (const auto& held : ahead_) {
-        TextureRef texture = held.lock();
-        if (!texture || uploaded_.count(texture->id)) continue;
-        bytes += texture->bytes();
-        auto part = partial_.find(texture->id);
-        if (part != partial_.end())
-            bytes -= static_cast<size_t>(part->second.rows) * texture->width * 4;
-    }
-    return bytes;
-}
-
-void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
-    const size_t toUpload = bytesToUpload();
-    // A transition that shows its new scene from its second frame (a
-    // cross-fade, a wipe) waits for decoding while more than a budget's worth
-    // is to go: the next frame would otherwise upload all it shows at once.
-    const size_t frameBudget = uploadBudget();
-    if (incomingShowsNext() && toUpload > frameBudget) waitForDecoding = true;
-    size_t budget = frameBudget;
-    if (frames > 1)
-        budget = std::min(budget, (toUpload + frames - 1) / static_cast<size_t>(frames));
-    ImageSource& source = images();
-    for (auto it = ahead_.begin(); it != ahead_.end();) {
-        TextureRef texture = it->lock();
-        if (!texture || uploaded_.count(texture->id)) {
-            it = ahead_.erase(it);
-            continue;
-        }
-        // Still decoding: the next frame looks again, and a frame that shows
-        // something never waits for it.
-        if (!waitForDecoding && !source.pixelsReady(*texture)) {
-            ++it;
-            continue;
-        }
-        // More than a whole frame's budget: a band of it in each frame.
-        if (texture->bytes() > frameBudget) {
-            const size_t room = budget > stats_.uploadBytes ? budget - stats_.uploadBytes : 0;
-            it = uploadRows(texture, room) ? ahead_.erase(it) : it + 1;
-            continue;
-        }
-        if (stats_.uploadBytes != 0 && stats_.uploadBytes + texture->bytes() > budget) {
-            ++it;
-            continue;
-        }
-        textureFor(texture);
-        it = ahead_.erase(it);
-    }
-}
-
-Uint32 SdlRenderer::textureFormatFor(const SDL_Surface* pixels) const {
-    // As SDL_CreateTextureFromSurface chooses: the pixels' own format where
-    // the renderer takes it, else its first with alpha as they need it.
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.num_texture_formats == 0)
-        return SDL_PIXELFORMAT_ARGB8888;
-    const SDL_PixelFormat* f = pixels->format;
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        if (info.texture_formats[i] == f->format) return f->format;
-    }
-    bool needAlpha = f->Amask != 0 || SDL_HasColorKey(const_cast<SDL_Surface*>(pixels));
-    if (f->palette) {
-        for (int i = 0; i < f->palette->ncolors; ++i) needAlpha |= f->palette->colors[i].a != 255;
-    }
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        const Uint32 format = info.texture_formats[i];
-        if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) == needAlpha)
-            return format;
-    }
-    return info.texture_formats[0];
-}
-
-bool SdlRenderer::uploadRows(const TextureRef& texture, size_t room) {
-    Partial& part = partial_[texture->id];
-    SDL_Surface* pixels = part.converted;
-    if (!part.texture) {
-        part.source = texture;
-        pixels = images().pixels(*texture);
-        const Uint32 format = pixels ? textureFormatFor(pixels) : 0;
-        if (pixels && format != pixels->format->format) {
-            part.converted = SDL_ConvertSurfaceFormat(pixels, format, 0);
-            pixels = part.converted;
-        }
-        if (pixels)
-            part.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->w,
-                                             pixels->h);
-        if (!part.texture) {
-            // No pixels, or no texture of its size in parts: as a whole, or
-            // known broken, the way a picture drawn is.
-            dropPartial(texture->id);
-            uploadedFor(texture);
-            return true;
-        }
-        SDL_SetTextureScaleMode(part.texture, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(part.texture, SDL_BLENDMODE_BLEND);
-    } else if (!pixels) {
-        pixels = images().pixels(*texture);
-        if (!pixels) {
-            dropPartial(texture->id);
-            uploadedFor(texture);
-            return true;
-        }
-    }
-    const size_t rowBytes = static_cast<size_t>(pixels->w) * 4;
-    const int rows = static_cast<int>(std::min<size_t>(pixels->h - part.rows, room / rowBytes));
-    if (rows <= 0) return false;
-    const SDL_Rect band{0, part.rows, pixels->w, rows};
-    SDL_UpdateTexture(part.texture, &band,
-                      static_cast<const Uint8*>(pixels->pixels) + part.rows * pixels->pitch,
-                      pixels->pitch);
-    stats_.uploadBytes += rows * rowBytes;
-    part.rows += rows;
-    if (part.rows < pixels->h) return false;
-    Uploaded& entry = uploaded_[texture->id];
-    entry.source = texture;
-    entry.cover = images().cover(*texture);
-    entry.texture = part.texture;
-    entry.bytes = texture->bytes();
-    part.texture = nullptr;
-    dropPartial(texture->id);
-    images().uploaded(*texture);
-    lastId_ = 0;
-    return true;
-}
-
-void SdlRenderer::dropPartial(std::uint64_t id) {
-    auto it = partial_.find(id);
-    if (it == partial_.end()) return;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.converted) SDL_FreeSurface(it->second.converted);
-    partial_.erase(it);
 }
 
 void SdlRenderer::beginOutput() {
@@ -366,12 +159,12 @@ void SdlRenderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
     const bool holding = holding_;
     holding_ = false;
-    dropReleasedTextures();
+    uploads_.dropReleased();
     batch_.resetCounters();
     stats_.held = holding;
     // A transition's start drew its still picture ahead of this frame.
     const bool carried = carriedFrame_ == Director::getInstance()->getFrameCount();
-    stats_.uploadBytes = carried ? carriedUploads_ : 0;
+    uploads_.setUploadedBytes(carried ? carriedUploads_ : 0);
     stats_.pixelsDrawn = carried ? carriedPixels_ : 0;
     const double carriedMs = carried ? carriedMs_ : 0;
     carriedPixels_ = carriedMs_ = 0;
@@ -390,37 +183,13 @@ void SdlRenderer::drawFrame() {
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    uploadAhead(holding, framesBeforeIncomingShows(transition));
+    uploads_.uploadAhead(transition, targets_, holding);
+    stats_.uploadBytes = uploads_.uploadedBytes();
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
     stats_.drawMs = carriedMs + static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                                     static_cast<double>(SDL_GetPerformanceFrequency());
-}
-
-// A flip and a fade through black show the old scene alone for their first
-// half: the new one's pictures are not wanted before then, and uploaded all
-// at once they weigh on frames that also draw the old scene into a target.
-int SdlRenderer::framesBeforeIncomingShows(const TransitionState& state) {
-    const bool halfWayIn = state.kind == TransitionKind::FLIP_X ||
-                           state.kind == TransitionKind::FLIP_ANGULAR ||
-                           state.kind == TransitionKind::FADE;
-    if (!halfWayIn || !state.incoming) {
-        pacedIncoming_ = nullptr;
-        return 1;
-    }
-    // In its first frame the step is not seen yet: the frame interval's share
-    // of the transition stands in for it.
-    const float interval = static_cast<float>(Director::getInstance()->getAnimationInterval());
-    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_
-                       : state.duration > 0             ? interval / state.duration
-                                                        : 0;
-    pacedIncoming_ = state.incoming;
-    pacedProgress_ = state.progress;
-    if (step <= 0 || state.progress >= 0.5f) return 1;
-    // The frames before half way, this one included; a hair less, so that
-    // rounding never leaves a share over for the frame that shows it.
-    return std::max(1, static_cast<int>(std::ceil((0.5f - state.progress) / step - 1e-3f)));
 }
 
 double SdlRenderer::Stats::overdraw() const {
@@ -464,12 +233,6 @@ void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
 void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
     if (finishFrame_) finishFrame_();
-}
-
-size_t SdlRenderer::textureBytes() const {
-    size_t bytes = 0;
-    for (const auto& entry : uploaded_) bytes += entry.second.bytes;
-    return bytes;
 }
 
 size_t SdlRenderer::targetBytes() const {
@@ -516,7 +279,7 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
         if (kind == Kind::SPRITE) {
             Sprite* sprite = static_cast<Sprite*>(node);
             if (sprite->textureRef() && sprite->getOpacity() != 0)
-                picture = &uploadedFor(sprite->textureRef());
+                picture = &uploads_.uploadedFor(sprite->textureRef());
         }
         items_.push_back({node, static_cast<int>(kind), toPixels, 0, picture});
     };
@@ -854,7 +617,8 @@ void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
 void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m) {
     const std::vector<ParticleQuad>& quads = system->quads();
     if (quads.empty() || system->getOpacity() == 0) return;
-    SDL_Texture* texture = system->textureRef() ? textureFor(system->textureRef()) : nullptr;
+    SDL_Texture* texture =
+        system->textureRef() ? uploads_.uploadedFor(system->textureRef()).texture : nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     switch (system->blendMode()) {
         case BlendMode::NORMAL:
@@ -884,46 +648,6 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
         countPixels(corner);
         batch_.add(corner, uv, SDL_Color{q.r, q.g, q.b, unitToByte(q.alpha * opacity)});
     }
-}
-
-SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (!texture) {
-        log("render: cannot upload \"%s\": %s", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return texture;
-}
-
-const SdlRenderer::Uploaded& SdlRenderer::uploadedFor(const TextureRef& texture) {
-    // Pictures come in runs (a row of buttons, a screen's decorations).
-    if (texture->id == lastId_) return *lastUploaded_;
-    auto it = uploaded_.find(texture->id);
-    // Drawn while going up in parts: the rest now.
-    if (it == uploaded_.end() && partial_.count(texture->id) && uploadRows(texture, SIZE_MAX))
-        it = uploaded_.find(texture->id);
-    if (it == uploaded_.end()) {
-        // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
-        Uploaded& entry = uploaded_[texture->id];
-        entry.source = texture;
-        if (SDL_Surface* pixels = images().pixels(*texture)) {
-            entry.cover = images().cover(*texture);
-            entry.texture = upload(pixels, texture->file);
-            if (entry.texture) {
-                entry.bytes = texture->bytes();
-                stats_.uploadBytes += entry.bytes;
-                images().uploaded(*texture);
-            }
-        }
-        it = uploaded_.find(texture->id);
-    }
-    // Entries of an unordered map stay where they are until erased, and an
-    // erase forgets this one (lastId_ = 0).
-    lastId_ = texture->id;
-    lastUploaded_ = &it->second;
-    return it->second;
 }
 
 void SdlRenderer::fillBlack(float alpha) {

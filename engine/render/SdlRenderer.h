@@ -13,6 +13,7 @@
 #include "engine/image/ImageSource.h"
 #include "engine/render/QuadBatch.h"
 #include "engine/render/RectGeometry.h"
+#include "engine/render/TextureUploads.h"
 
 namespace engine {
 
@@ -46,26 +47,15 @@ class SdlRenderer : public FrameRenderer {
     // now, then uploads pictures ahead (below). Does not present: the caller
     // may read the pixels first.
     void drawFrame() override;
-    // Pictures that users hold but nothing drew yet (a scene being built, the
-    // incoming scene of a transition) are uploaded after each
-    // frame's drawing, once decoded, oldest first, while the frame's uploads
-    // stay within its budget: a share of the frame's time, so this many bytes
-    // in a frame of 1/60 s and the director's animation interval's share of
-    // it otherwise (half at 120 Hz). A picture larger than a frame's budget
-    // goes up in bands of rows over as many frames as it takes, and is drawn
-    // once it is all there. A picture drawn before its turn is uploaded (or
-    // its rest) when drawn.
-    // During a transition that shows the new scene from its second frame
-    // (a cross-fade, a wipe), while more than a budget is to go, the frame
-    // waits for their decoding to fill its budget.
-    // The build's PINWHEEL_UPLOAD_BUDGET, 4 MiB unless set.
-    static const size_t kDefaultUploadBudget;
-    void setUploadBudget(size_t bytesAt60Hz) { uploadBudget_ = bytesAt60Hz; }
+    // Pictures that users hold but nothing drew yet are uploaded after each
+    // frame's drawing within its budget (TextureUploads): this many bytes in
+    // a frame of 1/60 s, the build's PINWHEEL_UPLOAD_BUDGET unless set.
+    void setUploadBudget(size_t bytesAt60Hz) { uploads_.setBudget(bytesAt60Hz); }
     // The budget of a frame at the director's animation interval.
-    size_t uploadBudget() const;
+    size_t uploadBudget() const { return uploads_.budget(); }
     // Bytes of the pictures users hold that are not uploaded yet: at most
     // what drawing the director's scenes now could upload in one frame.
-    size_t bytesToUpload();
+    size_t bytesToUpload() { return uploads_.bytesToUpload(); }
     // The next drawFrame() draws no scene: it shows the clear colour and
     // uploads held pictures within the budget, oldest first, waiting for
     // their decoding. A start whose first scene holds more than the budget
@@ -103,7 +93,7 @@ class SdlRenderer : public FrameRenderer {
     // Bytes of the pictures uploaded now (four a pixel), and of the render
     // target that transitions draw into: made at the output's size when the
     // renderer starts (on GLES2) or at the first transition, and kept.
-    size_t textureBytes() const;
+    size_t textureBytes() const { return uploads_.bytes(); }
     size_t targetBytes() const;
     // Drops every uploaded texture and render target.
     void forgetTextures();
@@ -114,18 +104,7 @@ class SdlRenderer : public FrameRenderer {
     void recreateTargets() { releaseTargets(); }
 
   private:
-    struct Uploaded {
-        std::weak_ptr<const Texture> source;
-        SDL_Texture* texture = nullptr;  // null when it could not be had
-        size_t bytes = 0;
-        PictureCover cover;  // what of the picture shows
-        // Sampled from the nearest texel, not filtered: last drawn a texel a pixel.
-        mutable bool nearest = false;
-        // The shown cells, joined where one quad costs less than the pieces
-        // it replaces: found when first drawn a texel a pixel.
-        mutable std::vector<PictureRect> parts;
-        mutable bool partsJoined = false;
-    };
+    using Uploaded = TextureUploads::Uploaded;
 
     void beginOutput();
     void warmUp();
@@ -164,33 +143,6 @@ class SdlRenderer : public FrameRenderer {
     bool clipToVisible(const PictureCover& cover, const AffineTransform& m, float w, float h,
                        SDL_Rect& clip) const;
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
-    const Uploaded& uploadedFor(const TextureRef& texture);
-    SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
-    void dropReleasedTextures();
-    void noteHeldPictures();
-    // A transition runs that shows its new scene from its next frame on.
-    bool incomingShowsNext() const;
-    // Within the budget, or spread over `frames` frames when what is held is
-    // not wanted before then.
-    void uploadAhead(bool waitForDecoding, int frames = 1);
-    // Frames of a transition before the incoming scene first shows (1 when it
-    // shows now, or once nothing is known of the transition's pace).
-    int framesBeforeIncomingShows(const TransitionState& state);
-    SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
-    // A picture larger than a frame's budget, going up a band of rows at a
-    // time: the texture made at its first band, the rows done so far.
-    struct Partial {
-        std::weak_ptr<const Texture> source;
-        SDL_Texture* texture = nullptr;
-        SDL_Surface* converted = nullptr;  // owned: where the texture takes another format
-        int rows = 0;
-    };
-    // Uploads as many of the picture's rows as `room` bytes take (all with
-    // SIZE_MAX); true once the picture is uploaded (or proved broken).
-    bool uploadRows(const TextureRef& texture, size_t room);
-    // The format SDL would give a texture made from these pixels.
-    Uint32 textureFormatFor(const SDL_Surface* pixels) const;
-    void dropPartial(std::uint64_t id);
 
     // Transitions: one drawing a kind, at progress `t` (0 to 1).
     struct FlipShape;
@@ -229,6 +181,7 @@ class SdlRenderer : public FrameRenderer {
 
     SDL_Renderer* renderer_;
     QuadBatch batch_;
+    TextureUploads uploads_;  // after the batch, which it flushes when it drops a texture
     Stats stats_;
     bool countingPixels_ = false;
     bool targets_ = false;
@@ -238,11 +191,6 @@ class SdlRenderer : public FrameRenderer {
     void (*finishFrame_)() = nullptr;  // glFinish where presenting does not end a frame
     int outW_ = 0, outH_ = 0;
     float designW_ = kDesignSize.width, designH_ = kDesignSize.height;
-    std::unordered_map<std::uint64_t, Uploaded> uploaded_;  // by texture id
-    const ImageSource* seenSource_ = nullptr;
-    std::uint64_t seenReleases_ = 0;
-    std::uint64_t lastId_ = 0;  // the last texture looked up (ids start at 1)
-    const Uploaded* lastUploaded_ = nullptr;
     SDL_Texture* sceneTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     Uint32 targetFormat_ = 0;
@@ -258,17 +206,10 @@ class SdlRenderer : public FrameRenderer {
     double carriedPixels_ = 0;
     size_t carriedUploads_ = 0;
     unsigned long carriedFrame_ = 0;
-    size_t uploadBudget_ = kDefaultUploadBudget;
-    std::vector<std::weak_ptr<const Texture>> ahead_;     // held, not uploaded yet
-    std::unordered_map<std::uint64_t, Partial> partial_;  // by texture id
-    const ImageSource* aheadSource_ = nullptr;
-    std::uint64_t seenLoads_ = 0;
     std::vector<DrawItem> items_;
     std::vector<SDL_Rect> opaqueAbove_;
     rects::PieceCutter cutter_;
     bool holding_ = false;
-    const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
-    float pacedProgress_ = 0;               // and its progress a frame ago
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };

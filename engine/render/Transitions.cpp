@@ -123,14 +123,14 @@ void SdlRenderer::transitionStarted() {
     // picture of the moment the transition started.
     const Uint64 start = SDL_GetPerformanceCounter();
     const double pixelsBefore = stats_.pixelsDrawn;
-    const size_t uploadsBefore = stats_.uploadBytes;
+    const size_t uploadsBefore = uploads_.uploadedBytes();
     beginOutput();
     outgoingStill(state);
     carriedFrame_ = Director::getInstance()->getFrameCount();
     carriedPixels_ = stats_.pixelsDrawn - pixelsBefore;
-    carriedUploads_ = stats_.uploadBytes - uploadsBefore;
+    carriedUploads_ = uploads_.uploadedBytes() - uploadsBefore;
     stats_.pixelsDrawn = pixelsBefore;
-    stats_.uploadBytes = uploadsBefore;
+    uploads_.setUploadedBytes(uploadsBefore);
     carriedMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
                  static_cast<double>(SDL_GetPerformanceFrequency());
 }
