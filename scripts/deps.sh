@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev clang-format clang-tidy
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libasound2-dev
   libsqlite3-dev libcurl4-openssl-dev libpugixml-dev libzip-dev android-liblog-dev libssl-dev openssl
-  libcairo2-dev libpango1.0-dev libmp3lame-dev libjpeg-dev zlib1g-dev
+  libcairo2-dev libpango1.0-dev libmp3lame-dev libjpeg-dev zlib1g-dev libimagequant-dev libdeflate-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk

@@ -54,9 +54,16 @@ SDL_Surface* decodePicture(SDL_RWops* rw) {
     // takes: turned into four here (on a decoder's worker), not by SDL while
     // it uploads, on the main thread in the middle of a frame: twice the
     // upload's own time for a background.
+    Uint32 wider = 0;
     if (surface && surface->format->BytesPerPixel == 3 && surface->format->Amask == 0 &&
-        !surface->format->palette && !SDL_HasColorKey(surface)) {
-        SDL_Surface* wide = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+        !surface->format->palette && !SDL_HasColorKey(surface))
+        wider = SDL_PIXELFORMAT_RGB888;
+    // A palette picture comes from SDL_image as one byte a pixel (with a colour key when one
+    // entry alone is see-through): expanded here as a full RGBA picture decodes, the same
+    // texture bytes and a cover found pixel by pixel. The key becomes alpha 0.
+    if (surface && surface->format->palette) wider = SDL_PIXELFORMAT_RGBA32;
+    if (wider) {
+        SDL_Surface* wide = SDL_ConvertSurfaceFormat(surface, wider, 0);
         if (wide) {
             SDL_FreeSurface(surface);
             surface = wide;
@@ -282,7 +289,7 @@ Decoder::Decoder(int workers) {
         if (SDL_PixelFormat* kept = SDL_AllocFormat(format)) formats_.push_back(kept);
     // SDL keeps a thread's error text in storage of its own, which it frees
     // only for threads it made itself: ours free it on their way out.
-    for (int i = 0; i < std::max(1, workers); ++i)
+    for (int i = 0; i < workers; ++i)
         workers_.emplace_back([this] {
             work();
             SDL_TLSCleanup();
@@ -337,17 +344,19 @@ void Decoder::work() {
     }
 }
 
+void Decoder::runHere(const JobRef& job, std::unique_lock<std::mutex>& lock) {
+    queue_.erase(std::find(queue_.begin(), queue_.end(), job));
+    job->state = Job::State::RUNNING;
+    lock.unlock();
+    run(*job);
+    lock.lock();
+    job->state = Job::State::DONE;
+}
+
 SDL_Surface* Decoder::take(const JobRef& job, std::string* error, PictureCover* cover) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (job->state == Job::State::QUEUED) {
-        // Nobody is on it: quicker here than waiting for a worker.
-        queue_.erase(std::find(queue_.begin(), queue_.end(), job));
-        job->state = Job::State::RUNNING;
-        lock.unlock();
-        run(*job);
-        lock.lock();
-        job->state = Job::State::DONE;
-    }
+    // Nobody is on it: quicker here than waiting for a worker.
+    if (job->state == Job::State::QUEUED) runHere(job, lock);
     finished_.wait(lock, [&] { return job->state == Job::State::DONE; });
     SDL_Surface* surface = job->surface;
     job->surface = nullptr;
@@ -362,6 +371,12 @@ bool Decoder::done(const JobRef& job, size_t* bytes) const {
     if (bytes && job->surface)
         *bytes = static_cast<size_t>(job->surface->pitch) * static_cast<size_t>(job->surface->h);
     return true;
+}
+
+bool Decoder::ready(const JobRef& job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (workers_.empty() && job->state == Job::State::QUEUED) runHere(job, lock);
+    return job->state == Job::State::DONE;
 }
 
 void Decoder::cancel(const JobRef& job) {

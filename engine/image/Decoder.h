@@ -27,14 +27,15 @@ PictureCover coverOf(SDL_Surface* surface);
 
 // Decodes image files with SDL2_image on worker threads. A job is handed
 // back to the main thread by take(), which decodes it right there when no
-// worker has started on it yet.
+// worker has started on it yet. With no workers (a platform without threads)
+// every job is decoded on the main thread, when it is taken or asked ready.
 class Decoder {
   public:
     struct Job;
     using JobRef = std::shared_ptr<Job>;
 
-    explicit Decoder(int workers);
-    ~Decoder();  // abandons queued jobs, waits for the running ones
+    explicit Decoder(int workers);  // 0: none, every job decodes on the main thread
+    ~Decoder();                     // abandons queued jobs, waits for the running ones
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
@@ -46,12 +47,17 @@ class Decoder {
     SDL_Surface* take(const JobRef& job, std::string* error, PictureCover* cover = nullptr);
     // Whether the job's result is there, and its size in bytes if so.
     bool done(const JobRef& job, size_t* bytes) const;
+    // Whether the job's result can be had without waiting: done, or, with
+    // no workers, decoded now.
+    bool ready(const JobRef& job);
     // The job's result is not wanted any more (its texture was released).
     void cancel(const JobRef& job);
 
   private:
     void work();
     static void run(Job& job);
+    // Decodes a queued job on this thread; the lock is let go meanwhile.
+    void runHere(const JobRef& job, std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;      // a job was queued, or stop

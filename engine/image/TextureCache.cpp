@@ -27,10 +27,11 @@ int workerCount() {
 
 TextureCache::TextureCache() : TextureCache(std::vector<std::string>{}) {}
 
-TextureCache::TextureCache(std::vector<std::string> searchPath)
+TextureCache::TextureCache(std::vector<std::string> searchPath, int workers)
     : searchPath_(std::move(searchPath)) {
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    decoder_ = std::make_unique<Decoder>(workerCount());
+    decoder_ =
+        std::make_unique<Decoder>(workers == kWorkersForTheMachine ? workerCount() : workers);
 }
 
 // IMG_Quit is left to process exit: another cache or the renderer may still decode.
@@ -143,7 +144,7 @@ SDL_Surface* TextureCache::pixels(const Texture& texture) {
 bool TextureCache::pixelsReady(const Texture& texture) {
     Entry* entry = entryOf(texture);
     if (!entry) return false;
-    if (entry->job) return decoder_->done(entry->job, nullptr);
+    if (entry->job) return decoder_->ready(entry->job);
     return entry->surface != nullptr;
 }
 

@@ -27,7 +27,10 @@ class TextureCache : public ImageSource {
   public:
     // Searches the shared asset path (engine/base/AssetPath.h).
     TextureCache();
-    explicit TextureCache(std::vector<std::string> searchPath);
+    // Decodes on `workers` threads; by default as many as suit the machine,
+    // 0 on the main thread alone (a picture asked ready is decoded then).
+    static constexpr int kWorkersForTheMachine = -1;
+    explicit TextureCache(std::vector<std::string> searchPath, int workers = kWorkersForTheMachine);
     ~TextureCache() override;
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;

@@ -102,6 +102,8 @@ void SdlRenderer::warmUp() {
         SDL_SetRenderTarget(renderer_, destination);
         for (SDL_BlendMode blend : blends) {
             for (SDL_Texture* t : textures) {
+                // Never the target into itself: undefined in GL, refused by WebGL.
+                if (t == destination) continue;
                 SDL_SetTextureBlendMode(t, blend);
                 SDL_RenderGeometry(renderer_, t, pixel, 3, nullptr, 0);
             }

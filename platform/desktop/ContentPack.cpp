@@ -27,7 +27,47 @@ std::shared_ptr<ContentPack> ContentPack::open(const std::string& path, std::str
         zip_error_fini(&why);
         return nullptr;
     }
-    return std::shared_ptr<ContentPack>(new ContentPack(path, archive));
+    std::shared_ptr<ContentPack> pack(new ContentPack(path, archive));
+    pack->readAliases();
+    return pack;
+}
+
+namespace {
+constexpr const char* kAliasTable = "content-aliases.txt";
+}
+
+// A line that is not "name<TAB>stored name" of a file the pack holds is said and left out:
+// the name is then missing, as any file the pack lacks.
+void ContentPack::readAliases() {
+    std::vector<char> bytes;
+    std::string why;
+    if (!read(kAliasTable, bytes, &why)) {
+        if (!why.empty())
+            engine::log("content pack: cannot read %s: %s", where(kAliasTable).c_str(),
+                        why.c_str());
+        return;
+    }
+    const std::string text(bytes.begin(), bytes.end());
+    int line = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(at, end - at);
+        at = end + 1;
+        ++line;
+        const size_t tab = entry.find('\t');
+        const std::string name = entry.substr(0, tab);
+        const std::string stored = tab == std::string::npos ? "" : entry.substr(tab + 1);
+        if (name.empty() || stored.empty() || stored.find('\t') != std::string::npos) {
+            engine::log("content pack: %s line %d is not \"name<TAB>stored name\"",
+                        where(kAliasTable).c_str(), line);
+        } else if (zip_name_locate(archive_, stored.c_str(), 0) < 0) {
+            engine::log("content pack: %s line %d names %s, which the pack lacks",
+                        where(kAliasTable).c_str(), line, stored.c_str());
+        } else {
+            aliases_[name] = stored;
+        }
+    }
 }
 
 ContentPack::~ContentPack() {
@@ -54,6 +94,10 @@ bool ContentPack::read(const std::string& file, std::vector<char>& bytes, std::s
     };
     std::lock_guard<std::mutex> lock(mutex_);
     zip_int64_t index = zip_name_locate(archive_, file.c_str(), 0);
+    if (index < 0) {
+        auto alias = aliases_.find(file);
+        if (alias != aliases_.end()) index = zip_name_locate(archive_, alias->second.c_str(), 0);
+    }
     if (index < 0) return fail("");
     zip_stat_t stat;
     zip_stat_init(&stat);

@@ -31,5 +31,5 @@ engine::LanguageType DesktopDevice::currentLanguage() {
 }
 
 unsigned DesktopDevice::random() {
-    return arc4random();
+    return systemRandom();
 }

@@ -83,6 +83,22 @@ class Runtime::Sink : public InputSink {
     RuntimeHooks& hooks_;
 };
 
+// What a run keeps from one frame to the next.
+struct Runtime::Loop {
+    Loop(Runtime& runtime, GameApp& app, RuntimeHooks& given, bool mouseIsTouch)
+        : hooks(given), sink(runtime, app, given), router(sink, mouseIsTouch) {}
+
+    RuntimeHooks& hooks;
+    Sink sink;
+    InputRouter router;
+    long frame = 0;
+    long held = 0;       // the first frames shown at the clear colour
+    double elapsed = 0;  // the game clock
+    Uint64 last = 0;     // the wall clock at the last frame's start
+    Uint64 began = 0;    // the wall clock at this frame's start
+    bool over = false;
+};
+
 Runtime::Runtime(RuntimeSettings settings) : settings_(settings) {}
 
 Runtime::~Runtime() {
@@ -184,101 +200,142 @@ bool Runtime::launch(GameApp& app, const std::string& title) {
 }
 
 long Runtime::run(GameApp& app, RuntimeHooks& hooks) {
-    Director* director = Director::getInstance();
-    Sink sink(*this, app, hooks);
+    start(app, hooks);
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (step()) {
+        if (settings_.offscreen) continue;
+        // In the background there is nothing to show: wait for the way back.
+        if (inBackground()) SDL_WaitEventTimeout(nullptr, 100);
+        // Without vsync a window would spin: keep to the frame rate.
+        if (!vsync_) {
+            double spent = static_cast<double>(settings_.counter() - loop_->began) / ticks;
+            if (spent < settings_.frameInterval)
+                SDL_Delay(static_cast<Uint32>((settings_.frameInterval - spent) * 1000));
+        }
+    }
+    return finish();
+}
+
+void Runtime::start(GameApp& app, RuntimeHooks& hooks) {
     // The mouse is held by the window while a button is down: without that a
     // release outside it can go unseen, and SDL, still taking the button for
     // held, drops the next press. Held, the mouse reports where it went, so
     // the router still sees a press leave the window.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
-    InputRouter router(sink, settings_.mouseIsTouch);
+    loop_ = std::make_unique<Loop>(*this, app, hooks, settings_.mouseIsTouch);
     int w = kWindowWidth, h = kWindowHeight;
     if (window_) SDL_GetWindowSize(window_, &w, &h);
-    router.setWindowSize(w, h);
-
-    long frame = 0;
-    long held = 0;       // the first frames shown at the clear colour
-    double elapsed = 0;  // the game clock
+    loop_->router.setWindowSize(w, h);
     if (settings_.fixedClock) {
         fixedClockSeconds.store(0);
         engine::setLogClock([] { return fixedClockSeconds.load(); });
     }
-    Uint64 last = settings_.counter();
+    loop_->last = settings_.counter();
+}
+
+bool Runtime::step() {
+    Loop& loop = *loop_;
+    if (loop.over) return false;
+    const double dt = advanceClock(loop);
+    deliverEvents(loop);
+    if (loop.sink.quitting) {
+        loop.over = true;
+        return false;
+    }
+    runFrame(loop, dt);
+    loop.over = !loop.hooks.keepRunning(loop.frame, loop.elapsed);
+    return !loop.over;
+}
+
+// The step of this frame: the fixed interval, or the time since the last frame
+// (at most kLongestStep, so a stall does not leap the game ahead).
+double Runtime::advanceClock(Loop& loop) {
+    const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double interval = settings_.frameInterval;
+    Uint64 now = settings_.counter();
+    loop.began = now;
+    double dt = settings_.fixedClock
+                    ? interval
+                    : std::min(kLongestStep, static_cast<double>(now - loop.last) / ticks);
+    loop.last = now;
+    loop.sink.seconds =
+        settings_.fixedClock ? static_cast<double>(loop.frame) * interval : loop.elapsed;
+    if (settings_.fixedClock) fixedClockSeconds.store(loop.sink.seconds);
+    return dt;
+}
+
+// SDL's events since the last frame, to the hooks first and then the router.
+void Runtime::deliverEvents(Loop& loop) {
+    if (loop.hooks.coversGame()) loop.router.cancelTouch();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        // A lost GPU context (Android puts one away in the background):
+        // every live texture is made again from its source, by name.
+        if (event.type == SDL_RENDER_DEVICE_RESET) {
+            engine::log("runtime: the GPU context was lost, textures are made again");
+            drawing_->recreateTextures();
+            continue;
+        }
+        if (event.type == SDL_RENDER_TARGETS_RESET) {
+            drawing_->recreateTargets();
+            continue;
+        }
+        bool ending = event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING;
+        if (ending || !loop.hooks.takeEvent(event)) loop.router.handle(event);
+    }
+}
+
+// The director's frame, drawn and presented unless the hooks skip drawing it,
+// timed for the trace. The first frames of a start may be held at the clear
+// colour while the first scene's pictures go up.
+void Runtime::runFrame(Loop& loop, double dt) {
+    Director* director = Director::getInstance();
+    RuntimeHooks& hooks = loop.hooks;
     const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
     auto msSince = [this, ticks](Uint64 start) {
         return static_cast<double>(settings_.counter() - start) * 1000.0 / ticks;
     };
-    const double step = settings_.frameInterval;
-    while (true) {
-        Uint64 now = settings_.counter();
-        double dt = settings_.fixedClock
-                        ? step
-                        : std::min(kLongestStep, static_cast<double>(now - last) / ticks);
-        last = now;
-        sink.seconds = settings_.fixedClock ? static_cast<double>(frame) * step : elapsed;
-        if (settings_.fixedClock) fixedClockSeconds.store(sink.seconds);
-
-        if (hooks.coversGame()) router.cancelTouch();
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            // A lost GPU context (Android puts one away in the background):
-            // every live texture is made again from its source, by name.
-            if (event.type == SDL_RENDER_DEVICE_RESET) {
-                engine::log("runtime: the GPU context was lost, textures are made again");
-                drawing_->recreateTextures();
-                continue;
-            }
-            if (event.type == SDL_RENDER_TARGETS_RESET) {
-                drawing_->recreateTargets();
-                continue;
-            }
-            bool ending = event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING;
-            if (ending || !hooks.takeEvent(event)) router.handle(event);
-        }
-        if (sink.quitting) break;
-
-        engine::FrameSample sample;
-        sample.frame = frame;
-        sample.seconds = director->getTotalTime();
-        const Uint64 frameBegin = settings_.counter();
-        const double end =
-            settings_.fixedClock ? static_cast<double>(frame + 1) * step : elapsed + dt;
-        hooks.beforeFrame(frame, sink.seconds, dt);
-        const bool drawn = hooks.drawsFrame(frame, end);
-        if (drawn && held == frame && held < kMostHeldFrames && !hooks.mustShow(frame, end) &&
-            drawing_->bytesToUpload() > drawing_->uploadBudget()) {
-            drawing_->holdNextFrame();
-            ++held;
-        }
-        director->mainLoop(dt, drawn);  // the frame, in the director's order
-        if (drawn) {
-            hooks.drawOver(renderer_);
-            sample.drawMs = drawing_->lastFrameStats().drawMs;
-        }
-        sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
-        ++frame;
-        elapsed = end;
-        if (drawn) {
-            hooks.afterDraw(renderer_, frame, elapsed);
-            const Uint64 presentBegin = settings_.counter();
-            drawing_->present();
-            sample.presentMs = msSince(presentBegin);
-            hooks.framePresented(sample, *drawing_);
-        }
-
-        if (!hooks.keepRunning(frame, elapsed)) break;
-        if (settings_.offscreen) continue;
-        // In the background there is nothing to show: wait for the way back.
-        if (router.inBackground()) SDL_WaitEventTimeout(nullptr, 100);
-        // Without vsync a window would spin: keep to the frame rate.
-        if (!vsync_) {
-            double spent = static_cast<double>(settings_.counter() - now) / ticks;
-            if (spent < step) SDL_Delay(static_cast<Uint32>((step - spent) * 1000));
-        }
+    const long frame = loop.frame;
+    engine::FrameSample sample;
+    sample.frame = frame;
+    sample.seconds = director->getTotalTime();
+    const Uint64 frameBegin = settings_.counter();
+    const double end = settings_.fixedClock
+                           ? static_cast<double>(frame + 1) * settings_.frameInterval
+                           : loop.elapsed + dt;
+    hooks.beforeFrame(frame, loop.sink.seconds, dt);
+    const bool drawn = hooks.drawsFrame(frame, end);
+    if (drawn && loop.held == frame && loop.held < kMostHeldFrames && !hooks.mustShow(frame, end) &&
+        drawing_->bytesToUpload() > drawing_->uploadBudget()) {
+        drawing_->holdNextFrame();
+        ++loop.held;
     }
-    engine::log("runtime: quitting after %ld frames", frame);
+    director->mainLoop(dt, drawn);  // the frame, in the director's order
+    if (drawn) {
+        hooks.drawOver(renderer_);
+        sample.drawMs = drawing_->lastFrameStats().drawMs;
+    }
+    sample.updateMs = std::max(0.0, msSince(frameBegin) - sample.drawMs);
+    loop.frame = frame + 1;
+    loop.elapsed = end;
+    if (!drawn) return;
+    hooks.afterDraw(renderer_, loop.frame, loop.elapsed);
+    const Uint64 presentBegin = settings_.counter();
+    drawing_->present();
+    sample.presentMs = msSince(presentBegin);
+    hooks.framePresented(sample, *drawing_);
+}
+
+long Runtime::finish() {
+    const long frames = loop_ ? loop_->frame : 0;
+    loop_.reset();
+    engine::log("runtime: quitting after %ld frames", frames);
     if (settings_.fixedClock) engine::setLogClock(nullptr);
-    return frame;
+    return frames;
+}
+
+bool Runtime::inBackground() const {
+    return loop_ && loop_->router.inBackground();
 }
 
 }  // namespace runtime

@@ -90,7 +90,21 @@ class Runtime {
     // the runtime, which ends the run. False (logged) when nothing can be drawn.
     bool launch(GameApp& app, const std::string& title = "Pinwheel");
     // Runs frames until quit or until the hooks stop it; returns the frames run.
+    // The loop of a platform that owns it (the desktop, Android): start, then
+    // step and keep the pace (60 a second without vsync, idle in the
+    // background), then finish.
     long run(GameApp& app, RuntimeHooks& hooks);
+
+    // For a host that owns the loop and calls once a frame (a browser's
+    // animation frame): start a run with these hooks (they must outlive it),
+    // step once per frame until step says the run is over, then finish, which
+    // returns the frames run. Each step is one whole frame: events, the
+    // director's frame in its order, the drawing and its showing.
+    void start(GameApp& app, RuntimeHooks& hooks);
+    bool step();
+    long finish();
+    // No frame is to be shown now: the app is in the background.
+    bool inBackground() const;
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
@@ -99,6 +113,10 @@ class Runtime {
 
   private:
     class Sink;
+    struct Loop;
+    double advanceClock(Loop& loop);
+    void deliverEvents(Loop& loop);
+    void runFrame(Loop& loop, double dt);
     bool openWindow(const std::string& title);
     void makeRenderer();
 
@@ -107,6 +125,7 @@ class Runtime {
     SDL_Renderer* renderer_ = nullptr;
     engine::View* view_ = nullptr;
     std::unique_ptr<engine::SdlRenderer> drawing_;
+    std::unique_ptr<Loop> loop_;  // between start and finish
     bool vsync_ = false;
     bool launched_ = false;
     std::string rendererName_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
 
@@ -56,5 +57,16 @@ LanguageType SdlDevice::currentLanguage() {
 }
 
 unsigned SdlDevice::random() {
+    return systemRandom();
+}
+
+unsigned systemRandom() {
+#ifdef __EMSCRIPTEN__
+    // No arc4random there; getentropy is the browser's crypto source.
+    unsigned value = 0;
+    getentropy(&value, sizeof value);
+    return value;
+#else
     return arc4random();
+#endif
 }

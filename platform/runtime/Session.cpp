@@ -8,17 +8,32 @@
 #include "engine/base/AssetPath.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
-#include "engine/http/CurlHttpClient.h"
 #include "engine/image/TextureCache.h"
+#if PINWHEEL_HAVE_CURL
+#include "engine/http/CurlHttpClient.h"
+#endif
 
 namespace runtime {
 
+namespace {
+std::unique_ptr<engine::HttpClient> httpOf(Services& services) {
+    if (services.http) return std::move(services.http);
+#if PINWHEEL_HAVE_CURL
+    return std::make_unique<engine::CurlHttpClient>();
+#else
+    return nullptr;
+#endif
+}
+}  // namespace
+
 void installServices(Services services) {
     engine::setAssetSources(std::move(services.assets));
-    engine::setImages(std::make_unique<engine::TextureCache>());
+    engine::setImages(std::make_unique<engine::TextureCache>(
+        std::vector<std::string>{},
+        services.decodeThreads ? engine::TextureCache::kWorkersForTheMachine : 0));
     engine::setAudio(std::move(services.audio));
     engine::setStore(std::move(services.store));
-    engine::setHttp(std::make_unique<engine::CurlHttpClient>());
+    engine::setHttp(httpOf(services));
     engine::setDevice(std::move(services.device));
     if (services.host) setHost(services.host);
 }

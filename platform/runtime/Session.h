@@ -12,12 +12,17 @@ class HostLookup;
 namespace runtime {
 
 // What a platform stands in for the game's services. Images (the texture
-// cache) and HTTP (curl) are the same everywhere and made by installServices.
+// cache) and HTTP (curl) are the same everywhere and made by installServices,
+// unless the platform brings its own HTTP or has no threads.
 struct Services {
     std::vector<std::shared_ptr<engine::AssetSource>> assets;
     std::unique_ptr<engine::AudioEngine> audio;
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::Device> device;
+    // Null: curl on a worker thread.
+    std::unique_ptr<engine::HttpClient> http;
+    // False where there are no threads: pictures decode on the main thread.
+    bool decodeThreads = true;
     // The host for this run, not owned; nullptr leaves the one installed now
     // (Android's, which the load hook installs for the life of the process).
     HostLookup* host = nullptr;

@@ -17,8 +17,8 @@ inline std::string assetPath(const std::string& name) {
 
 class Image {
   public:
-    explicit Image(const std::string& name)
-        : surface_(cairo_image_surface_create_from_png(assetPath(name).c_str())) {}
+    explicit Image(const std::string& name, const std::string& folder = PINWHEEL_ASSET_DIR)
+        : surface_(cairo_image_surface_create_from_png((folder + "/" + name).c_str())) {}
     ~Image() { cairo_surface_destroy(surface_); }
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;

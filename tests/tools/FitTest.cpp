@@ -18,7 +18,11 @@ namespace {
 
 using assetgen::formatName;
 using assetgen::Pt;
-using content_test::Image;
+// The fit is the drawing's: it is measured on the pictures as drawn (the written ones keep to
+// those within the measure, PaletteMeasureTest), whose colours are exact.
+struct Image : content_test::Image {
+    explicit Image(const std::string& name) : content_test::Image(name, PINWHEEL_FULL_ASSET_DIR) {}
+};
 
 struct Wheel {
     Pt centre;  // canvas coordinates

@@ -1,6 +1,5 @@
 #include "tools/assetgen/draw.h"
 
-#include <jpeglib.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -214,61 +213,47 @@ std::string pngBytes(cairo_surface_t* surface) {
     return bytes;
 }
 
-static std::string jpegBytes(cairo_surface_t* surface, int quality) {
-    cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    jpeg_compress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = w;
-    info.image_height = h;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(w * 3);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* src = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < w; ++x) {
-            row[x * 3] = (src[x] >> 16) & 255;
-            row[x * 3 + 1] = (src[x] >> 8) & 255;
-            row[x * 3 + 2] = src[x] & 255;
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&info, &r, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<char*>(buffer), size);
-    free(buffer);
-    return bytes;
+Output::Output(std::string dir, bool keepThumbs, std::string fullDir)
+    : dir_(std::move(dir)), fullDir_(std::move(fullDir)), keepThumbs_(keepThumbs) {}
+
+static void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-Output::Output(std::string dir, bool keepThumbs) : dir_(std::move(dir)), keepThumbs_(keepThumbs) {}
+static std::string kindOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos ? "other" : name.substr(dot + 1);
+}
 
 void Output::file(const std::string& name, const std::string& bytes) {
-    std::ofstream out(dir_ + "/" + name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + dir_ + "/" + name);
+    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, bytes);
+    written(name, bytes, bytes.size(), nullptr, false);
+}
+
+void Output::written(const std::string& name, const std::string& bytes, size_t fullBytes,
+                     const Difference* difference, bool indexed) {
+    writeFile(dir_ + "/" + name, bytes);
     std::lock_guard<std::mutex> lock(mutex_);
     written_.push_back(name);
+    Tally& t = tallies_[kindOf(name)];
+    ++t.files;
+    t.bytes += bytes.size();
+    t.fullBytes += fullBytes;
+    t.indexed += indexed;
+    if (difference && (indexed || kindOf(name) != "png")) t.differences.push_back(*difference);
 }
 
 void Output::png(const std::string& name, const std::string& group, const Canvas& canvas) {
-    file(name, pngBytes(canvas.surface()));
+    const Rgba picture = straightOf(canvas.surface());
+    const EncodedPng encoded = encodePng(picture, effort_);
+    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, encoded.plain);
+    written(name, encoded.bytes, encoded.plain.size(), &encoded.difference, encoded.indexed);
     keep(name, group, canvas);
 }
 
-void Output::jpg(const std::string& name, const std::string& group, const Canvas& canvas,
-                 int quality) {
+void Output::jpg(const std::string& name, const std::string& group, const Canvas& canvas) {
     // A JPEG keeps no transparency: a hole in the picture would be written black.
     cairo_surface_flush(canvas.surface());
     const unsigned char* data = cairo_image_surface_get_data(canvas.surface());
@@ -278,8 +263,39 @@ void Output::jpg(const std::string& name, const std::string& group, const Canvas
             if ((reinterpret_cast<const uint32_t*>(data + y * stride)[x] >> 24) != 255)
                 throw std::runtime_error(name + " is see-through at (" + std::to_string(x) + ", " +
                                          std::to_string(y) + ")");
-    file(name, jpegBytes(canvas.surface(), quality));
+    const EncodedJpeg encoded = encodeJpeg(straightOf(canvas.surface()));
+    if (!fullDir_.empty()) writeFile(fullDir_ + "/" + name, encoded.bytes);
+    written(name, encoded.bytes, encoded.bytes.size(), &encoded.difference, false);
     keep(name, group, canvas);
+}
+
+void Output::report() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [kind, t] : tallies_) {
+        std::printf("assetgen: %-5s %3d files %9zu bytes", kind.c_str(), t.files, t.bytes);
+        if (t.fullBytes != t.bytes)
+            std::printf(" (full RGBA %zu, %zu saved, %.0f%%; %d with a palette)", t.fullBytes,
+                        t.fullBytes - t.bytes,
+                        100.0 * double(t.fullBytes - t.bytes) / double(t.fullBytes), t.indexed);
+        std::printf("\n");
+        if (t.differences.empty()) continue;
+        // The largest and the median over the pictures of each part of the measure.
+        const std::vector<Difference>& differences = t.differences;
+        auto spread = [&differences](auto part) {
+            std::vector<double> v;
+            for (const Difference& d : differences) v.push_back(part(d));
+            std::sort(v.begin(), v.end());
+            return std::make_pair(v.back(), v[v.size() / 2]);
+        };
+        const auto largest = spread([](const Difference& d) { return double(d.largest); });
+        const auto area = spread([](const Difference& d) { return d.area; });
+        const auto mean = spread([](const Difference& d) { return d.mean; });
+        std::printf(
+            "assetgen: %-5s against the drawn pictures, largest (median) in levels of 255: "
+            "pixel %.0f (%.0f), 3x3 mean %.2f (%.2f), mean %.3f (%.3f)\n",
+            kind.c_str(), largest.first, largest.second, area.first, area.second, mean.first,
+            mean.second);
+    }
 }
 
 std::vector<std::string> Output::written() const {

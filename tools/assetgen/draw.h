@@ -4,11 +4,13 @@
 
 #include <cairo.h>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "tools/assetgen/encode.h"
 #include "tools/assetgen/layout.h"
 
 namespace assetgen {
@@ -68,17 +70,21 @@ void text(cairo_t* cr, const std::string& utf8, const char* font, double x, doub
 void textSize(cairo_t* cr, const std::string& utf8, const char* font, double* w, double* h);
 
 // Collects every written file and, on request, a small copy of each picture for the
-// contact sheets. Safe to call from several threads.
+// contact sheets and a second content folder with every picture as drawn (full RGBA, the
+// other files as written), for the content tests. Safe to call from several threads.
 class Output {
   public:
-    Output(std::string dir, bool keepThumbs);
+    Output(std::string dir, bool keepThumbs, std::string fullDir = "");
+    // Fast deflate, for trials; the build writes the best.
+    void setDeflate(Deflate effort) { effort_ = effort; }
     void png(const std::string& name, const std::string& group, const Canvas& canvas);
-    void jpg(const std::string& name, const std::string& group, const Canvas& canvas,
-             int quality = 88);
+    void jpg(const std::string& name, const std::string& group, const Canvas& canvas);
     void file(const std::string& name, const std::string& bytes);
     std::vector<std::string> written() const;
     void writeContactSheets(const std::string& dir) const;
     const std::string& dir() const { return dir_; }
+    // Bytes written against the full pictures, by kind, and the palette pictures' measure.
+    void report() const;
 
   private:
     struct Thumb {
@@ -86,12 +92,21 @@ class Output {
         int w, h, sourceW, sourceH;
         std::vector<unsigned char> pixels;  // ARGB32, stride w * 4
     };
+    struct Tally {
+        int files = 0, indexed = 0;
+        size_t bytes = 0, fullBytes = 0;
+        std::vector<Difference> differences;  // of the palette pictures and the JPEGs
+    };
     void keep(const std::string& name, const std::string& group, const Canvas& canvas);
+    void written(const std::string& name, const std::string& bytes, size_t fullBytes,
+                 const Difference* difference, bool indexed);
 
-    std::string dir_;
+    std::string dir_, fullDir_;
     bool keepThumbs_;
+    Deflate effort_ = Deflate::Best;
     mutable std::mutex mutex_;
     std::vector<std::string> written_;
+    std::map<std::string, Tally> tallies_;
     std::vector<Thumb> thumbs_;
 };
 

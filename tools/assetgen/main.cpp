@@ -1,6 +1,12 @@
 // assetgen: draws every picture, particle file and sound of the game into one folder.
-//   assetgen --out DIR [--contact-sheets DIR2] [--fit-report]
+//   assetgen --out DIR [--contact-sheets DIR2] [--full DIR3] [--fast] [--fit-report]
+// --full also writes the content with every picture as drawn, full RGBA, for the content
+// tests to hold the written ones against; --fast deflates quickly, for trials.
 // The output depends only on this program: fixed seeds, no dates in any file.
+#ifdef ASSETGEN_OPENMP
+#include <omp.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -21,17 +27,22 @@
 using namespace assetgen;
 
 int main(int argc, char** argv) {
-    std::string outDir, sheetDir;
-    bool report = false;
+    std::string outDir, sheetDir, fullDir;
+    bool report = false, fast = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
             outDir = argv[++i];
         else if (!std::strcmp(argv[i], "--contact-sheets") && i + 1 < argc)
             sheetDir = argv[++i];
+        else if (!std::strcmp(argv[i], "--full") && i + 1 < argc)
+            fullDir = argv[++i];
+        else if (!std::strcmp(argv[i], "--fast"))
+            fast = true;
         else if (!std::strcmp(argv[i], "--fit-report"))
             report = true;
         else {
-            std::fprintf(stderr, "usage: assetgen --out DIR [--contact-sheets DIR]\n");
+            std::fprintf(
+                stderr, "usage: assetgen --out DIR [--contact-sheets DIR] [--full DIR] [--fast]\n");
             return 2;
         }
     }
@@ -43,7 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: assetgen --out DIR [--contact-sheets DIR]\n");
         return 2;
     }
-    for (const std::string& dir : {outDir, sheetDir}) {
+    for (const std::string& dir : {outDir, sheetDir, fullDir}) {
         std::error_code error;
         if (!dir.empty() && !std::filesystem::create_directories(dir, error) && error) {
             std::fprintf(stderr, "assetgen: cannot make %s: %s\n", dir.c_str(),
@@ -53,12 +64,13 @@ int main(int argc, char** argv) {
     }
     const auto start = std::chrono::steady_clock::now();
 
-    Output out(outDir, !sheetDir.empty());
+    Output out(outDir, !sheetDir.empty(), fullDir);
+    if (fast) out.setDeflate(Deflate::Fast);
     // Independent jobs, biggest first so the threads finish together. Text needs one thread
     // of its own: font set-up is not worth sharing between threads.
     std::vector<std::function<void()>> jobs;
-    for (int car = 1; car <= kCars; ++car) jobs.push_back([&out, car] { writeCar(out, car); });
     jobs.push_back([&out] { writeText(out); });
+    for (int car = 1; car <= kCars; ++car) jobs.push_back([&out, car] { writeCar(out, car); });
     jobs.push_back([&out] { writeMusic(out); });
     jobs.push_back([&out] { writeBackgrounds(out); });
     jobs.push_back([&out] { writeLoadingScreen(out); });
@@ -78,6 +90,11 @@ int main(int argc, char** argv) {
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     auto worker = [&] {
+#ifdef ASSETGEN_OPENMP
+        // libimagequant would start a team of OpenMP threads for every picture, which spin
+        // while they wait: the jobs keep every core busy already.
+        omp_set_num_threads(1);
+#endif
         for (size_t i; (i = next++) < jobs.size();) {
             try {
                 jobs[i]();
@@ -108,6 +125,7 @@ int main(int argc, char** argv) {
     if (missing) return 1;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.report();
     std::printf("assetgen: %zu files in %.2f s\n", written.size(), seconds);
     return 0;
 }

@@ -435,4 +435,25 @@ TEST_F(TextureCacheTest, HeldTexturesComeInLoadOrderAndAreReadyOnceDecoded) {
     EXPECT_EQ(held[0], photo);
 }
 
+// Without threads (a browser page built without them) a picture must still
+// come: decoded on the main thread when a renderer asks whether it is ready
+// (so uploads ahead go on within their budget) or when its pixels are asked for.
+TEST_F(TextureCacheTest, WithoutWorkersPicturesDecodeWhenAskedReadyOrForTheirPixels) {
+    engine::TextureCache images({(root_ / "first").string(), (root_ / "second").string()}, 0);
+    engine::TextureRef photo = images.find("photo.jpg");
+    engine::TextureRef wide = images.find("wide.png");
+    ASSERT_TRUE(photo && wide);
+    EXPECT_EQ(images.pixelBytes(), 0u) << "nothing is decoded before it is asked for";
+
+    EXPECT_TRUE(images.pixelsReady(*photo));
+    EXPECT_EQ(images.pixelBytes(), 64u * 48u * 4u) << "only the one asked ready";
+    SDL_Surface* photoPixels = images.pixels(*photo);
+    ASSERT_NE(photoPixels, nullptr);
+    EXPECT_EQ(photoPixels->w, 64);
+
+    SDL_Surface* widePixels = images.pixels(*wide);
+    ASSERT_NE(widePixels, nullptr);
+    EXPECT_EQ(widePixels->w, 37) << "from the first folder";
+}
+
 }  // namespace

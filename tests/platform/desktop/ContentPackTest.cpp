@@ -8,8 +8,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/AssetPath.h"
@@ -188,6 +191,84 @@ TEST_F(ContentPackTest, APictureDamagedInAPackIsSaidToBeDamagedNotMissing) {
     EXPECT_EQ(said.find("missing"), std::string::npos) << said;
     EXPECT_EQ(occurrences(said, "pinwheel: "), 1u) << said;
     EXPECT_EQ(said.find("renderer"), std::string::npos) << "no game was started: " << said;
+}
+
+// The built pack stores each distinct file once and hands out every file of the content
+// folder under its own name with its own bytes, the copies through the alias table.
+TEST(BuiltContentPack, HoldsEachFileOnceAndGivesEveryNameItsBytes) {
+    int error = 0;
+    zip_t* archive = zip_open(PINWHEEL_CONTENT_PACK, ZIP_RDONLY, &error);
+    ASSERT_NE(archive, nullptr) << PINWHEEL_CONTENT_PACK;
+    std::set<std::string> contents;
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        zip_stat_t stat;
+        ASSERT_EQ(zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat), 0);
+        std::string bytes(static_cast<size_t>(stat.size), '\0');
+        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(zip_fread(entry, &bytes[0], bytes.size()), static_cast<zip_int64_t>(stat.size));
+        zip_fclose(entry);
+        EXPECT_TRUE(contents.insert(bytes).second) << stat.name << " is stored twice";
+    }
+    zip_discard(archive);
+
+    engine::LogCapture log;
+    std::string why;
+    std::shared_ptr<ContentPack> pack = ContentPack::open(PINWHEEL_CONTENT_PACK, &why);
+    ASSERT_NE(pack, nullptr) << why;
+    int files = 0;
+    for (const auto& file : fs::directory_iterator(PINWHEEL_ASSET_DIR)) {
+        const std::string name = file.path().filename().string();
+        SCOPED_TRACE(name);
+        std::ifstream in(file.path(), std::ios::binary);
+        const std::string want{std::istreambuf_iterator<char>(in), {}};
+        std::vector<char> got;
+        ASSERT_TRUE(engine::readStream(pack->open(name), got));
+        EXPECT_TRUE(std::string(got.begin(), got.end()) == want) << "other bytes";
+        ++files;
+    }
+    EXPECT_LT(entries, files) << "the copies are stored once, with a table beside them";
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
+// A damaged alias table costs its bad lines only: each is said once and its name is missing,
+// while the good lines and the stored files read as ever.
+TEST_F(ContentPackTest, BadLinesOfTheAliasTableAreSaidAndLeftOut) {
+    const std::string pack = path("aliases.zip");
+    int error = 0;
+    zip_t* archive = zip_open(pack.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    const std::string stored = "the picture's bytes";
+    const std::string table =
+        "copy.png\tstored.png\n"
+        "no tab here\n"
+        "lost.png\tmissing.png\n"
+        "\tstored.png\n";
+    for (const auto& [name, bytes] :
+         {std::make_pair("stored.png", &stored), std::make_pair("content-aliases.txt", &table)})
+        ASSERT_GE(zip_file_add(archive, name,
+                               zip_source_buffer(archive, bytes->data(), bytes->size(), 0), 0),
+                  0);
+    ASSERT_EQ(zip_close(archive), 0);
+
+    engine::LogCapture log;
+    std::string why;
+    std::shared_ptr<ContentPack> opened = ContentPack::open(pack, &why);
+    ASSERT_NE(opened, nullptr) << why;
+    for (const char* name : {"stored.png", "copy.png"}) {
+        std::vector<char> got;
+        ASSERT_TRUE(engine::readStream(opened->open(name), got)) << name;
+        EXPECT_EQ(std::string(got.begin(), got.end()), stored) << name;
+    }
+    for (const char* name : {"lost.png", "missing.png", "no tab here"})
+        EXPECT_EQ(opened->open(name), nullptr) << name;
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string at = "content pack: " + pack + ":content-aliases.txt line ";
+    EXPECT_EQ(lines[0], at + "2 is not \"name<TAB>stored name\"");
+    EXPECT_EQ(lines[1], at + "3 names missing.png, which the pack lacks");
+    EXPECT_EQ(lines[2], at + "4 is not \"name<TAB>stored name\"");
 }
 
 }  // namespace

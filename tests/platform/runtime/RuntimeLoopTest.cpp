@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "engine/core/Director.h"
 #include "engine/core/Services.h"
+#include "engine/image/TextureCache.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/platform/runtime/HeadlessGame.h"
@@ -148,6 +150,60 @@ TEST_F(RuntimeLoopTest, AStalledFrameStepsTheGameByAQuarterSecondAtMost) {
         EXPECT_LE(run.gameTime[after + 1] - run.gameTime[after], cap + 1e-9)
             << "the game's clock moves by the step";
     }
+}
+
+// What each frame is given, for two ways of running the same frames.
+class FrameLog : public runtime::RuntimeHooks {
+  public:
+    void beforeFrame(long frame, double seconds, double dt) override {
+        frames.push_back({frame, seconds, dt, engine::Director::getInstance()->getTotalTime()});
+    }
+    bool keepRunning(long frames_, double) override { return frames_ < kFrames; }
+
+    struct Frame {
+        long number;
+        double seconds, dt, total;
+        bool operator==(const Frame& o) const {
+            return number == o.number && seconds == o.seconds && dt == o.dt && total == o.total;
+        }
+    };
+    static constexpr long kFrames = 90;
+    std::vector<Frame> frames;
+};
+
+// A host that owns the loop (a browser's animation frame) calls the step once
+// a frame: its frames must be the very frames of the runtime's own loop, and a
+// step after the last must run none.
+TEST_F(RuntimeLoopTest, SteppingFrameByFrameRunsTheFramesOfTheLoop) {
+    FrameLog looped;
+    runtime::RuntimeSettings settings;
+    settings.fixedClock = true;
+    play(settings, looped);
+    ASSERT_EQ(looped.frames.size(), static_cast<size_t>(FrameLog::kFrames));
+
+    FrameLog stepped;
+    engine::setStore(std::make_unique<engine::MemoryStore>());
+    engine::setAssetSearchPath({PINWHEEL_ASSET_DIR});
+    engine::setImages(std::make_unique<engine::TextureCache>());
+    GameApp::setFirstScene(&createFirstScene);
+    GameApp app;
+    settings.offscreen = true;
+    long finished = 0;
+    int calls = 0;
+    {
+        runtime::Runtime game(settings);
+        ASSERT_TRUE(game.launch(app));
+        game.start(app, stepped);
+        while (game.step()) ++calls;
+        EXPECT_FALSE(game.step()) << "the run is over";
+        finished = game.finish();
+        engine::Director::getInstance()->reset();
+    }
+    engine::resetServices();
+    engine::setAssetSources({});
+    EXPECT_EQ(finished, FrameLog::kFrames);
+    EXPECT_EQ(calls, FrameLog::kFrames - 1) << "the last frame's step says the run is over";
+    EXPECT_TRUE(stepped.frames == looped.frames);
 }
 
 }  // namespace
