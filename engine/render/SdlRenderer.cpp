@@ -10,38 +10,30 @@
 #include "engine/core/ParticleSystem.h"
 #include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
+#include "engine/render/PixelCount.h"
 #include "engine/render/RectGeometry.h"
+#include "engine/render/WarmUp.h"
 
 namespace engine {
 
-namespace {
-
-enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
-
-// Rectangles drawn over a picture that are narrower or lower than this many
-// pixels hide too little to cut it for.
-constexpr int kLeastHiding = 8;
-
 // What a node draws depends only on its class, so the casts run once per class.
-Kind kindOf(Node* node) {
-    static std::vector<std::pair<const std::type_info*, Kind>> known;
+SdlRenderer::DrawKind SdlRenderer::kindOf(Node* node) {
+    static std::vector<std::pair<const std::type_info*, DrawKind>> known;
     const std::type_info* type = &typeid(*node);
     for (const auto& entry : known) {
         if (entry.first == type) return entry.second;
     }
-    Kind kind = Kind::OTHER;
+    DrawKind kind = DrawKind::OTHER;
     if (dynamic_cast<Sprite*>(node)) {
-        kind = Kind::SPRITE;
+        kind = DrawKind::SPRITE;
     } else if (dynamic_cast<LayerColor*>(node)) {
-        kind = Kind::COLOR_LAYER;
+        kind = DrawKind::COLOR_LAYER;
     } else if (dynamic_cast<ParticleSystem*>(node)) {
-        kind = Kind::PARTICLES;
+        kind = DrawKind::PARTICLES;
     }
     known.emplace_back(type, kind);
     return kind;
 }
-
-}  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     : renderer_(renderer), batch_(renderer), uploads_(renderer, batch_) {
@@ -69,58 +61,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
     if (!software_) warmUp();
 }
 
-// A GL driver builds a program the first time a texture format, blend mode
-// and target are drawn with (Mesa's llvmpipe compiles each with LLVM, tens of
-// milliseconds a time). Every combination the game draws with is drawn once
-// here, a pixel in size, so that no frame pays for it.
+// Every texture format, blend mode and target the game draws with, drawn
+// once now (WarmUp.h).
 void SdlRenderer::warmUp() {
-    const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888,
-                              SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888};
     std::vector<SDL_BlendMode> blends = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
                                          SDL_BLENDMODE_NONE};
     if (premultipliedWorks_) blends.push_back(premultiplied_);
-    std::vector<SDL_Texture*> textures;
-    for (Uint32 format : formats) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 2, 2);
-        if (!t) continue;
-        const Uint32 white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
-        SDL_UpdateTexture(t, nullptr, white, 8);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        textures.push_back(t);
-    }
-    // The transitions' targets, made now at the output's size.
+    // The transitions' target, made now at the output's size, stays for them:
+    // made at each one's start, it cost that frame its making and a first
+    // drawing into fresh memory.
     beginOutput();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    std::vector<SDL_Texture*> destinations = {nullptr};
-    if (targets_ && sceneToTarget(nullptr, TargetUse::BLENDED, true)) {
-        destinations.push_back(sceneTarget_);
-        textures.push_back(sceneTarget_);
-    }
-    const SDL_Color c{255, 255, 255, 128};
-    const SDL_Vertex pixel[3] = {{{0, 0}, c, {0, 0}}, {{1, 0}, c, {1, 0}}, {{0, 1}, c, {0, 1}}};
-    for (SDL_Texture* destination : destinations) {
-        SDL_SetRenderTarget(renderer_, destination);
-        for (SDL_BlendMode blend : blends) {
-            for (SDL_Texture* t : textures) {
-                // Never the target into itself: undefined in GL, refused by WebGL.
-                if (t == destination) continue;
-                SDL_SetTextureBlendMode(t, blend);
-                SDL_RenderGeometry(renderer_, t, pixel, 3, nullptr, 0);
-            }
-            SDL_SetRenderDrawBlendMode(renderer_, blend);
-            SDL_RenderGeometry(renderer_, nullptr, pixel, 3, nullptr, 0);
-            SDL_RenderFillRect(renderer_, nullptr);
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_SetRenderTarget(renderer_, previous);
-    SDL_RenderFlush(renderer_);
-    // The target stays for the transitions: made at each one's start, it
-    // cost that frame its making and a first drawing into fresh memory.
-    for (SDL_Texture* t : textures) {
-        if (t != sceneTarget_) SDL_DestroyTexture(t);
-    }
+    SDL_Texture* target = targets_ ? sceneToTarget(nullptr, TargetUse::BLENDED, true) : nullptr;
+    warmUpDrawing(renderer_, blends, target);
     if (finishFrame_) finishFrame_();
 }
 
@@ -198,38 +150,13 @@ double SdlRenderer::Stats::overdraw() const {
     return outputPixels > 0 ? pixelsDrawn / outputPixels : 0;
 }
 
-void SdlRenderer::countPixels(const SDL_FPoint c[4], const SDL_Rect* within) {
-    if (!countingPixels_) return;
-    const SDL_Rect drawn = drawArea();
-    const SDL_Rect& b = within ? *within : drawn;
-    // The parallelogram's area, times the share of its bounding box that lies
-    // on the output: exact for unturned quads, near enough for turned ones.
-    float area =
-        std::fabs((c[1].x - c[0].x) * (c[3].y - c[0].y) - (c[1].y - c[0].y) * (c[3].x - c[0].x));
-    if (area <= 0) return;
-    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-    float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-    float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    float box = (x1 - x0) * (y1 - y0);
-    float w = std::min(x1, static_cast<float>(b.x + b.w)) - std::max(x0, static_cast<float>(b.x));
-    float h = std::min(y1, static_cast<float>(b.y + b.h)) - std::max(y0, static_cast<float>(b.y));
-    if (w <= 0 || h <= 0 || box <= 0) return;
-    stats_.pixelsDrawn += static_cast<double>(area) * (w * h) / box;
+void SdlRenderer::countPixels(const SDL_FPoint corner[4], const SDL_Rect* within) {
+    if (countingPixels_) stats_.pixelsDrawn += quadPixels(corner, within ? *within : drawArea());
 }
 
 void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
                               const std::vector<int>& indices) {
-    if (!countingPixels_) return;
-    // The transitions' meshes stay on the output: their triangles' areas.
-    double area = 0;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const SDL_FPoint& a = vertices[indices[i]].position;
-        const SDL_FPoint& b = vertices[indices[i + 1]].position;
-        const SDL_FPoint& c = vertices[indices[i + 2]].position;
-        area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-    }
-    stats_.pixelsDrawn += area;
+    if (countingPixels_) stats_.pixelsDrawn += meshPixels(vertices, indices);
 }
 
 void SdlRenderer::present() {
@@ -275,210 +202,73 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
     };
     items_.clear();
     auto at = [this](Node* node, const AffineTransform& toPixels) {
-        const Kind kind = kindOf(node);
-        if (kind == Kind::OTHER) return;
+        const DrawKind kind = kindOf(node);
+        if (kind == DrawKind::OTHER) return;
         const Uploaded* picture = nullptr;
-        if (kind == Kind::SPRITE) {
+        if (kind == DrawKind::SPRITE) {
             Sprite* sprite = static_cast<Sprite*>(node);
             if (sprite->textureRef() && sprite->getOpacity() != 0)
                 picture = &uploads_.uploadedFor(sprite->textureRef());
         }
-        items_.push_back({node, static_cast<int>(kind), toPixels, 0, picture});
+        items_.push_back({node, kind, toPixels, 0, picture});
     };
     // The root's own transform is applied by enter(), from the parent's.
     walkInDrawOrder(root, rootToPixels, enter, at);
     findOpaqueAbove();
     for (const DrawItem& item : items_) {
-        switch (static_cast<Kind>(item.kind)) {
-            case Kind::SPRITE:
+        switch (item.kind) {
+            case DrawKind::SPRITE:
                 if (item.picture)
                     drawSprite(static_cast<Sprite*>(item.node), *item.picture, item.toPixels,
                                item.hiddenBy);
                 break;
-            case Kind::COLOR_LAYER:
+            case DrawKind::COLOR_LAYER:
                 drawColorLayer(static_cast<LayerColor*>(item.node), item.toPixels);
                 break;
-            case Kind::PARTICLES:
+            case DrawKind::PARTICLES:
                 drawParticles(static_cast<ParticleSystem*>(item.node), item.toPixels);
                 break;
-            case Kind::OTHER:
+            case DrawKind::OTHER:
                 break;
         }
     }
 }
 
-void SdlRenderer::findOpaqueAbove() {
-    opaqueAbove_.clear();
-    for (size_t i = items_.size(); i-- > 0;) {
-        DrawItem& item = items_[i];
-        item.hiddenBy = opaqueAbove_.size();
-        // Most pictures have no solid part: those need not be looked at again.
-        if (item.picture && !item.picture->cover.solid.empty())
-            addOpaqueRects(static_cast<Sprite*>(item.node), *item.picture, item.toPixels);
-    }
-}
+// A sprite's quad in output pixels: the picture's size, its x and y edges
+// (the transform's columns times the size), corners and texture points.
+struct SdlRenderer::SpriteQuad {
+    float w, h;
+    float ax, ay, cx, cy;
+    SDL_FPoint corner[4];
+    SDL_FPoint uv[4];
 
-void SdlRenderer::addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& m) {
-    const TextureRef& texture = sprite->textureRef();
-    if (sprite->getOpacity() != 255 || !up.texture) return;
-    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
-    for (const PictureRect& r : up.cover.solid) {
-        // A texel in from each side, so that filtering there reads opaque
-        // texels only; in picture points from the bottom left, as mirrored.
-        float x0 = static_cast<float>(r.x + 1), x1 = static_cast<float>(r.x + r.w - 1);
-        float y0 = h - static_cast<float>(r.y + r.h - 1), y1 = h - static_cast<float>(r.y + 1);
-        if (x1 <= x0 || y1 <= y0) continue;
-        if (sprite->isFlippedX()) {
-            const float left = w - x1;
-            x1 = w - x0;
-            x0 = left;
-        }
-        if (sprite->isFlippedY()) {
-            const float bottom = h - y1;
-            y1 = h - y0;
-            y0 = bottom;
-        }
-        const SDL_FPoint corner[4] = {{m.tx + m.a * x0 + m.c * y0, m.ty + m.b * x0 + m.d * y0},
-                                      {m.tx + m.a * x1 + m.c * y0, m.ty + m.b * x1 + m.d * y0},
-                                      {m.tx + m.a * x1 + m.c * y1, m.ty + m.b * x1 + m.d * y1},
-                                      {m.tx + m.a * x0 + m.c * y1, m.ty + m.b * x0 + m.d * y1}};
-        float left, top, right, bottom;
-        if (!rects::boxInside(corner, left, top, right, bottom)) continue;
-        // Whole pixels inside, and one more in: a software copy lands up to
-        // a pixel off its exact place.
-        SDL_Rect out;
-        out.x = std::max(0, static_cast<int>(std::ceil(left)) + 1);
-        out.y = std::max(0, static_cast<int>(std::ceil(top)) + 1);
-        out.w = std::min(outW_, static_cast<int>(std::floor(right)) - 1) - out.x;
-        out.h = std::min(outH_, static_cast<int>(std::floor(bottom)) - 1) - out.y;
-        if (out.w >= kLeastHiding && out.h >= kLeastHiding) opaqueAbove_.push_back(out);
+    SpriteQuad(const Sprite* sprite, const AffineTransform& m) {
+        const TextureRef& texture = sprite->textureRef();
+        w = static_cast<float>(texture->width);
+        h = static_cast<float>(texture->height);
+        // Corners from the transform's columns: cheaper than four full products.
+        ax = m.a * w, ay = m.b * w, cx = m.c * h, cy = m.d * h;
+        corner[0] = {m.tx, m.ty};
+        corner[1] = {m.tx + ax, m.ty + ay};
+        corner[2] = {m.tx + ax + cx, m.ty + ay + cy};
+        corner[3] = {m.tx + cx, m.ty + cy};
+        const float u0 = sprite->isFlippedX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
+        const float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
+        uv[0] = {u0, vBottom};
+        uv[1] = {u1, vBottom};
+        uv[2] = {u1, vTop};
+        uv[3] = {u0, vTop};
     }
-}
-
-void SdlRenderer::joinShownCells(const Uploaded& up) const {
-    up.parts = up.cover.shown;
-    up.partsJoined = true;
-    // The software renderer's copies cost their pixels, not tiles.
-    if (!software_) rects::joinShownCells(up.parts);
-}
-
-// Where a picture drawn a texel a pixel puts its texels: the output column
-// of texel column t is x0 + t, or x0 - 1 - t mirrored (rows the same way).
-struct SdlRenderer::TexelPlacement {
-    int x0, y0;
-    bool mirrorX, mirrorY;
-    SDL_Rect toOutput(int tx0, int ty0, int tx1, int ty1) const {
-        int left = mirrorX ? x0 - tx1 : x0 + tx0, top = mirrorY ? y0 - ty1 : y0 + ty0;
-        return SDL_Rect{left, top, tx1 - tx0, ty1 - ty0};
-    }
-    PictureRect toTexels(const SDL_Rect& r) const {
-        int tx = mirrorX ? x0 - (r.x + r.w) : r.x - x0, ty = mirrorY ? y0 - (r.y + r.h) : r.y - y0;
-        return PictureRect{tx, ty, r.w, r.h};
-    }
+    bool unturned() const { return std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f; }
+    bool unscaled() const { return std::fabs(ax) == w && std::fabs(cy) == h; }
 };
-
-bool SdlRenderer::drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
-                                  size_t hiddenBy, SDL_BlendMode blend) {
-    const PictureCover& cover = up.cover;
-    const Texture& texture = *sprite->textureRef();
-    if (!cover.known || cover.imageW != texture.width || cover.imageH != texture.height)
-        return false;
-    const int w = cover.imageW, h = cover.imageH;
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    TexelPlacement place{};
-    if (software_) {
-        // A copy: unmirrored, its place truncated towards zero (so not left
-        // of or above the output, where that would round the other way).
-        const float left = std::min(m.tx, m.tx + m.a * fw), top = std::min(m.ty, m.ty + m.d * fh);
-        if (left < 0 || top < 0) return false;
-        place = TexelPlacement{static_cast<int>(left), static_cast<int>(top), false, false};
-    } else {
-        place.mirrorX = (m.a < 0) != sprite->isFlippedX();
-        place.mirrorY = (m.d > 0) != sprite->isFlippedY();
-        const int left = static_cast<int>(std::min(m.tx, m.tx + m.a * fw));
-        const int top = static_cast<int>(std::min(m.ty, m.ty + m.d * fh));
-        place.x0 = place.mirrorX ? left + w : left;
-        place.y0 = place.mirrorY ? top + h : top;
-    }
-    // The shown cells, or else the visible rectangle and a texel round it.
-    const PictureRect visible{std::max(0, cover.x - 1), std::max(0, cover.y - 1),
-                              std::min(w, cover.x + cover.w + 1) - std::max(0, cover.x - 1),
-                              std::min(h, cover.y + cover.h + 1) - std::max(0, cover.y - 1)};
-    if (!up.partsJoined) joinShownCells(up);
-    const PictureRect* parts = up.parts.empty() ? &visible : up.parts.data();
-    const size_t partCount = up.parts.empty() ? 1 : up.parts.size();
-    const SDL_Rect output = drawArea();
-    Color3B c = sprite->getColor();
-    if (software_) {
-        SDL_SetTextureColorMod(up.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(up.texture, sprite->getOpacity());
-        SDL_SetTextureBlendMode(up.texture, blend);
-        batch_.flush();
-    } else {
-        sampleNearest(up, true);
-        batch_.use(up.texture, blend);
-    }
-    const SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
-    for (size_t i = 0; i < partCount; ++i) {
-        const PictureRect& part = parts[i];
-        SDL_Rect onOutput = place.toOutput(part.x, part.y, part.x + part.w, part.y + part.h);
-        if (!SDL_IntersectRect(&onOutput, &output, &onOutput)) continue;
-        for (const SDL_Rect& piece :
-             cutter_.showing(onOutput, opaqueAbove_.data(), hiddenBy, software_)) {
-            const PictureRect t = place.toTexels(piece);
-            if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(piece.w) * piece.h;
-            if (software_) {
-                const SDL_Rect src{t.x, t.y, t.w, t.h};
-                const float left = std::min(m.tx, m.tx + m.a * fw);
-                const float top = std::min(m.ty, m.ty + m.d * fh);
-                const SDL_FRect dst{left + static_cast<float>(t.x), top + static_cast<float>(t.y),
-                                    static_cast<float>(t.w), static_cast<float>(t.h)};
-                SDL_RenderCopyExF(renderer_, up.texture, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
-                ++stats_.copies;
-                continue;
-            }
-            // Picture points from the bottom left (as mirrored) and the texel
-            // edges they show, for the quad's corners.
-            const int tx0 = t.x, tx1 = t.x + t.w, ty0 = t.y, ty1 = t.y + t.h;
-            const bool fx = sprite->isFlippedX(), fy = sprite->isFlippedY();
-            const float lx0 = static_cast<float>(fx ? w - tx1 : tx0);
-            const float lx1 = static_cast<float>(fx ? w - tx0 : tx1);
-            const float ly0 = static_cast<float>(fy ? ty0 : h - ty1);
-            const float ly1 = static_cast<float>(fy ? ty1 : h - ty0);
-            const float u0 = static_cast<float>(fx ? tx1 : tx0) / fw;
-            const float u1 = static_cast<float>(fx ? tx0 : tx1) / fw;
-            const float vBottom = static_cast<float>(fy ? ty0 : ty1) / fh;
-            const float vTop = static_cast<float>(fy ? ty1 : ty0) / fh;
-            const SDL_FPoint corner[4] = {{m.tx + m.a * lx0, m.ty + m.d * ly0},
-                                          {m.tx + m.a * lx1, m.ty + m.d * ly0},
-                                          {m.tx + m.a * lx1, m.ty + m.d * ly1},
-                                          {m.tx + m.a * lx0, m.ty + m.d * ly1}};
-            const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-            batch_.add(corner, uv, color);
-        }
-    }
-    return true;
-}
 
 void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
                              size_t hiddenBy) {
-    const TextureRef& texture = sprite->textureRef();
-    SDL_Texture* uploaded = up.texture;
-    if (!uploaded) return;
+    if (!up.texture) return;
     const PictureCover& cover = up.cover;
     if (cover.known && (cover.w <= 0 || cover.h <= 0)) return;  // wholly transparent
-    float w = static_cast<float>(texture->width);
-    float h = static_cast<float>(texture->height);
-    // Corners from the transform's columns: cheaper than four full products.
-    float ax = m.a * w, ay = m.b * w, cx = m.c * h, cy = m.d * h;
-    SDL_FPoint corner[4] = {{m.tx, m.ty},
-                            {m.tx + ax, m.ty + ay},
-                            {m.tx + ax + cx, m.ty + ay + cy},
-                            {m.tx + cx, m.ty + cy}};
-    float u0 = sprite->isFlippedX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
-    float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
-    SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    Color3B c = sprite->getColor();
+    const SpriteQuad quad(sprite, m);
     // An opaque picture at full opacity replaces what is under it: blending
     // would only cost fill rate, for the same pixels.
     const SDL_BlendMode blend = cover.known && cover.opaque && sprite->getOpacity() == 255
@@ -487,74 +277,83 @@ void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTra
     // SDL's software renderer mis-draws (and, for a picture as large as the
     // output, crashes in) big textured triangles; an unturned sprite is a
     // plain copy there, which is also faster.
-    if (software_ && std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f) {
-        const bool unmirrored =
-            (ax < 0) == sprite->isFlippedX() && (cy > 0) == sprite->isFlippedY();
-        if (unmirrored && std::fabs(ax) == w && std::fabs(cy) == h &&
-            drawShownPieces(sprite, up, m, hiddenBy, blend))
-            return;
-        batch_.flush();
-        SDL_FRect dst{std::min(m.tx, m.tx + ax), std::min(m.ty, m.ty + cy), std::fabs(ax),
-                      std::fabs(cy)};
-        int flip = SDL_FLIP_NONE;
-        if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
-        if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
-        const SDL_FPoint box[4] = {{dst.x, dst.y},
-                                   {dst.x + dst.w, dst.y},
-                                   {dst.x + dst.w, dst.y + dst.h},
-                                   {dst.x, dst.y + dst.h}};
-        // SDL's software renderer samples a scaled copy that a clip cuts
-        // otherwise than the whole: across a scene's clip it is drawn whole,
-        // as what lies outside the clip is drawn over anyway.
-        const bool scaled = std::fabs(ax) != w || std::fabs(cy) != h;
-        const SDL_Rect& in = sceneClip_;
-        const bool unclipped = scaled && sceneClipped_ &&
-                               (dst.x < in.x || dst.y < in.y || dst.x + dst.w > in.x + in.w ||
-                                dst.y + dst.h > in.y + in.h);
-        const SDL_Rect output{0, 0, outW_, outH_};
-        if (unclipped) SDL_RenderSetClipRect(renderer_, nullptr);
-        countPixels(box, unclipped ? &output : nullptr);
-        SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
-        SDL_SetTextureBlendMode(uploaded, blend);
-        SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-        ++stats_.copies;
-        if (unclipped) SDL_RenderSetClipRect(renderer_, &sceneClip_);
+    if (software_ && quad.unturned()) {
+        copySprite(sprite, up, m, quad, hiddenBy, blend);
         return;
     }
     // A picture unturned and unscaled on whole pixels puts each texel's centre
     // on a pixel's: filtering would give the very same pixels, at about half
     // again the fill cost where GL is drawn in software. Sampled from the
     // nearest texel, any quad over a part of it gives its texels exactly.
-    const bool texelAPixel = std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f && std::fabs(ax) == w &&
-                             std::fabs(cy) == h && m.tx == std::floor(m.tx) &&
-                             m.ty == std::floor(m.ty);
-    if (texelAPixel && ay == 0 && cx == 0 && drawShownPieces(sprite, up, m, hiddenBy, blend))
+    const bool texelAPixel =
+        quad.unturned() && quad.unscaled() && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+    if (texelAPixel && quad.ay == 0 && quad.cx == 0 &&
+        drawShownPieces(sprite, up, m, hiddenBy, blend))
         return;
+    drawSpriteQuad(sprite, up, m, quad, texelAPixel, blend);
+}
+
+void SdlRenderer::copySprite(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
+                             const SpriteQuad& quad, size_t hiddenBy, SDL_BlendMode blend) {
+    const float ax = quad.ax, cy = quad.cy;
+    const bool unmirrored = (ax < 0) == sprite->isFlippedX() && (cy > 0) == sprite->isFlippedY();
+    if (unmirrored && quad.unscaled() && drawShownPieces(sprite, up, m, hiddenBy, blend)) return;
+    batch_.flush();
+    SDL_FRect dst{std::min(m.tx, m.tx + ax), std::min(m.ty, m.ty + cy), std::fabs(ax),
+                  std::fabs(cy)};
+    int flip = SDL_FLIP_NONE;
+    if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
+    if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FPoint box[4] = {{dst.x, dst.y},
+                               {dst.x + dst.w, dst.y},
+                               {dst.x + dst.w, dst.y + dst.h},
+                               {dst.x, dst.y + dst.h}};
+    // SDL's software renderer samples a scaled copy that a clip cuts
+    // otherwise than the whole: across a scene's clip it is drawn whole,
+    // as what lies outside the clip is drawn over anyway.
+    const SDL_Rect& in = sceneClip_;
+    const bool unclipped = !quad.unscaled() && sceneClipped_ &&
+                           (dst.x < in.x || dst.y < in.y || dst.x + dst.w > in.x + in.w ||
+                            dst.y + dst.h > in.y + in.h);
+    const SDL_Rect output{0, 0, outW_, outH_};
+    if (unclipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    countPixels(box, unclipped ? &output : nullptr);
+    const Color3B c = sprite->getColor();
+    SDL_SetTextureColorMod(up.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(up.texture, sprite->getOpacity());
+    SDL_SetTextureBlendMode(up.texture, blend);
+    SDL_RenderCopyExF(renderer_, up.texture, nullptr, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    ++stats_.copies;
+    if (unclipped) SDL_RenderSetClipRect(renderer_, &sceneClip_);
+}
+
+void SdlRenderer::drawSpriteQuad(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
+                                 const SpriteQuad& quad, bool texelAPixel, SDL_BlendMode blend) {
     // Triangles over a part of a filtered picture would interpolate its
     // texture points otherwise than over the whole, a level off here and
     // there: they cover the whole.
     // Elsewhere both renderers are kept off the picture's transparent margins
     // by clipping: the same triangles, so the very same pixels where they draw.
     SDL_Rect clip;
-    const bool clipped = clipToVisible(cover, m, w, h, clip);
+    const bool clipped = clipToVisible(up.cover, m, quad.w, quad.h, clip);
     if (clipped) {
         const SDL_Rect area = drawArea();
         if (!SDL_IntersectRect(&clip, &area, &clip)) return;
         batch_.flush();
         SDL_RenderSetClipRect(renderer_, &clip);
     }
-    countPixels(corner, clipped ? &clip : nullptr);
+    countPixels(quad.corner, clipped ? &clip : nullptr);
     sampleNearest(up, texelAPixel);
-    batch_.use(uploaded, blend);
-    SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
+    batch_.use(up.texture, blend);
+    const Color3B c = sprite->getColor();
+    const SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.
-    bool quarterTurn = std::fabs(ax) < 1e-3f && std::fabs(cy) < 1e-3f;
+    const bool quarterTurn = std::fabs(quad.ax) < 1e-3f && std::fabs(quad.cy) < 1e-3f;
     if (quarterTurn) {
-        batch_.addUnshared(corner, uv, color);
+        batch_.addUnshared(quad.corner, quad.uv, color);
     } else {
-        batch_.add(corner, uv, color);
+        batch_.add(quad.corner, quad.uv, color);
     }
     if (clipped) {
         batch_.flush();

@@ -112,9 +112,11 @@ class SdlRenderer : public FrameRenderer {
     void visit(Node* root, const AffineTransform& rootToPixels);
     // A node's turn in a scene's drawing, gathered before anything is drawn
     // so that each picture knows what is drawn over it.
+    enum class DrawKind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
+    static DrawKind kindOf(Node* node);
     struct DrawItem {
         Node* node;
-        int kind;
+        DrawKind kind;
         AffineTransform toPixels;
         size_t hiddenBy;  // opaqueAbove_[0, hiddenBy) is drawn over it
         // A sprite's uploaded picture, looked up while the walk has the node
@@ -125,13 +127,28 @@ class SdlRenderer : public FrameRenderer {
     // that a picture drawn later replaces whole (opaque, at full opacity).
     void findOpaqueAbove();
     void addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels);
+    struct SpriteQuad;
     void drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                     size_t hiddenBy);
+    // An unturned sprite on the software renderer: its shown pieces where it
+    // is drawn a texel a pixel, else one copy.
+    void copySprite(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                    const SpriteQuad& quad, size_t hiddenBy, SDL_BlendMode blend);
+    // The whole quad, clipped to what of the picture is visible.
+    void drawSpriteQuad(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                        const SpriteQuad& quad, bool texelAPixel, SDL_BlendMode blend);
     // A picture drawn a texel a pixel, as the pieces of it that show: its
     // shown cells less what is drawn over it. False when it cannot be.
     struct TexelPlacement;
     bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                          size_t hiddenBy, SDL_BlendMode blend);
+    // Where its texels land; false where a copy cannot put them exactly.
+    bool placeTexels(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                     TexelPlacement& place) const;
+    void usePictureForPieces(Sprite* sprite, const Uploaded& up, SDL_BlendMode blend);
+    // The texels `t` of the picture, a copy or a quad.
+    void drawPiece(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                   const PictureRect& t);
     // Fills the picture's parts from its shown cells (on GLES2 joined where
     // that pays).
     void joinShownCells(const Uploaded& up) const;
