@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <typeinfo>
 
-#include "engine/base/Log.h"
 #include "engine/core/DrawOrder.h"
 #include "engine/core/Layer.h"
 #include "engine/core/ParticleSystem.h"
-#include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
 #include "engine/render/PixelCount.h"
-#include "engine/render/RectGeometry.h"
 #include "engine/render/WarmUp.h"
 
 namespace engine {
@@ -90,13 +88,6 @@ void SdlRenderer::recreateTextures() {
     uploads_.recreate();
 }
 
-void SdlRenderer::releaseTargets() {
-    batch_.forgetTexture();
-    if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
-    sceneTarget_ = nullptr;
-    stillOf_ = 0;
-}
-
 void SdlRenderer::beginOutput() {
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     if (target) {
@@ -162,10 +153,6 @@ void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
 void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
     if (finishFrame_) finishFrame_();
-}
-
-size_t SdlRenderer::targetBytes() const {
-    return sceneTarget_ ? static_cast<size_t>(targetW_) * targetH_ * 4 : 0;
 }
 
 void SdlRenderer::drawScene(Node* scene, const SDL_Rect* clip) {
@@ -449,14 +436,6 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
         countPixels(corner);
         batch_.add(corner, uv, SDL_Color{q.r, q.g, q.b, unitToByte(q.alpha * opacity)});
     }
-}
-
-void SdlRenderer::fillBlack(float alpha) {
-    batch_.flush();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, unitToByte(alpha));
-    SDL_RenderFillRect(renderer_, nullptr);
-    if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
 }
 
 }  // namespace engine

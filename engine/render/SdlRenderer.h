@@ -2,10 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
