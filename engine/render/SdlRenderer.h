@@ -102,9 +102,9 @@ class SdlRenderer : public FrameRenderer {
   private:
     using Uploaded = TextureUploads::Uploaded;
 
+    // The frame, the scene's walk and drawing its nodes (SdlRenderer.cpp).
     void beginOutput();
     void warmUp();
-    void releaseTargets();
     void visit(Node* root, const AffineTransform& rootToPixels);
     // A node's turn in a scene's drawing, gathered before anything is drawn
     // so that each picture knows what is drawn over it.
@@ -119,10 +119,6 @@ class SdlRenderer : public FrameRenderer {
         // at hand; null when it draws nothing (no picture, or transparent).
         const Uploaded* picture;
     };
-    // Fills opaqueAbove_ from the last item to the first: output rectangles
-    // that a picture drawn later replaces whole (opaque, at full opacity).
-    void findOpaqueAbove();
-    void addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels);
     struct SpriteQuad;
     void drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                     size_t hiddenBy);
@@ -133,6 +129,20 @@ class SdlRenderer : public FrameRenderer {
     // The whole quad, clipped to what of the picture is visible.
     void drawSpriteQuad(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                         const SpriteQuad& quad, bool texelAPixel, SDL_BlendMode blend);
+    void sampleNearest(const Uploaded& picture, bool nearest);
+    void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
+    // The output pixels a picture's visible rectangle (and a texel round it)
+    // can reach; false when clipping to them would not pay (nine tenths
+    // of the picture or more show) or nothing is known of it.
+    bool clipToVisible(const PictureCover& cover, const AffineTransform& m, float w, float h,
+                       SDL_Rect& clip) const;
+    void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
+
+    // Hiding what opaque pictures cover (ShownPieces.cpp).
+    // Fills opaqueAbove_ from the last item to the first: output rectangles
+    // that a picture drawn later replaces whole (opaque, at full opacity).
+    void findOpaqueAbove();
+    void addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels);
     // A picture drawn a texel a pixel, as the pieces of it that show: its
     // shown cells less what is drawn over it. False when it cannot be.
     struct TexelPlacement;
@@ -148,16 +158,9 @@ class SdlRenderer : public FrameRenderer {
     // Fills the picture's parts from its shown cells (on GLES2 joined where
     // that pays).
     void joinShownCells(const Uploaded& up) const;
-    void sampleNearest(const Uploaded& picture, bool nearest);
-    void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
-    // The output pixels a picture's visible rectangle (and a texel round it)
-    // can reach; false when clipping to them would not pay (nine tenths
-    // of the picture or more show) or nothing is known of it.
-    bool clipToVisible(const PictureCover& cover, const AffineTransform& m, float w, float h,
-                       SDL_Rect& clip) const;
-    void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
 
-    // Transitions: one drawing a kind, at progress `t` (0 to 1).
+    // Transitions (TransitionDrawing.cpp, and their target TransitionTarget.cpp):
+    // one drawing a kind, at progress `t` (0 to 1).
     struct FlipShape;
     void drawTransition(const TransitionState& state);
     void drawFade(const TransitionState& state, float t);
@@ -168,6 +171,7 @@ class SdlRenderer : public FrameRenderer {
     // The outgoing scene's still picture in the target (drawn now where it
     // is not there yet); null when there is no target.
     SDL_Texture* outgoingStill(const TransitionState& state);
+    void releaseTargets();
     // The target, copied whole over the output (at the very start, where the
     // old scene covers it all).
     void copyWhole(SDL_Texture* texture);
