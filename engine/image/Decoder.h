@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "engine/image/ImageSource.h"
+#include "engine/image/PictureCover.h"
+#include "engine/image/PictureDecode.h"
 
 struct SDL_Surface;
 struct SDL_RWops;
 struct SDL_PixelFormat;
 
 namespace engine {
-
-// A PNG or JPEG picture decoded; null, with the reason in SDL's error, for
-// anything else. The stream is closed.
-SDL_Surface* decodePicture(SDL_RWops* rw);
-SDL_Surface* decodePicture(const std::vector<unsigned char>& bytes);
-
-// What the decoded picture covers (its visible rectangle, whether it is opaque).
-PictureCover coverOf(SDL_Surface* surface);
 
 // Decodes image files with SDL2_image on worker threads. A job is handed
 // back to the main thread by take(), which decodes it right there when no
