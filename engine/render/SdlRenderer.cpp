@@ -2,64 +2,39 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
+#include <string>
 #include <typeinfo>
 
-#include "engine/base/Log.h"
 #include "engine/core/DrawOrder.h"
 #include "engine/core/Layer.h"
 #include "engine/core/ParticleSystem.h"
-#include "engine/core/Services.h"
 #include "engine/core/Sprite.h"
-
-#ifndef PINWHEEL_UPLOAD_BUDGET
-#define PINWHEEL_UPLOAD_BUDGET (4u << 20)
-#endif
+#include "engine/render/PixelCount.h"
+#include "engine/render/WarmUp.h"
 
 namespace engine {
 
-const size_t SdlRenderer::kDefaultUploadBudget = PINWHEEL_UPLOAD_BUDGET;
-
-namespace {
-
-enum class Kind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
-
-// Rectangles drawn over a picture that are narrower or lower than this many
-// pixels hide too little to cut it for.
-constexpr int kLeastHiding = 8;
-// A picture is cut into at most about this many pieces: more quads would
-// cost more than the pixels they save.
-constexpr size_t kMostPieces = 256;
-// Where GL is drawn in software (llvmpipe), each triangle is worked out anew
-// in every 64-pixel tile its edges cross: a long thin quad costs far more
-// than its pixels. Shown cells are kept apart only where the tiles they save
-// crossing, at this many pixels a tile, are worth more than the transparent
-// texels that joining them would add.
-constexpr int kTile = 64;
-constexpr long kPixelsPerTileCrossed = 100;
-
 // What a node draws depends only on its class, so the casts run once per class.
-Kind kindOf(Node* node) {
-    static std::vector<std::pair<const std::type_info*, Kind>> known;
+SdlRenderer::DrawKind SdlRenderer::kindOf(Node* node) {
+    static std::vector<std::pair<const std::type_info*, DrawKind>> known;
     const std::type_info* type = &typeid(*node);
     for (const auto& entry : known) {
         if (entry.first == type) return entry.second;
     }
-    Kind kind = Kind::OTHER;
+    DrawKind kind = DrawKind::OTHER;
     if (dynamic_cast<Sprite*>(node)) {
-        kind = Kind::SPRITE;
+        kind = DrawKind::SPRITE;
     } else if (dynamic_cast<LayerColor*>(node)) {
-        kind = Kind::COLOR_LAYER;
+        kind = DrawKind::COLOR_LAYER;
     } else if (dynamic_cast<ParticleSystem*>(node)) {
-        kind = Kind::PARTICLES;
+        kind = DrawKind::PARTICLES;
     }
     known.emplace_back(type, kind);
     return kind;
 }
 
-}  // namespace
-
-SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), batch_(renderer) {
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer)
+    : renderer_(renderer), batch_(renderer), uploads_(renderer, batch_) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         targets_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
@@ -84,58 +59,18 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), batch_(r
     if (!software_) warmUp();
 }
 
-// A GL driver builds a program the first time a texture format, blend mode
-// and target are drawn with (Mesa's llvmpipe compiles each with LLVM, tens of
-// milliseconds a time). Every combination the game draws with is drawn once
-// here, a pixel in size, so that no frame pays for it.
+// Every texture format, blend mode and target the game draws with, drawn
+// once now (WarmUp.h).
 void SdlRenderer::warmUp() {
-    const Uint32 formats[] = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_ARGB8888,
-                              SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_BGR888};
     std::vector<SDL_BlendMode> blends = {SDL_BLENDMODE_BLEND, SDL_BLENDMODE_ADD,
                                          SDL_BLENDMODE_NONE};
     if (premultipliedWorks_) blends.push_back(premultiplied_);
-    std::vector<SDL_Texture*> textures;
-    for (Uint32 format : formats) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, 2, 2);
-        if (!t) continue;
-        const Uint32 white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
-        SDL_UpdateTexture(t, nullptr, white, 8);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        textures.push_back(t);
-    }
-    // The transitions' targets, made now at the output's size.
+    // The transitions' target, made now at the output's size, stays for them:
+    // made at each one's start, it cost that frame its making and a first
+    // drawing into fresh memory.
     beginOutput();
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-    std::vector<SDL_Texture*> destinations = {nullptr};
-    if (targets_ && sceneToTarget(nullptr, TargetUse::BLENDED, true)) {
-        destinations.push_back(sceneTarget_);
-        textures.push_back(sceneTarget_);
-    }
-    const SDL_Color c{255, 255, 255, 128};
-    const SDL_Vertex pixel[3] = {{{0, 0}, c, {0, 0}}, {{1, 0}, c, {1, 0}}, {{0, 1}, c, {0, 1}}};
-    for (SDL_Texture* destination : destinations) {
-        SDL_SetRenderTarget(renderer_, destination);
-        for (SDL_BlendMode blend : blends) {
-            for (SDL_Texture* t : textures) {
-                // Never the target into itself: undefined in GL, refused by WebGL.
-                if (t == destination) continue;
-                SDL_SetTextureBlendMode(t, blend);
-                SDL_RenderGeometry(renderer_, t, pixel, 3, nullptr, 0);
-            }
-            SDL_SetRenderDrawBlendMode(renderer_, blend);
-            SDL_RenderGeometry(renderer_, nullptr, pixel, 3, nullptr, 0);
-            SDL_RenderFillRect(renderer_, nullptr);
-        }
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-    }
-    SDL_SetRenderTarget(renderer_, previous);
-    SDL_RenderFlush(renderer_);
-    // The target stays for the transitions: made at each one's start, it
-    // cost that frame its making and a first drawing into fresh memory.
-    for (SDL_Texture* t : textures) {
-        if (t != sceneTarget_) SDL_DestroyTexture(t);
-    }
+    SDL_Texture* target = targets_ ? sceneToTarget(nullptr, TargetUse::BLENDED, true) : nullptr;
+    warmUpDrawing(renderer_, blends, target);
     if (finishFrame_) finishFrame_();
 }
 
@@ -144,222 +79,13 @@ SdlRenderer::~SdlRenderer() {
 }
 
 void SdlRenderer::forgetTextures() {
-    batch_.forgetTexture();
-    lastId_ = 0;
-    for (auto& entry : uploaded_) {
-        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
-    }
-    uploaded_.clear();
-    while (!partial_.empty()) dropPartial(partial_.begin()->first);
+    uploads_.forget();
     releaseTargets();
 }
 
-void SdlRenderer::releaseTargets() {
-    batch_.forgetTexture();
-    if (sceneTarget_) SDL_DestroyTexture(sceneTarget_);
-    sceneTarget_ = nullptr;
-    stillOf_ = 0;
-}
-
 void SdlRenderer::recreateTextures() {
-    std::vector<TextureRef> held;
-    for (const auto& entry : uploaded_) {
-        if (TextureRef texture = entry.second.source.lock()) held.push_back(std::move(texture));
-    }
-    forgetTextures();
-    for (const TextureRef& texture : held) textureFor(texture);
-}
-
-void SdlRenderer::dropReleasedTextures() {
-    // Only after the image service released something (or is another one):
-    // the walk costs cache misses at the start of every frame otherwise.
-    ImageSource* source = &images();
-    if (source == seenSource_ && source->releases() == seenReleases_) return;
-    seenSource_ = source;
-    seenReleases_ = source->releases();
-    for (auto it = partial_.begin(); it != partial_.end();) {
-        auto next = std::next(it);
-        if (it->second.source.expired()) dropPartial(it->first);
-        it = next;
-    }
-    for (auto it = uploaded_.begin(); it != uploaded_.end();) {
-        if (it->second.source.expired()) {
-            batch_.forgetTexture();
-            lastId_ = 0;
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = uploaded_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void SdlRenderer::noteHeldPictures() {
-    ImageSource& source = images();
-    if (&source == aheadSource_ && source.loads() == seenLoads_) return;
-    aheadSource_ = &source;
-    seenLoads_ = source.loads();
-    ahead_.clear();
-    for (const TextureRef& texture : source.held()) {
-        if (!uploaded_.count(texture->id)) ahead_.push_back(texture);
-    }
-}
-
-bool SdlRenderer::incomingShowsNext() const {
-    const TransitionState& transition = Director::getInstance()->getTransitionState();
-    if (transition.kind == TransitionKind::NONE || !transition.incoming) return false;
-    // Through black, or a flip: the new scene shows from half way.
-    switch (transition.kind) {
-        case TransitionKind::FADE:
-            return false;
-        case TransitionKind::FLIP_X:
-        case TransitionKind::FLIP_ANGULAR:
-            return !targets_;  // without targets the new scene is drawn alone
-        default:
-            return true;
-    }
-}
-
-size_t SdlRenderer::uploadBudget() const {
-    // Uploading takes time, not bytes: a frame of another length has its share.
-    const double interval = Director::getInstance()->getAnimationInterval();
-    if (interval <= 0) return uploadBudget_;
-    return static_cast<size_t>(std::llround(static_cast<double>(uploadBudget_) * interval * 60.0));
-}
-
-size_t SdlRenderer::bytesToUpload() {
-    noteHeldPictures();
-    size_t bytes = 0;
-    for (const auto& held : ahead_) {
-        TextureRef texture = held.lock();
-        if (!texture || uploaded_.count(texture->id)) continue;
-        bytes += texture->bytes();
-        auto part = partial_.find(texture->id);
-        if (part != partial_.end())
-            bytes -= static_cast<size_t>(part->second.rows) * texture->width * 4;
-    }
-    return bytes;
-}
-
-void SdlRenderer::uploadAhead(bool waitForDecoding, int frames) {
-    const size_t toUpload = bytesToUpload();
-    // A transition that shows its new scene from its second frame (a
-    // cross-fade, a wipe) waits for decoding while more than a budget's worth
-    // is to go: the next frame would otherwise upload all it shows at once.
-    const size_t frameBudget = uploadBudget();
-    if (incomingShowsNext() && toUpload > frameBudget) waitForDecoding = true;
-    size_t budget = frameBudget;
-    if (frames > 1)
-        budget = std::min(budget, (toUpload + frames - 1) / static_cast<size_t>(frames));
-    ImageSource& source = images();
-    for (auto it = ahead_.begin(); it != ahead_.end();) {
-        TextureRef texture = it->lock();
-        if (!texture || uploaded_.count(texture->id)) {
-            it = ahead_.erase(it);
-            continue;
-        }
-        // Still decoding: the next frame looks again, and a frame that shows
-        // something never waits for it.
-        if (!waitForDecoding && !source.pixelsReady(*texture)) {
-            ++it;
-            continue;
-        }
-        // More than a whole frame's budget: a band of it in each frame.
-        if (texture->bytes() > frameBudget) {
-            const size_t room = budget > stats_.uploadBytes ? budget - stats_.uploadBytes : 0;
-            it = uploadRows(texture, room) ? ahead_.erase(it) : it + 1;
-            continue;
-        }
-        if (stats_.uploadBytes != 0 && stats_.uploadBytes + texture->bytes() > budget) {
-            ++it;
-            continue;
-        }
-        textureFor(texture);
-        it = ahead_.erase(it);
-    }
-}
-
-Uint32 SdlRenderer::textureFormatFor(const SDL_Surface* pixels) const {
-    // As SDL_CreateTextureFromSurface chooses: the pixels' own format where
-    // the renderer takes it, else its first with alpha as they need it.
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || info.num_texture_formats == 0)
-        return SDL_PIXELFORMAT_ARGB8888;
-    const SDL_PixelFormat* f = pixels->format;
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        if (info.texture_formats[i] == f->format) return f->format;
-    }
-    bool needAlpha = f->Amask != 0 || SDL_HasColorKey(const_cast<SDL_Surface*>(pixels));
-    if (f->palette) {
-        for (int i = 0; i < f->palette->ncolors; ++i) needAlpha |= f->palette->colors[i].a != 255;
-    }
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-        const Uint32 format = info.texture_formats[i];
-        if (!SDL_ISPIXELFORMAT_FOURCC(format) && SDL_ISPIXELFORMAT_ALPHA(format) == needAlpha)
-            return format;
-    }
-    return info.texture_formats[0];
-}
-
-bool SdlRenderer::uploadRows(const TextureRef& texture, size_t room) {
-    Partial& part = partial_[texture->id];
-    SDL_Surface* pixels = part.converted;
-    if (!part.texture) {
-        part.source = texture;
-        pixels = images().pixels(*texture);
-        const Uint32 format = pixels ? textureFormatFor(pixels) : 0;
-        if (pixels && format != pixels->format->format) {
-            part.converted = SDL_ConvertSurfaceFormat(pixels, format, 0);
-            pixels = part.converted;
-        }
-        if (pixels)
-            part.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, pixels->w,
-                                             pixels->h);
-        if (!part.texture) {
-            // No pixels, or no texture of its size in parts: as a whole, or
-            // known broken, the way a picture drawn is.
-            dropPartial(texture->id);
-            uploadedFor(texture);
-            return true;
-        }
-        SDL_SetTextureScaleMode(part.texture, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(part.texture, SDL_BLENDMODE_BLEND);
-    } else if (!pixels) {
-        pixels = images().pixels(*texture);
-        if (!pixels) {
-            dropPartial(texture->id);
-            uploadedFor(texture);
-            return true;
-        }
-    }
-    const size_t rowBytes = static_cast<size_t>(pixels->w) * 4;
-    const int rows = static_cast<int>(std::min<size_t>(pixels->h - part.rows, room / rowBytes));
-    if (rows <= 0) return false;
-    const SDL_Rect band{0, part.rows, pixels->w, rows};
-    SDL_UpdateTexture(part.texture, &band,
-                      static_cast<const Uint8*>(pixels->pixels) + part.rows * pixels->pitch,
-                      pixels->pitch);
-    stats_.uploadBytes += rows * rowBytes;
-    part.rows += rows;
-    if (part.rows < pixels->h) return false;
-    Uploaded& entry = uploaded_[texture->id];
-    entry.source = texture;
-    entry.cover = images().cover(*texture);
-    entry.texture = part.texture;
-    entry.bytes = texture->bytes();
-    part.texture = nullptr;
-    dropPartial(texture->id);
-    images().uploaded(*texture);
-    lastId_ = 0;
-    return true;
-}
-
-void SdlRenderer::dropPartial(std::uint64_t id) {
-    auto it = partial_.find(id);
-    if (it == partial_.end()) return;
-    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-    if (it->second.converted) SDL_FreeSurface(it->second.converted);
-    partial_.erase(it);
+    releaseTargets();
+    uploads_.recreate();
 }
 
 void SdlRenderer::beginOutput() {
@@ -378,12 +104,12 @@ void SdlRenderer::drawFrame() {
     const Uint64 start = SDL_GetPerformanceCounter();
     const bool holding = holding_;
     holding_ = false;
-    dropReleasedTextures();
+    uploads_.dropReleased();
     batch_.resetCounters();
     stats_.held = holding;
     // A transition's start drew its still picture ahead of this frame.
     const bool carried = carriedFrame_ == Director::getInstance()->getFrameCount();
-    stats_.uploadBytes = carried ? carriedUploads_ : 0;
+    uploads_.setUploadedBytes(carried ? carriedUploads_ : 0);
     stats_.pixelsDrawn = carried ? carriedPixels_ : 0;
     const double carriedMs = carried ? carriedMs_ : 0;
     carriedPixels_ = carriedMs_ = 0;
@@ -402,7 +128,8 @@ void SdlRenderer::drawFrame() {
         if (Scene* scene = director->getRunningScene()) drawScene(scene);
     }
     batch_.flush();
-    uploadAhead(holding, framesBeforeIncomingShows(transition));
+    uploads_.uploadAhead(transition, targets_, holding);
+    stats_.uploadBytes = uploads_.uploadedBytes();
     stats_.drawCalls = batch_.drawCalls() + stats_.copies;
     stats_.quads = batch_.quads() + stats_.copies;
     stats_.outputPixels = outW_ * outH_;
@@ -410,82 +137,22 @@ void SdlRenderer::drawFrame() {
                                     static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-// A flip and a fade through black show the old scene alone for their first
-// half: the new one's pictures are not wanted before then, and uploaded all
-// at once they weigh on frames that also draw the old scene into a target.
-int SdlRenderer::framesBeforeIncomingShows(const TransitionState& state) {
-    const bool halfWayIn = state.kind == TransitionKind::FLIP_X ||
-                           state.kind == TransitionKind::FLIP_ANGULAR ||
-                           state.kind == TransitionKind::FADE;
-    if (!halfWayIn || !state.incoming) {
-        pacedIncoming_ = nullptr;
-        return 1;
-    }
-    // In its first frame the step is not seen yet: the frame interval's share
-    // of the transition stands in for it.
-    const float interval = static_cast<float>(Director::getInstance()->getAnimationInterval());
-    const float step = state.incoming == pacedIncoming_ ? state.progress - pacedProgress_
-                       : state.duration > 0             ? interval / state.duration
-                                                        : 0;
-    pacedIncoming_ = state.incoming;
-    pacedProgress_ = state.progress;
-    if (step <= 0 || state.progress >= 0.5f) return 1;
-    // The frames before half way, this one included; a hair less, so that
-    // rounding never leaves a share over for the frame that shows it.
-    return std::max(1, static_cast<int>(std::ceil((0.5f - state.progress) / step - 1e-3f)));
-}
-
 double SdlRenderer::Stats::overdraw() const {
     return outputPixels > 0 ? pixelsDrawn / outputPixels : 0;
 }
 
-void SdlRenderer::countPixels(const SDL_FPoint c[4], const SDL_Rect* within) {
-    if (!countingPixels_) return;
-    const SDL_Rect drawn = drawArea();
-    const SDL_Rect& b = within ? *within : drawn;
-    // The parallelogram's area, times the share of its bounding box that lies
-    // on the output: exact for unturned quads, near enough for turned ones.
-    float area =
-        std::fabs((c[1].x - c[0].x) * (c[3].y - c[0].y) - (c[1].y - c[0].y) * (c[3].x - c[0].x));
-    if (area <= 0) return;
-    float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x});
-    float x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-    float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y});
-    float y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
-    float box = (x1 - x0) * (y1 - y0);
-    float w = std::min(x1, static_cast<float>(b.x + b.w)) - std::max(x0, static_cast<float>(b.x));
-    float h = std::min(y1, static_cast<float>(b.y + b.h)) - std::max(y0, static_cast<float>(b.y));
-    if (w <= 0 || h <= 0 || box <= 0) return;
-    stats_.pixelsDrawn += static_cast<double>(area) * (w * h) / box;
+void SdlRenderer::countPixels(const SDL_FPoint corner[4], const SDL_Rect* within) {
+    if (countingPixels_) stats_.pixelsDrawn += quadPixels(corner, within ? *within : drawArea());
 }
 
 void SdlRenderer::countPixels(const std::vector<SDL_Vertex>& vertices,
                               const std::vector<int>& indices) {
-    if (!countingPixels_) return;
-    // The transitions' meshes stay on the output: their triangles' areas.
-    double area = 0;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const SDL_FPoint& a = vertices[indices[i]].position;
-        const SDL_FPoint& b = vertices[indices[i + 1]].position;
-        const SDL_FPoint& c = vertices[indices[i + 2]].position;
-        area += std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-    }
-    stats_.pixelsDrawn += area;
+    if (countingPixels_) stats_.pixelsDrawn += meshPixels(vertices, indices);
 }
 
 void SdlRenderer::present() {
     SDL_RenderPresent(renderer_);
     if (finishFrame_) finishFrame_();
-}
-
-size_t SdlRenderer::textureBytes() const {
-    size_t bytes = 0;
-    for (const auto& entry : uploaded_) bytes += entry.second.bytes;
-    return bytes;
-}
-
-size_t SdlRenderer::targetBytes() const {
-    return sceneTarget_ ? static_cast<size_t>(targetW_) * targetH_ * 4 : 0;
 }
 
 void SdlRenderer::drawScene(Node* scene, const SDL_Rect* clip) {
@@ -522,427 +189,73 @@ void SdlRenderer::visit(Node* root, const AffineTransform& rootToPixels) {
     };
     items_.clear();
     auto at = [this](Node* node, const AffineTransform& toPixels) {
-        const Kind kind = kindOf(node);
-        if (kind == Kind::OTHER) return;
+        const DrawKind kind = kindOf(node);
+        if (kind == DrawKind::OTHER) return;
         const Uploaded* picture = nullptr;
-        if (kind == Kind::SPRITE) {
+        if (kind == DrawKind::SPRITE) {
             Sprite* sprite = static_cast<Sprite*>(node);
             if (sprite->textureRef() && sprite->getOpacity() != 0)
-                picture = &uploadedFor(sprite->textureRef());
+                picture = &uploads_.uploadedFor(sprite->textureRef());
         }
-        items_.push_back({node, static_cast<int>(kind), toPixels, 0, picture});
+        items_.push_back({node, kind, toPixels, 0, picture});
     };
     // The root's own transform is applied by enter(), from the parent's.
     walkInDrawOrder(root, rootToPixels, enter, at);
     findOpaqueAbove();
     for (const DrawItem& item : items_) {
-        switch (static_cast<Kind>(item.kind)) {
-            case Kind::SPRITE:
+        switch (item.kind) {
+            case DrawKind::SPRITE:
                 if (item.picture)
                     drawSprite(static_cast<Sprite*>(item.node), *item.picture, item.toPixels,
                                item.hiddenBy);
                 break;
-            case Kind::COLOR_LAYER:
+            case DrawKind::COLOR_LAYER:
                 drawColorLayer(static_cast<LayerColor*>(item.node), item.toPixels);
                 break;
-            case Kind::PARTICLES:
+            case DrawKind::PARTICLES:
                 drawParticles(static_cast<ParticleSystem*>(item.node), item.toPixels);
                 break;
-            case Kind::OTHER:
+            case DrawKind::OTHER:
                 break;
         }
     }
 }
 
-void SdlRenderer::findOpaqueAbove() {
-    opaqueAbove_.clear();
-    for (size_t i = items_.size(); i-- > 0;) {
-        DrawItem& item = items_[i];
-        item.hiddenBy = opaqueAbove_.size();
-        // Most pictures have no solid part: those need not be looked at again.
-        if (item.picture && !item.picture->cover.solid.empty())
-            addOpaqueRects(static_cast<Sprite*>(item.node), *item.picture, item.toPixels);
+// A sprite's quad in output pixels: the picture's size, its x and y edges
+// (the transform's columns times the size), corners and texture points.
+struct SdlRenderer::SpriteQuad {
+    float w, h;
+    float ax, ay, cx, cy;
+    SDL_FPoint corner[4];
+    SDL_FPoint uv[4];
+
+    SpriteQuad(const Sprite* sprite, const AffineTransform& m) {
+        const TextureRef& texture = sprite->textureRef();
+        w = static_cast<float>(texture->width);
+        h = static_cast<float>(texture->height);
+        // Corners from the transform's columns: cheaper than four full products.
+        ax = m.a * w, ay = m.b * w, cx = m.c * h, cy = m.d * h;
+        corner[0] = {m.tx, m.ty};
+        corner[1] = {m.tx + ax, m.ty + ay};
+        corner[2] = {m.tx + ax + cx, m.ty + ay + cy};
+        corner[3] = {m.tx + cx, m.ty + cy};
+        const float u0 = sprite->isFlippedX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
+        const float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
+        uv[0] = {u0, vBottom};
+        uv[1] = {u1, vBottom};
+        uv[2] = {u1, vTop};
+        uv[3] = {u0, vTop};
     }
-}
-
-namespace {
-
-// An output rectangle inside the quad with these corners (in order round
-// it): for an unturned quad its own, for one turned a little the box between
-// its inner corners, when that lies inside. False when there is none.
-bool boxInside(const SDL_FPoint p[4], float& left, float& top, float& right, float& bottom) {
-    float xs[4] = {p[0].x, p[1].x, p[2].x, p[3].x}, ys[4] = {p[0].y, p[1].y, p[2].y, p[3].y};
-    // Four values in order by five exchanges.
-    auto order = [](float v[4]) {
-        const int pairs[5][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {1, 2}};
-        for (const auto& q : pairs) {
-            if (v[q[1]] < v[q[0]]) std::swap(v[q[0]], v[q[1]]);
-        }
-    };
-    order(xs);
-    order(ys);
-    if (p[0].x == p[3].x && p[0].y == p[1].y) {
-        left = xs[0], right = xs[3], top = ys[0], bottom = ys[3];
-        return true;
-    }
-    left = xs[1], right = xs[2], top = ys[1], bottom = ys[2];
-    if (right <= left || bottom <= top) return false;
-    const SDL_FPoint box[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    int positive = 0, negative = 0;
-    for (const SDL_FPoint& q : box) {
-        for (int i = 0; i < 4; ++i) {
-            const SDL_FPoint& a = p[i];
-            const SDL_FPoint& b = p[(i + 1) % 4];
-            const float cross = (b.x - a.x) * (q.y - a.y) - (b.y - a.y) * (q.x - a.x);
-            positive += cross > 0;
-            negative += cross < 0;
-        }
-    }
-    return positive == 0 || negative == 0;
-}
-
-}  // namespace
-
-void SdlRenderer::addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& m) {
-    const TextureRef& texture = sprite->textureRef();
-    if (sprite->getOpacity() != 255 || !up.texture) return;
-    const float w = static_cast<float>(texture->width), h = static_cast<float>(texture->height);
-    for (const PictureRect& r : up.cover.solid) {
-        // A texel in from each side, so that filtering there reads opaque
-        // texels only; in picture points from the bottom left, as mirrored.
-        float x0 = static_cast<float>(r.x + 1), x1 = static_cast<float>(r.x + r.w - 1);
-        float y0 = h - static_cast<float>(r.y + r.h - 1), y1 = h - static_cast<float>(r.y + 1);
-        if (x1 <= x0 || y1 <= y0) continue;
-        if (sprite->isFlippedX()) {
-            const float left = w - x1;
-            x1 = w - x0;
-            x0 = left;
-        }
-        if (sprite->isFlippedY()) {
-            const float bottom = h - y1;
-            y1 = h - y0;
-            y0 = bottom;
-        }
-        const SDL_FPoint corner[4] = {{m.tx + m.a * x0 + m.c * y0, m.ty + m.b * x0 + m.d * y0},
-                                      {m.tx + m.a * x1 + m.c * y0, m.ty + m.b * x1 + m.d * y0},
-                                      {m.tx + m.a * x1 + m.c * y1, m.ty + m.b * x1 + m.d * y1},
-                                      {m.tx + m.a * x0 + m.c * y1, m.ty + m.b * x0 + m.d * y1}};
-        float left, top, right, bottom;
-        if (!boxInside(corner, left, top, right, bottom)) continue;
-        // Whole pixels inside, and one more in: a software copy lands up to
-        // a pixel off its exact place.
-        SDL_Rect out;
-        out.x = std::max(0, static_cast<int>(std::ceil(left)) + 1);
-        out.y = std::max(0, static_cast<int>(std::ceil(top)) + 1);
-        out.w = std::min(outW_, static_cast<int>(std::floor(right)) - 1) - out.x;
-        out.h = std::min(outH_, static_cast<int>(std::floor(bottom)) - 1) - out.y;
-        if (out.w >= kLeastHiding && out.h >= kLeastHiding) opaqueAbove_.push_back(out);
-    }
-}
-
-namespace {
-
-bool overlap(const SDL_Rect& a, const SDL_Rect& b) {
-    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
-}
-
-// The tiles a quad's edges and diagonal cross, about: the columns and rows of
-// tiles it spans.
-long tilesCrossed(int x, int y, int w, int h) {
-    const auto span = [](int from, int length) {
-        const auto tile = [](int at) { return at >= 0 ? at / kTile : (at - kTile + 1) / kTile; };
-        return tile(from + length - 1) - tile(from) + 1;
-    };
-    return span(x, w) + span(y, h);
-}
-long tilesCrossed(const SDL_Rect& r) {
-    return tilesCrossed(r.x, r.y, r.w, r.h);
-}
-
-// What of `p` lies round `over` (which overlaps it), the empty parts left
-// out; the count. In rows, what lies above and below spans the whole width;
-// in columns, what lies left and right spans the whole height.
-int around(const SDL_Rect& p, const SDL_Rect& over, bool columns, SDL_Rect out[4]) {
-    const int x0 = std::max(p.x, over.x), x1 = std::min(p.x + p.w, over.x + over.w);
-    const int y0 = std::max(p.y, over.y), y1 = std::min(p.y + p.h, over.y + over.h);
-    const SDL_Rect rows[4] = {{p.x, p.y, p.w, y0 - p.y},
-                              {p.x, y1, p.w, p.y + p.h - y1},
-                              {p.x, y0, x0 - p.x, y1 - y0},
-                              {x1, y0, p.x + p.w - x1, y1 - y0}};
-    const SDL_Rect cols[4] = {{p.x, p.y, x0 - p.x, p.h},
-                              {x1, p.y, p.x + p.w - x1, p.h},
-                              {x0, p.y, x1 - x0, y0 - p.y},
-                              {x0, y1, x1 - x0, p.y + p.h - y1}};
-    int n = 0;
-    for (const SDL_Rect& a : columns ? cols : rows) {
-        if (a.w > 0 && a.h > 0) out[n++] = a;
-    }
-    return n;
-}
-
-// Pieces one above the other over the same columns, or side by side over the
-// same rows, become one.
-void joinNeighbours(std::vector<SDL_Rect>& pieces) {
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (const bool sideBySide : {false, true}) {
-            // Along x or y: where a piece starts, its length, and across it.
-            const auto key = [sideBySide](const SDL_Rect& r) {
-                return sideBySide ? std::make_tuple(r.y, r.h, r.x) : std::make_tuple(r.x, r.w, r.y);
-            };
-            std::sort(pieces.begin(), pieces.end(),
-                      [&](const SDL_Rect& a, const SDL_Rect& b) { return key(a) < key(b); });
-            size_t kept = 0;
-            for (size_t i = 0; i < pieces.size(); ++i) {
-                SDL_Rect& last = pieces[kept > 0 ? kept - 1 : 0];
-                const SDL_Rect& r = pieces[i];
-                const bool follows =
-                    kept > 0 &&
-                    (sideBySide ? last.y == r.y && last.h == r.h && last.x + last.w == r.x
-                                : last.x == r.x && last.w == r.w && last.y + last.h == r.y);
-                if (follows) {
-                    (sideBySide ? last.w : last.h) += sideBySide ? r.w : r.h;
-                    joined = true;
-                } else {
-                    pieces[kept++] = r;
-                }
-            }
-            pieces.resize(kept);
-        }
-    }
-}
-
-// How each piece that a cover overlaps is cut round it.
-enum class Cutting { ROWS, COLUMNS, FEWEST_TILES };
-
-// Cuts the pieces round each cover in turn, while they are not too many.
-void cutRound(const std::vector<SDL_Rect>& covers, Cutting how, std::vector<SDL_Rect>& pieces) {
-    SDL_Rect cut[4];
-    for (const SDL_Rect& over : covers) {
-        if (pieces.size() >= kMostPieces) break;
-        for (size_t k = 0; k < pieces.size();) {
-            const SDL_Rect p = pieces[k];
-            if (!overlap(p, over)) {
-                ++k;
-                continue;
-            }
-            pieces[k] = pieces.back();
-            pieces.pop_back();
-            bool columns = how == Cutting::COLUMNS;
-            if (how == Cutting::FEWEST_TILES) {
-                long inRows = 0, inColumns = 0;
-                for (int n = around(p, over, false, cut); n-- > 0;) inRows += tilesCrossed(cut[n]);
-                for (int n = around(p, over, true, cut); n-- > 0;)
-                    inColumns += tilesCrossed(cut[n]);
-                columns = inColumns < inRows;
-            }
-            for (int n = around(p, over, columns, cut); n-- > 0;) pieces.push_back(cut[n]);
-        }
-    }
-}
-
-}  // namespace
-
-void SdlRenderer::piecesShowing(const SDL_Rect& part, size_t hiddenBy) {
-    pieces_.clear();
-    pieces_.push_back(part);
-    // The largest covers first: when the pieces run out, what is left out
-    // is what saves the most.
-    covers_.clear();
-    for (size_t o = 0; o < hiddenBy; ++o) {
-        if (overlap(opaqueAbove_[o], part)) covers_.push_back(opaqueAbove_[o]);
-    }
-    if (covers_.empty()) return;
-    std::sort(covers_.begin(), covers_.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
-        return static_cast<long>(a.w) * a.h > static_cast<long>(b.w) * b.h;
-    });
-    // Every piece in rows, every one in columns, or each as crosses fewer
-    // tiles: a choice made cover by cover may leave a row of covers in
-    // columns. The way whose pieces, neighbours joined, cross the fewest.
-    // The software renderer's copies cost their pixels, not tiles: rows.
-    static constexpr Cutting kWays[] = {Cutting::ROWS, Cutting::COLUMNS, Cutting::FEWEST_TILES};
-    long fewest = -1;
-    for (size_t way = 0; way < (software_ ? 1 : 3); ++way) {
-        const Cutting how = kWays[way];
-        trial_.assign(1, part);
-        cutRound(covers_, how, trial_);
-        joinNeighbours(trial_);
-        long tiles = 0;
-        for (const SDL_Rect& piece : trial_) tiles += tilesCrossed(piece);
-        if (fewest < 0 || tiles < fewest) {
-            fewest = tiles;
-            pieces_.swap(trial_);
-        }
-    }
-}
-
-void SdlRenderer::joinShownCells(const Uploaded& up) const {
-    std::vector<PictureRect>& parts = up.parts;
-    parts = up.cover.shown;
-    up.partsJoined = true;
-    if (software_) return;
-    const auto area = [](const PictureRect& r) { return static_cast<long>(r.w) * r.h; };
-    const auto inside = [](const PictureRect& r, const PictureRect& box) {
-        return r.x >= box.x && r.y >= box.y && r.x + r.w <= box.x + box.w &&
-               r.y + r.h <= box.y + box.h;
-    };
-    const auto apart = [](const PictureRect& a, const PictureRect& b) {
-        return a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
-    };
-    // The pair whose box gains the most (tiles no longer crossed, less the
-    // transparent texels added), taking in whatever lies wholly inside it and
-    // overlapping nothing else; until no box gains.
-    for (;;) {
-        long best = 0;
-        PictureRect bestBox{};
-        for (size_t i = 0; i < parts.size(); ++i) {
-            for (size_t j = i + 1; j < parts.size(); ++j) {
-                const PictureRect& a = parts[i];
-                const PictureRect& b = parts[j];
-                const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-                const PictureRect box{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0,
-                                      std::max(a.y + a.h, b.y + b.h) - y0};
-                long gain =
-                    -area(box) - kPixelsPerTileCrossed * tilesCrossed(box.x, box.y, box.w, box.h);
-                for (const PictureRect& r : parts) {
-                    if (inside(r, box)) {
-                        gain += area(r) + kPixelsPerTileCrossed * tilesCrossed(r.x, r.y, r.w, r.h);
-                    } else if (!apart(r, box)) {
-                        gain = 0;
-                        break;
-                    }
-                }
-                if (gain > best) {
-                    best = gain;
-                    bestBox = box;
-                }
-            }
-        }
-        if (best <= 0) return;
-        parts.erase(std::remove_if(parts.begin(), parts.end(),
-                                   [&](const PictureRect& r) { return inside(r, bestBox); }),
-                    parts.end());
-        parts.push_back(bestBox);
-    }
-}
-
-// Where a picture drawn a texel a pixel puts its texels: the output column
-// of texel column t is x0 + t, or x0 - 1 - t mirrored (rows the same way).
-struct SdlRenderer::TexelPlacement {
-    int x0, y0;
-    bool mirrorX, mirrorY;
-    SDL_Rect toOutput(int tx0, int ty0, int tx1, int ty1) const {
-        int left = mirrorX ? x0 - tx1 : x0 + tx0, top = mirrorY ? y0 - ty1 : y0 + ty0;
-        return SDL_Rect{left, top, tx1 - tx0, ty1 - ty0};
-    }
-    PictureRect toTexels(const SDL_Rect& r) const {
-        int tx = mirrorX ? x0 - (r.x + r.w) : r.x - x0, ty = mirrorY ? y0 - (r.y + r.h) : r.y - y0;
-        return PictureRect{tx, ty, r.w, r.h};
-    }
+    bool unturned() const { return std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f; }
+    bool unscaled() const { return std::fabs(ax) == w && std::fabs(cy) == h; }
 };
-
-bool SdlRenderer::drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
-                                  size_t hiddenBy, SDL_BlendMode blend) {
-    const PictureCover& cover = up.cover;
-    const Texture& texture = *sprite->textureRef();
-    if (!cover.known || cover.imageW != texture.width || cover.imageH != texture.height)
-        return false;
-    const int w = cover.imageW, h = cover.imageH;
-    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    TexelPlacement place{};
-    if (software_) {
-        // A copy: unmirrored, its place truncated towards zero (so not left
-        // of or above the output, where that would round the other way).
-        const float left = std::min(m.tx, m.tx + m.a * fw), top = std::min(m.ty, m.ty + m.d * fh);
-        if (left < 0 || top < 0) return false;
-        place = TexelPlacement{static_cast<int>(left), static_cast<int>(top), false, false};
-    } else {
-        place.mirrorX = (m.a < 0) != sprite->isFlippedX();
-        place.mirrorY = (m.d > 0) != sprite->isFlippedY();
-        const int left = static_cast<int>(std::min(m.tx, m.tx + m.a * fw));
-        const int top = static_cast<int>(std::min(m.ty, m.ty + m.d * fh));
-        place.x0 = place.mirrorX ? left + w : left;
-        place.y0 = place.mirrorY ? top + h : top;
-    }
-    // The shown cells, or else the visible rectangle and a texel round it.
-    const PictureRect visible{std::max(0, cover.x - 1), std::max(0, cover.y - 1),
-                              std::min(w, cover.x + cover.w + 1) - std::max(0, cover.x - 1),
-                              std::min(h, cover.y + cover.h + 1) - std::max(0, cover.y - 1)};
-    if (!up.partsJoined) joinShownCells(up);
-    const PictureRect* parts = up.parts.empty() ? &visible : up.parts.data();
-    const size_t partCount = up.parts.empty() ? 1 : up.parts.size();
-    const SDL_Rect output = drawArea();
-    Color3B c = sprite->getColor();
-    if (software_) {
-        SDL_SetTextureColorMod(up.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(up.texture, sprite->getOpacity());
-        SDL_SetTextureBlendMode(up.texture, blend);
-        batch_.flush();
-    } else {
-        sampleNearest(up, true);
-        batch_.use(up.texture, blend);
-    }
-    const SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
-    for (size_t i = 0; i < partCount; ++i) {
-        const PictureRect& part = parts[i];
-        SDL_Rect onOutput = place.toOutput(part.x, part.y, part.x + part.w, part.y + part.h);
-        if (!SDL_IntersectRect(&onOutput, &output, &onOutput)) continue;
-        piecesShowing(onOutput, hiddenBy);
-        for (const SDL_Rect& piece : pieces_) {
-            const PictureRect t = place.toTexels(piece);
-            if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(piece.w) * piece.h;
-            if (software_) {
-                const SDL_Rect src{t.x, t.y, t.w, t.h};
-                const float left = std::min(m.tx, m.tx + m.a * fw);
-                const float top = std::min(m.ty, m.ty + m.d * fh);
-                const SDL_FRect dst{left + static_cast<float>(t.x), top + static_cast<float>(t.y),
-                                    static_cast<float>(t.w), static_cast<float>(t.h)};
-                SDL_RenderCopyExF(renderer_, up.texture, &src, &dst, 0, nullptr, SDL_FLIP_NONE);
-                ++stats_.copies;
-                continue;
-            }
-            // Picture points from the bottom left (as mirrored) and the texel
-            // edges they show, for the quad's corners.
-            const int tx0 = t.x, tx1 = t.x + t.w, ty0 = t.y, ty1 = t.y + t.h;
-            const bool fx = sprite->isFlippedX(), fy = sprite->isFlippedY();
-            const float lx0 = static_cast<float>(fx ? w - tx1 : tx0);
-            const float lx1 = static_cast<float>(fx ? w - tx0 : tx1);
-            const float ly0 = static_cast<float>(fy ? ty0 : h - ty1);
-            const float ly1 = static_cast<float>(fy ? ty1 : h - ty0);
-            const float u0 = static_cast<float>(fx ? tx1 : tx0) / fw;
-            const float u1 = static_cast<float>(fx ? tx0 : tx1) / fw;
-            const float vBottom = static_cast<float>(fy ? ty0 : ty1) / fh;
-            const float vTop = static_cast<float>(fy ? ty1 : ty0) / fh;
-            const SDL_FPoint corner[4] = {{m.tx + m.a * lx0, m.ty + m.d * ly0},
-                                          {m.tx + m.a * lx1, m.ty + m.d * ly0},
-                                          {m.tx + m.a * lx1, m.ty + m.d * ly1},
-                                          {m.tx + m.a * lx0, m.ty + m.d * ly1}};
-            const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-            batch_.add(corner, uv, color);
-        }
-    }
-    return true;
-}
 
 void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
                              size_t hiddenBy) {
-    const TextureRef& texture = sprite->textureRef();
-    SDL_Texture* uploaded = up.texture;
-    if (!uploaded) return;
+    if (!up.texture) return;
     const PictureCover& cover = up.cover;
     if (cover.known && (cover.w <= 0 || cover.h <= 0)) return;  // wholly transparent
-    float w = static_cast<float>(texture->width);
-    float h = static_cast<float>(texture->height);
-    // Corners from the transform's columns: cheaper than four full products.
-    float ax = m.a * w, ay = m.b * w, cx = m.c * h, cy = m.d * h;
-    SDL_FPoint corner[4] = {{m.tx, m.ty},
-                            {m.tx + ax, m.ty + ay},
-                            {m.tx + ax + cx, m.ty + ay + cy},
-                            {m.tx + cx, m.ty + cy}};
-    float u0 = sprite->isFlippedX() ? 1.0f : 0.0f, u1 = 1.0f - u0;
-    float vBottom = sprite->isFlippedY() ? 0.0f : 1.0f, vTop = 1.0f - vBottom;
-    SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-    Color3B c = sprite->getColor();
+    const SpriteQuad quad(sprite, m);
     // An opaque picture at full opacity replaces what is under it: blending
     // would only cost fill rate, for the same pixels.
     const SDL_BlendMode blend = cover.known && cover.opaque && sprite->getOpacity() == 255
@@ -951,74 +264,83 @@ void SdlRenderer::drawSprite(Sprite* sprite, const Uploaded& up, const AffineTra
     // SDL's software renderer mis-draws (and, for a picture as large as the
     // output, crashes in) big textured triangles; an unturned sprite is a
     // plain copy there, which is also faster.
-    if (software_ && std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f) {
-        const bool unmirrored =
-            (ax < 0) == sprite->isFlippedX() && (cy > 0) == sprite->isFlippedY();
-        if (unmirrored && std::fabs(ax) == w && std::fabs(cy) == h &&
-            drawShownPieces(sprite, up, m, hiddenBy, blend))
-            return;
-        batch_.flush();
-        SDL_FRect dst{std::min(m.tx, m.tx + ax), std::min(m.ty, m.ty + cy), std::fabs(ax),
-                      std::fabs(cy)};
-        int flip = SDL_FLIP_NONE;
-        if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
-        if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
-        const SDL_FPoint box[4] = {{dst.x, dst.y},
-                                   {dst.x + dst.w, dst.y},
-                                   {dst.x + dst.w, dst.y + dst.h},
-                                   {dst.x, dst.y + dst.h}};
-        // SDL's software renderer samples a scaled copy that a clip cuts
-        // otherwise than the whole: across a scene's clip it is drawn whole,
-        // as what lies outside the clip is drawn over anyway.
-        const bool scaled = std::fabs(ax) != w || std::fabs(cy) != h;
-        const SDL_Rect& in = sceneClip_;
-        const bool unclipped = scaled && sceneClipped_ &&
-                               (dst.x < in.x || dst.y < in.y || dst.x + dst.w > in.x + in.w ||
-                                dst.y + dst.h > in.y + in.h);
-        const SDL_Rect output{0, 0, outW_, outH_};
-        if (unclipped) SDL_RenderSetClipRect(renderer_, nullptr);
-        countPixels(box, unclipped ? &output : nullptr);
-        SDL_SetTextureColorMod(uploaded, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(uploaded, sprite->getOpacity());
-        SDL_SetTextureBlendMode(uploaded, blend);
-        SDL_RenderCopyExF(renderer_, uploaded, nullptr, &dst, 0, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-        ++stats_.copies;
-        if (unclipped) SDL_RenderSetClipRect(renderer_, &sceneClip_);
+    if (software_ && quad.unturned()) {
+        copySprite(sprite, up, m, quad, hiddenBy, blend);
         return;
     }
     // A picture unturned and unscaled on whole pixels puts each texel's centre
     // on a pixel's: filtering would give the very same pixels, at about half
     // again the fill cost where GL is drawn in software. Sampled from the
     // nearest texel, any quad over a part of it gives its texels exactly.
-    const bool texelAPixel = std::fabs(ay) < 1e-3f && std::fabs(cx) < 1e-3f && std::fabs(ax) == w &&
-                             std::fabs(cy) == h && m.tx == std::floor(m.tx) &&
-                             m.ty == std::floor(m.ty);
-    if (texelAPixel && ay == 0 && cx == 0 && drawShownPieces(sprite, up, m, hiddenBy, blend))
+    const bool texelAPixel =
+        quad.unturned() && quad.unscaled() && m.tx == std::floor(m.tx) && m.ty == std::floor(m.ty);
+    if (texelAPixel && quad.ay == 0 && quad.cx == 0 &&
+        drawShownPieces(sprite, up, m, hiddenBy, blend))
         return;
+    drawSpriteQuad(sprite, up, m, quad, texelAPixel, blend);
+}
+
+void SdlRenderer::copySprite(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
+                             const SpriteQuad& quad, size_t hiddenBy, SDL_BlendMode blend) {
+    const float ax = quad.ax, cy = quad.cy;
+    const bool unmirrored = (ax < 0) == sprite->isFlippedX() && (cy > 0) == sprite->isFlippedY();
+    if (unmirrored && quad.unscaled() && drawShownPieces(sprite, up, m, hiddenBy, blend)) return;
+    batch_.flush();
+    SDL_FRect dst{std::min(m.tx, m.tx + ax), std::min(m.ty, m.ty + cy), std::fabs(ax),
+                  std::fabs(cy)};
+    int flip = SDL_FLIP_NONE;
+    if ((ax < 0) != sprite->isFlippedX()) flip |= SDL_FLIP_HORIZONTAL;
+    if ((cy > 0) != sprite->isFlippedY()) flip |= SDL_FLIP_VERTICAL;
+    const SDL_FPoint box[4] = {{dst.x, dst.y},
+                               {dst.x + dst.w, dst.y},
+                               {dst.x + dst.w, dst.y + dst.h},
+                               {dst.x, dst.y + dst.h}};
+    // SDL's software renderer samples a scaled copy that a clip cuts
+    // otherwise than the whole: across a scene's clip it is drawn whole,
+    // as what lies outside the clip is drawn over anyway.
+    const SDL_Rect& in = sceneClip_;
+    const bool unclipped = !quad.unscaled() && sceneClipped_ &&
+                           (dst.x < in.x || dst.y < in.y || dst.x + dst.w > in.x + in.w ||
+                            dst.y + dst.h > in.y + in.h);
+    const SDL_Rect output{0, 0, outW_, outH_};
+    if (unclipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    countPixels(box, unclipped ? &output : nullptr);
+    const Color3B c = sprite->getColor();
+    SDL_SetTextureColorMod(up.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(up.texture, sprite->getOpacity());
+    SDL_SetTextureBlendMode(up.texture, blend);
+    SDL_RenderCopyExF(renderer_, up.texture, nullptr, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    ++stats_.copies;
+    if (unclipped) SDL_RenderSetClipRect(renderer_, &sceneClip_);
+}
+
+void SdlRenderer::drawSpriteQuad(Sprite* sprite, const Uploaded& up, const AffineTransform& m,
+                                 const SpriteQuad& quad, bool texelAPixel, SDL_BlendMode blend) {
     // Triangles over a part of a filtered picture would interpolate its
     // texture points otherwise than over the whole, a level off here and
     // there: they cover the whole.
     // Elsewhere both renderers are kept off the picture's transparent margins
     // by clipping: the same triangles, so the very same pixels where they draw.
     SDL_Rect clip;
-    const bool clipped = clipToVisible(cover, m, w, h, clip);
+    const bool clipped = clipToVisible(up.cover, m, quad.w, quad.h, clip);
     if (clipped) {
         const SDL_Rect area = drawArea();
         if (!SDL_IntersectRect(&clip, &area, &clip)) return;
         batch_.flush();
         SDL_RenderSetClipRect(renderer_, &clip);
     }
-    countPixels(corner, clipped ? &clip : nullptr);
+    countPixels(quad.corner, clipped ? &clip : nullptr);
     sampleNearest(up, texelAPixel);
-    batch_.use(uploaded, blend);
-    SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
+    batch_.use(up.texture, blend);
+    const Color3B c = sprite->getColor();
+    const SDL_Color color{c.r, c.g, c.b, sprite->getOpacity()};
     // A quarter turn: the picture's x axis runs along the output's y axis.
-    bool quarterTurn = std::fabs(ax) < 1e-3f && std::fabs(cy) < 1e-3f;
+    const bool quarterTurn = std::fabs(quad.ax) < 1e-3f && std::fabs(quad.cy) < 1e-3f;
     if (quarterTurn) {
-        batch_.addUnshared(corner, uv, color);
+        batch_.addUnshared(quad.corner, quad.uv, color);
     } else {
-        batch_.add(corner, uv, color);
+        batch_.add(quad.corner, quad.uv, color);
     }
     if (clipped) {
         batch_.flush();
@@ -1083,7 +405,8 @@ void SdlRenderer::drawColorLayer(LayerColor* layer, const AffineTransform& m) {
 void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m) {
     const std::vector<ParticleQuad>& quads = system->quads();
     if (quads.empty() || system->getOpacity() == 0) return;
-    SDL_Texture* texture = system->textureRef() ? textureFor(system->textureRef()) : nullptr;
+    SDL_Texture* texture =
+        system->textureRef() ? uploads_.uploadedFor(system->textureRef()).texture : nullptr;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     switch (system->blendMode()) {
         case BlendMode::NORMAL:
@@ -1113,54 +436,6 @@ void SdlRenderer::drawParticles(ParticleSystem* system, const AffineTransform& m
         countPixels(corner);
         batch_.add(corner, uv, SDL_Color{q.r, q.g, q.b, unitToByte(q.alpha * opacity)});
     }
-}
-
-SDL_Texture* SdlRenderer::upload(SDL_Surface* surface, const std::string& name) {
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
-    if (!texture) {
-        log("render: cannot upload \"%s\": %s", name.c_str(), SDL_GetError());
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    return texture;
-}
-
-const SdlRenderer::Uploaded& SdlRenderer::uploadedFor(const TextureRef& texture) {
-    // Pictures come in runs (a row of buttons, a screen's decorations).
-    if (texture->id == lastId_) return *lastUploaded_;
-    auto it = uploaded_.find(texture->id);
-    // Drawn while going up in parts: the rest now.
-    if (it == uploaded_.end() && partial_.count(texture->id) && uploadRows(texture, SIZE_MAX))
-        it = uploaded_.find(texture->id);
-    if (it == uploaded_.end()) {
-        // Tried once a load: a picture without pixels is not drawn, and not asked for every frame.
-        Uploaded& entry = uploaded_[texture->id];
-        entry.source = texture;
-        if (SDL_Surface* pixels = images().pixels(*texture)) {
-            entry.cover = images().cover(*texture);
-            entry.texture = upload(pixels, texture->file);
-            if (entry.texture) {
-                entry.bytes = texture->bytes();
-                stats_.uploadBytes += entry.bytes;
-                images().uploaded(*texture);
-            }
-        }
-        it = uploaded_.find(texture->id);
-    }
-    // Entries of an unordered map stay where they are until erased, and an
-    // erase forgets this one (lastId_ = 0).
-    lastId_ = texture->id;
-    lastUploaded_ = &it->second;
-    return it->second;
-}
-
-void SdlRenderer::fillBlack(float alpha) {
-    batch_.flush();
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, unitToByte(alpha));
-    SDL_RenderFillRect(renderer_, nullptr);
-    if (countingPixels_) stats_.pixelsDrawn += static_cast<double>(outW_) * outH_;
 }
 
 }  // namespace engine

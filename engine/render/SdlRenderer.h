@@ -2,16 +2,14 @@
 
 #include <SDL.h>
 
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/core/Director.h"
 #include "engine/image/ImageSource.h"
 #include "engine/render/QuadBatch.h"
+#include "engine/render/RectGeometry.h"
+#include "engine/render/TextureUploads.h"
 
 namespace engine {
 
@@ -45,26 +43,15 @@ class SdlRenderer : public FrameRenderer {
     // now, then uploads pictures ahead (below). Does not present: the caller
     // may read the pixels first.
     void drawFrame() override;
-    // Pictures that users hold but nothing drew yet (a scene being built, the
-    // incoming scene of a transition) are uploaded after each
-    // frame's drawing, once decoded, oldest first, while the frame's uploads
-    // stay within its budget: a share of the frame's time, so this many bytes
-    // in a frame of 1/60 s and the director's animation interval's share of
-    // it otherwise (half at 120 Hz). A picture larger than a frame's budget
-    // goes up in bands of rows over as many frames as it takes, and is drawn
-    // once it is all there. A picture drawn before its turn is uploaded (or
-    // its rest) when drawn.
-    // During a transition that shows the new scene from its second frame
-    // (a cross-fade, a wipe), while more than a budget is to go, the frame
-    // waits for their decoding to fill its budget.
-    // The build's PINWHEEL_UPLOAD_BUDGET, 4 MiB unless set.
-    static const size_t kDefaultUploadBudget;
-    void setUploadBudget(size_t bytesAt60Hz) { uploadBudget_ = bytesAt60Hz; }
+    // Pictures that users hold but nothing drew yet are uploaded after each
+    // frame's drawing within its budget (TextureUploads): this many bytes in
+    // a frame of 1/60 s, the build's PINWHEEL_UPLOAD_BUDGET unless set.
+    void setUploadBudget(size_t bytesAt60Hz) { uploads_.setBudget(bytesAt60Hz); }
     // The budget of a frame at the director's animation interval.
-    size_t uploadBudget() const;
+    size_t uploadBudget() const { return uploads_.budget(); }
     // Bytes of the pictures users hold that are not uploaded yet: at most
     // what drawing the director's scenes now could upload in one frame.
-    size_t bytesToUpload();
+    size_t bytesToUpload() { return uploads_.bytesToUpload(); }
     // The next drawFrame() draws no scene: it shows the clear colour and
     // uploads held pictures within the budget, oldest first, waiting for
     // their decoding. A start whose first scene holds more than the budget
@@ -102,7 +89,7 @@ class SdlRenderer : public FrameRenderer {
     // Bytes of the pictures uploaded now (four a pixel), and of the render
     // target that transitions draw into: made at the output's size when the
     // renderer starts (on GLES2) or at the first transition, and kept.
-    size_t textureBytes() const;
+    size_t textureBytes() const { return uploads_.bytes(); }
     size_t targetBytes() const;
     // Drops every uploaded texture and render target.
     void forgetTextures();
@@ -113,52 +100,35 @@ class SdlRenderer : public FrameRenderer {
     void recreateTargets() { releaseTargets(); }
 
   private:
-    struct Uploaded {
-        std::weak_ptr<const Texture> source;
-        SDL_Texture* texture = nullptr;  // null when it could not be had
-        size_t bytes = 0;
-        PictureCover cover;  // what of the picture shows
-        // Sampled from the nearest texel, not filtered: last drawn a texel a pixel.
-        mutable bool nearest = false;
-        // The shown cells, joined where one quad costs less than the pieces
-        // it replaces: found when first drawn a texel a pixel.
-        mutable std::vector<PictureRect> parts;
-        mutable bool partsJoined = false;
-    };
+    using Uploaded = TextureUploads::Uploaded;
 
+    // The frame, the scene's walk and drawing its nodes (SdlRenderer.cpp).
     void beginOutput();
     void warmUp();
-    void releaseTargets();
     void visit(Node* root, const AffineTransform& rootToPixels);
     // A node's turn in a scene's drawing, gathered before anything is drawn
     // so that each picture knows what is drawn over it.
+    enum class DrawKind { OTHER, SPRITE, COLOR_LAYER, PARTICLES };
+    static DrawKind kindOf(Node* node);
     struct DrawItem {
         Node* node;
-        int kind;
+        DrawKind kind;
         AffineTransform toPixels;
         size_t hiddenBy;  // opaqueAbove_[0, hiddenBy) is drawn over it
         // A sprite's uploaded picture, looked up while the walk has the node
         // at hand; null when it draws nothing (no picture, or transparent).
         const Uploaded* picture;
     };
-    // Fills opaqueAbove_ from the last item to the first: output rectangles
-    // that a picture drawn later replaces whole (opaque, at full opacity).
-    void findOpaqueAbove();
-    void addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels);
+    struct SpriteQuad;
     void drawSprite(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
                     size_t hiddenBy);
-    // A picture drawn a texel a pixel, as the pieces of it that show: its
-    // shown cells less what is drawn over it. False when it cannot be.
-    struct TexelPlacement;
-    bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
-                         size_t hiddenBy, SDL_BlendMode blend);
-    // The output rectangles of `part` (within the output) that nothing in
-    // opaqueAbove_[0, hiddenBy) covers, into pieces_: cut so that they cross
-    // few of llvmpipe's tiles, neighbours that make a rectangle joined.
-    void piecesShowing(const SDL_Rect& part, size_t hiddenBy);
-    // Fills the picture's parts from its shown cells (on GLES2 joined where
-    // that pays).
-    void joinShownCells(const Uploaded& up) const;
+    // An unturned sprite on the software renderer: its shown pieces where it
+    // is drawn a texel a pixel, else one copy.
+    void copySprite(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                    const SpriteQuad& quad, size_t hiddenBy, SDL_BlendMode blend);
+    // The whole quad, clipped to what of the picture is visible.
+    void drawSpriteQuad(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                        const SpriteQuad& quad, bool texelAPixel, SDL_BlendMode blend);
     void sampleNearest(const Uploaded& picture, bool nearest);
     void drawColorLayer(LayerColor* layer, const AffineTransform& toPixels);
     // The output pixels a picture's visible rectangle (and a texel round it)
@@ -167,35 +137,30 @@ class SdlRenderer : public FrameRenderer {
     bool clipToVisible(const PictureCover& cover, const AffineTransform& m, float w, float h,
                        SDL_Rect& clip) const;
     void drawParticles(ParticleSystem* system, const AffineTransform& toPixels);
-    const Uploaded& uploadedFor(const TextureRef& texture);
-    SDL_Texture* textureFor(const TextureRef& texture) { return uploadedFor(texture).texture; }
-    void dropReleasedTextures();
-    void noteHeldPictures();
-    // A transition runs that shows its new scene from its next frame on.
-    bool incomingShowsNext() const;
-    // Within the budget, or spread over `frames` frames when what is held is
-    // not wanted before then.
-    void uploadAhead(bool waitForDecoding, int frames = 1);
-    // Frames of a transition before the incoming scene first shows (1 when it
-    // shows now, or once nothing is known of the transition's pace).
-    int framesBeforeIncomingShows(const TransitionState& state);
-    SDL_Texture* upload(SDL_Surface* surface, const std::string& name);
-    // A picture larger than a frame's budget, going up a band of rows at a
-    // time: the texture made at its first band, the rows done so far.
-    struct Partial {
-        std::weak_ptr<const Texture> source;
-        SDL_Texture* texture = nullptr;
-        SDL_Surface* converted = nullptr;  // owned: where the texture takes another format
-        int rows = 0;
-    };
-    // Uploads as many of the picture's rows as `room` bytes take (all with
-    // SIZE_MAX); true once the picture is uploaded (or proved broken).
-    bool uploadRows(const TextureRef& texture, size_t room);
-    // The format SDL would give a texture made from these pixels.
-    Uint32 textureFormatFor(const SDL_Surface* pixels) const;
-    void dropPartial(std::uint64_t id);
 
-    // Transitions: one drawing a kind, at progress `t` (0 to 1).
+    // Hiding what opaque pictures cover (ShownPieces.cpp).
+    // Fills opaqueAbove_ from the last item to the first: output rectangles
+    // that a picture drawn later replaces whole (opaque, at full opacity).
+    void findOpaqueAbove();
+    void addOpaqueRects(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels);
+    // A picture drawn a texel a pixel, as the pieces of it that show: its
+    // shown cells less what is drawn over it. False when it cannot be.
+    struct TexelPlacement;
+    bool drawShownPieces(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                         size_t hiddenBy, SDL_BlendMode blend);
+    // Where its texels land; false where a copy cannot put them exactly.
+    bool placeTexels(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                     TexelPlacement& place) const;
+    void usePictureForPieces(Sprite* sprite, const Uploaded& up, SDL_BlendMode blend);
+    // The texels `t` of the picture, a copy or a quad.
+    void drawPiece(Sprite* sprite, const Uploaded& up, const AffineTransform& toPixels,
+                   const PictureRect& t);
+    // Fills the picture's parts from its shown cells (on GLES2 joined where
+    // that pays).
+    void joinShownCells(const Uploaded& up) const;
+
+    // Transitions (TransitionDrawing.cpp, and their target TransitionTarget.cpp):
+    // one drawing a kind, at progress `t` (0 to 1).
     struct FlipShape;
     void drawTransition(const TransitionState& state);
     void drawFade(const TransitionState& state, float t);
@@ -206,6 +171,7 @@ class SdlRenderer : public FrameRenderer {
     // The outgoing scene's still picture in the target (drawn now where it
     // is not there yet); null when there is no target.
     SDL_Texture* outgoingStill(const TransitionState& state);
+    void releaseTargets();
     // The target, copied whole over the output (at the very start, where the
     // old scene covers it all).
     void copyWhole(SDL_Texture* texture);
@@ -232,6 +198,7 @@ class SdlRenderer : public FrameRenderer {
 
     SDL_Renderer* renderer_;
     QuadBatch batch_;
+    TextureUploads uploads_;  // after the batch, which it flushes when it drops a texture
     Stats stats_;
     bool countingPixels_ = false;
     bool targets_ = false;
@@ -241,11 +208,6 @@ class SdlRenderer : public FrameRenderer {
     void (*finishFrame_)() = nullptr;  // glFinish where presenting does not end a frame
     int outW_ = 0, outH_ = 0;
     float designW_ = kDesignSize.width, designH_ = kDesignSize.height;
-    std::unordered_map<std::uint64_t, Uploaded> uploaded_;  // by texture id
-    const ImageSource* seenSource_ = nullptr;
-    std::uint64_t seenReleases_ = 0;
-    std::uint64_t lastId_ = 0;  // the last texture looked up (ids start at 1)
-    const Uploaded* lastUploaded_ = nullptr;
     SDL_Texture* sceneTarget_ = nullptr;
     int targetW_ = 0, targetH_ = 0;
     Uint32 targetFormat_ = 0;
@@ -261,19 +223,10 @@ class SdlRenderer : public FrameRenderer {
     double carriedPixels_ = 0;
     size_t carriedUploads_ = 0;
     unsigned long carriedFrame_ = 0;
-    size_t uploadBudget_ = kDefaultUploadBudget;
-    std::vector<std::weak_ptr<const Texture>> ahead_;     // held, not uploaded yet
-    std::unordered_map<std::uint64_t, Partial> partial_;  // by texture id
-    const ImageSource* aheadSource_ = nullptr;
-    std::uint64_t seenLoads_ = 0;
     std::vector<DrawItem> items_;
     std::vector<SDL_Rect> opaqueAbove_;
-    std::vector<SDL_Rect> pieces_;
-    std::vector<SDL_Rect> covers_;  // of opaqueAbove_, over the part being cut
-    std::vector<SDL_Rect> trial_;   // pieces of one way of cutting it
+    rects::PieceCutter cutter_;
     bool holding_ = false;
-    const Scene* pacedIncoming_ = nullptr;  // the transition whose pace is known
-    float pacedProgress_ = 0;               // and its progress a frame ago
     std::vector<SDL_Vertex> scratchVertices_;
     std::vector<int> scratchIndices_;
 };
