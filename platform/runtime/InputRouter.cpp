@@ -1,5 +1,7 @@
 #include "platform/runtime/InputRouter.h"
 
+#include "engine/base/Log.h"
+
 using engine::TouchPhase;
 using engine::Vec2;
 
@@ -69,6 +71,38 @@ void InputRouter::foreground() {
     sink_.enterForeground();
 }
 
+void InputRouter::mouseButtonState(bool sdlHeld, bool reallyHeld, Vec2 at) {
+    const bool pressedNow = reallyHeld && !reallyHeld_;
+    reallyHeld_ = reallyHeld;
+    if (!mouseIsTouch_ || !sdlHeld) {
+        missed_ = Missed::NO;
+        return;
+    }
+    if (!reallyHeld) {
+        // One frame may just be the release still on its way to SDL.
+        if (missed_ == Missed::NO) {
+            missed_ = Missed::MAYBE;
+        } else if (missed_ == Missed::MAYBE) {
+            missed_ = Missed::YES;
+            engine::log(
+                "runtime: the mouse's release went unseen (the pointer at %d,%d); its next "
+                "press is made from the display's state",
+                static_cast<int>(at.x), static_cast<int>(at.y));
+            if (owner_ == Owner::MOUSE) cancel();
+        }
+        return;
+    }
+    if (missed_ != Missed::NO && pressedNow && inWindow(at)) {
+        // Up and down again with no event from SDL: the release was missed and
+        // this press is the one SDL drops.
+        missed_ = Missed::NO;  // SDL's record and the button agree again
+        if (owner_ == Owner::MOUSE) cancel();
+        press(Owner::MOUSE, Finger{}, at);
+        return;
+    }
+    if (missed_ == Missed::MAYBE) missed_ = Missed::NO;
+}
+
 void InputRouter::handleWindow(const SDL_WindowEvent& event) {
     switch (event.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -105,11 +139,19 @@ void InputRouter::handle(const SDL_Event& event) {
                 event.button.button != SDL_BUTTON_LEFT)
                 break;
             Vec2 at(event.button.x, event.button.y);
+            const bool missed = missed_ == Missed::YES;
+            missed_ = Missed::NO;
             if (event.type == SDL_MOUSEBUTTONDOWN) {
                 press(Owner::MOUSE, Finger{}, at);
+            } else if (missed && owner_ == Owner::NONE && inWindow(at)) {
+                // The release of a press SDL dropped, both within a frame: a tap here.
+                press(Owner::MOUSE, Finger{}, at);
+                release(Owner::MOUSE, Finger{}, at);
             } else if (!inWindow(at)) {
                 // Let go outside without a move there first: it left all the same.
                 if (owner_ == Owner::MOUSE) cancel();
+                engine::log("runtime: the mouse was let go outside the window at %d,%d",
+                            static_cast<int>(at.x), static_cast<int>(at.y));
             } else {
                 release(Owner::MOUSE, Finger{}, at);
             }

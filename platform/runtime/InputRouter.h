@@ -42,6 +42,18 @@ class InputRouter {
     // Ends the touch that is down, if any, as cancelled.
     void cancelTouch() { cancel(); }
 
+    // SDL keeps its own record of the mouse's buttons and drops a press that
+    // does not change it. X can leave a release outside the window unsent (SDL
+    // gives up its hold of the mouse in a race with the pointer leaving), and
+    // SDL then takes the button for held: the next press would be lost, and
+    // only its release told. Once a frame, after SDL's events, the runtime
+    // tells what SDL believes and what the display says of the left button.
+    // Two frames of "held" against "up" with no button event between are a
+    // release missed; the press SDL then drops is made from the display's
+    // state, or, when it came and went within a frame, from its release.
+    void mouseButtonState(bool sdlHeld, bool reallyHeld, engine::Vec2 at);
+    bool missedRelease() const { return missed_ == Missed::YES; }
+
   private:
     enum class Owner { NONE, MOUSE, FINGER };
     // A finger is known by its device and its number there: two touch
@@ -71,6 +83,9 @@ class InputRouter {
     Finger finger_;
     engine::Vec2 last_;
     bool background_ = false;
+    enum class Missed { NO, MAYBE, YES };
+    Missed missed_ = Missed::NO;
+    bool reallyHeld_ = false;
 };
 
 bool isBackKey(SDL_Keycode key);

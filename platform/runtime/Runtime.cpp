@@ -283,6 +283,21 @@ void Runtime::deliverEvents(Loop& loop) {
         bool ending = event.type == SDL_QUIT || event.type == SDL_APP_TERMINATING;
         if (ending || !loop.hooks.takeEvent(event)) loop.router.handle(event);
     }
+    checkMouseButton(loop);
+}
+
+// What SDL believes of the left button against what the display says, for the
+// router to make good a release SDL missed. Asks the display only while SDL
+// takes the button for held.
+void Runtime::checkMouseButton(Loop& loop) {
+    if (!settings_.mouseIsTouch || !window_) return;
+    const bool sdlHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    int x = 0, y = 0, left = 0, top = 0;
+    const bool reallyHeld = sdlHeld && (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
+    SDL_GetWindowPosition(window_, &left, &top);
+    loop.router.mouseButtonState(
+        sdlHeld, reallyHeld,
+        engine::Vec2(static_cast<float>(x - left), static_cast<float>(y - top)));
 }
 
 // The director's frame, drawn and presented unless the hooks skip drawing it,

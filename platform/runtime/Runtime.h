@@ -116,6 +116,7 @@ class Runtime {
     struct Loop;
     double advanceClock(Loop& loop);
     void deliverEvents(Loop& loop);
+    void checkMouseButton(Loop& loop);
     void runFrame(Loop& loop, double dt);
     bool openWindow(const std::string& title);
     void makeRenderer();

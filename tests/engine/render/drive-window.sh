@@ -81,10 +81,15 @@ if [[ $mode == input ]]; then
   wait_for 10 "recorded release of the first drag" recorded " up 150.00 458.00"
   # Two drags let go beyond the window's right edge, then a press that comes
   # with its move: a release outside went unseen, and the press after it was lost.
+  # X may leave such a release unsent; the game then finds it missing within two
+  # frames. Either way it logs where the pointer was let go, which the next drag
+  # waits for (each drag lets go elsewhere, so the two lines differ).
   for drag in 1 2; do
+    end=$((1130 + 10 * drag))
     xdo mousemove --window "$w" 47 121 mousedown 1
-    for x in 300 700 1000 1100 1140; do xdo mousemove --window "$w" "$x" 300; done
+    for x in 300 700 1000 1100 "$end"; do xdo mousemove --window "$w" "$x" 300; done
     xdo mouseup 1
+    wait_for 10 "release of drag $drag seen outside or found missing" logged "at $end,300"
   done
   xdo mousemove --window "$w" 47 121 mousedown 1 mousemove --window "$w" 60 130 mouseup 1
   wait_for 10 "recorded press after two drags let go outside" recorded " up 60.00 638.00"

@@ -199,3 +199,87 @@ INSTANTIATE_TEST_SUITE_P(Events, InputRouterTest, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+
+// X may leave a release outside the window unsent; SDL then takes the button
+// for held and drops the next press as no change, so the child's next tap did
+// nothing. Between frames the runtime tells the router what SDL believes of the
+// left button and what the display says.
+struct Step {
+    bool isFrame;
+    SDL_Event event;
+    bool sdlHeld, reallyHeld;
+    int x, y;
+};
+Step sdl(SDL_Event e) {
+    return {false, e, false, false, 0, 0};
+}
+Step frame(bool sdlHeld, bool reallyHeld, int x = 0, int y = 0) {
+    return {true, SDL_Event{}, sdlHeld, reallyHeld, x, y};
+}
+
+struct ButtonCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<std::string> told;
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MissedReleaseTest : public ::testing::TestWithParam<ButtonCase> {};
+
+TEST_P(MissedReleaseTest, ThePressAfterAReleaseSDLMissedStillReachesTheGame) {
+    const ButtonCase& c = GetParam();
+    Journal journal;
+    runtime::InputRouter router(journal, true);
+    router.setWindowSize(1000, 500);
+    for (const Step& s : c.steps) {
+        if (s.isFrame)
+            router.mouseButtonState(s.sdlHeld, s.reallyHeld,
+                                    engine::Vec2(static_cast<float>(s.x), static_cast<float>(s.y)));
+        else
+            router.handle(s.event);
+    }
+    EXPECT_EQ(journal.calls, c.told);
+}
+
+// A drag out of the window (cancelled), its release lost: SDL goes on
+// believing the button held.
+const std::vector<Step> kLostRelease = {sdl(mouseDown(47, 121)), frame(true, true),
+                                        sdl(mouseMove(1100, 300)), frame(true, false),
+                                        frame(true, false)};
+
+std::vector<Step> after(const std::vector<Step>& first, const std::vector<Step>& then) {
+    std::vector<Step> all = first;
+    all.insert(all.end(), then.begin(), then.end());
+    return all;
+}
+
+const ButtonCase kButtonCases[] = {
+    {"AReleaseOneFrameLateIsAnOrdinaryRelease",
+     {sdl(mouseDown(10, 20)), frame(true, true), frame(true, false), sdl(mouseUp(30, 40)),
+      frame(false, false)},
+     {"began 10,20", "ended 30,40"}},
+    {"APressHeldAfterTheLostReleaseBeginsWhereTheButtonWentDown",
+     after(kLostRelease, {frame(true, true, 47, 121), sdl(mouseMove(60, 130)),
+                          sdl(mouseUp(60, 130)), frame(false, false)}),
+     {"began 47,121", "cancelled 47,121", "began 47,121", "moved 60,130", "ended 60,130"}},
+    {"APressAndReleaseWithinAFrameAfterTheLostReleaseIsATapWhereItWasLetGo",
+     after(kLostRelease, {sdl(mouseMove(60, 130)), sdl(mouseUp(60, 130)), frame(false, false)}),
+     {"began 47,121", "cancelled 47,121", "began 60,130", "ended 60,130"}},
+    {"UpAndDownAgainWithNoEventFromSDLIsTheDroppedPress",
+     {sdl(mouseDown(47, 121)), sdl(mouseMove(1100, 300)), frame(true, false),
+      frame(true, true, 50, 60), sdl(mouseUp(50, 60))},
+     {"began 47,121", "cancelled 47,121", "began 50,60", "ended 50,60"}},
+    // Held all along: coming back into the window and letting go there is no tap.
+    {"ComingBackHeldAndLettingGoInsideTellsNothing",
+     {sdl(mouseDown(47, 121)), sdl(mouseMove(1100, 300)), frame(true, true),
+      sdl(mouseMove(60, 130)), frame(true, true), sdl(mouseUp(60, 130)), frame(false, false)},
+     {"began 47,121", "cancelled 47,121"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Button, MissedReleaseTest, ::testing::ValuesIn(kButtonCases),
+                         [](const ::testing::TestParamInfo<ButtonCase>& test) {
+                             return std::string(test.param.name);
+                         });
