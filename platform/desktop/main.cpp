@@ -30,6 +30,7 @@
 #include "platform/desktop/DesktopStore.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Options.h"
+#include "platform/desktop/ScreenshotSchedule.h"
 #include "platform/desktop/SeededDevice.h"
 #include "platform/desktop/StartupChecks.h"
 #include "platform/runtime/GameIdentity.h"
@@ -69,13 +70,8 @@ class DesktopLoop : public runtime::RuntimeHooks {
           headless_(headless),
           script_(std::move(script)),
           record_(record),
-          runFor_(runFor) {
-        shots_ = options.screenshots;
-        for (const InputEvent& e : script_) {
-            if (e.kind == InputEvent::Kind::SHOT) shots_.push_back({e.file, e.seconds});
-        }
-        taken_.assign(shots_.size(), false);
-    }
+          runFor_(runFor),
+          shots_(options.screenshots, script_) {}
 
     // Headless there is no input but quitting; an advertisement takes it all.
     bool takeEvent(const SDL_Event& event) override {
@@ -104,35 +100,31 @@ class DesktopLoop : public runtime::RuntimeHooks {
         host_.update(dt);
     }
     bool drawsFrame(long, double end) override {
-        return !options_.drawOnlyScreenshots || shotDue(end);
+        return !options_.drawOnlyScreenshots || shots_.dueBy(end);
     }
-    bool mustShow(long, double end) override { return shotDue(end); }
+    bool mustShow(long, double end) override { return shots_.dueBy(end); }
     void drawOver(SDL_Renderer* renderer) override { host_.drawOverlay(renderer); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        shotThisFrame_ = false;
-        for (size_t i = 0; i < shots_.size(); ++i) {
-            if (!due(i, elapsed)) continue;
-            taken_[i] = true;
-            shotThisFrame_ = true;
-            std::string path = inFolder(options_.screenshotDir, shots_[i].file);
-            engine::SurfacePtr pixels = engine::readPixels(renderer);
-            if (pixels && engine::savePng(pixels.get(), path)) {
-                std::printf("screenshot at %.2f s: %s\n", shots_[i].seconds, path.c_str());
-                engine::log("desktop: screenshot at %.2f s: %s", shots_[i].seconds, path.c_str());
-            } else {
-                failed_ = true;
-            }
-        }
-        shotMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
-                  static_cast<double>(SDL_GetPerformanceFrequency());
+        shots_.takeDue(
+            renderer, elapsed,
+            [this](const ScreenshotSchedule::Shot& shot) {
+                return inFolder(options_.screenshotDir, shot.file);
+            },
+            [this](const ScreenshotSchedule::Shot& shot, const std::string& path, bool ok) {
+                if (!ok) {
+                    failed_ = true;
+                    return;
+                }
+                std::printf("screenshot at %.2f s: %s\n", shot.seconds, path.c_str());
+                engine::log("desktop: screenshot at %.2f s: %s", shot.seconds, path.c_str());
+            });
     }
     void framePresented(engine::FrameSample& sample, const engine::SdlRenderer& drawing) override {
         if (!tracing_) return;
         engine::noteTextures(sample, drawing);
         // The trace keeps screenshot frames apart: a player never waits for one.
-        sample.shot = shotThisFrame_;
-        sample.shotMs = shotThisFrame_ ? shotMs_ : 0;
+        sample.shot = shots_.takenThisFrame();
+        sample.shotMs = sample.shot ? shots_.lastMs() : 0;
         trace_.add(sample);
     }
     bool keepRunning(long frames, double elapsed) override {
@@ -157,26 +149,15 @@ class DesktopLoop : public runtime::RuntimeHooks {
 
     // False when a screenshot could not be written or the run ended before it.
     bool allShotsTaken() {
-        for (size_t i = 0; i < shots_.size(); ++i) {
-            if (!taken_[i]) {
-                std::fprintf(stderr, "pinwheel: the run ended before the screenshot at %.2f s\n",
-                             shots_[i].seconds);
-                failed_ = true;
-            }
+        for (const ScreenshotSchedule::Shot& shot : shots_.missed()) {
+            std::fprintf(stderr, "pinwheel: the run ended before the screenshot at %.2f s\n",
+                         shot.seconds);
+            failed_ = true;
         }
         return !failed_;
     }
 
   private:
-    // Screenshot i is of the frame that ends at or after its time.
-    bool due(size_t i, double frameEnd) const {
-        return !taken_[i] && frameEnd + engine::kTimeEpsilon >= shots_[i].seconds;
-    }
-    bool shotDue(double frameEnd) const {
-        for (size_t i = 0; i < shots_.size(); ++i)
-            if (due(i, frameEnd)) return true;
-        return false;
-    }
     // Writes the input given down as a line of the recording, when there is one.
     void record(InputEvent::Kind kind, double seconds, Vec2 at = {}) {
         if (!record_) return;
@@ -196,13 +177,10 @@ class DesktopLoop : public runtime::RuntimeHooks {
     size_t next_ = 0;
     std::FILE* record_;
     double runFor_;
-    std::vector<Options::Screenshot> shots_;
-    std::vector<bool> taken_;
+    ScreenshotSchedule shots_;
     bool failed_ = false;
     engine::FrameTrace trace_;
     bool tracing_ = false;
-    bool shotThisFrame_ = false;
-    double shotMs_ = 0;
 };
 
 struct FileCloser {

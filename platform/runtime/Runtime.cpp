@@ -292,12 +292,15 @@ void Runtime::deliverEvents(Loop& loop) {
 void Runtime::checkMouseButton(Loop& loop) {
     if (!settings_.mouseIsTouch || !window_) return;
     const bool sdlHeld = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+    if (!sdlHeld) {
+        loop.router.mouseButtonState(false, false, {});
+        return;
+    }
     int x = 0, y = 0, left = 0, top = 0;
-    const bool reallyHeld = sdlHeld && (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
+    const bool reallyHeld = (SDL_GetGlobalMouseState(&x, &y) & SDL_BUTTON_LMASK) != 0;
     SDL_GetWindowPosition(window_, &left, &top);
     loop.router.mouseButtonState(
-        sdlHeld, reallyHeld,
-        engine::Vec2(static_cast<float>(x - left), static_cast<float>(y - top)));
+        true, reallyHeld, engine::Vec2(static_cast<float>(x - left), static_cast<float>(y - top)));
 }
 
 // The director's frame, drawn and presented unless the hooks skip drawing it,

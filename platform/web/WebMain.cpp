@@ -26,6 +26,7 @@
 #include "platform/desktop/FirstSceneFiles.h"
 #include "platform/desktop/InputScript.h"
 #include "platform/desktop/Options.h"
+#include "platform/desktop/ScreenshotSchedule.h"
 #include "platform/desktop/SeededDevice.h"
 #include "platform/runtime/GameIdentity.h"
 #include "platform/runtime/Runtime.h"
@@ -52,11 +53,10 @@ constexpr int kUndrawnFramesPerCall = 120;
 class WebLoop : public runtime::RuntimeHooks {
   public:
     WebLoop(const Options& options, GameApp& app, std::vector<InputEvent> script)
-        : options_(options), app_(app), script_(std::move(script)) {
-        shots_ = options.screenshots;
-        for (const InputEvent& e : script_)
-            if (e.kind == InputEvent::Kind::SHOT) shots_.push_back({e.file, e.seconds});
-        taken_.assign(shots_.size(), false);
+        : options_(options),
+          app_(app),
+          script_(std::move(script)),
+          shots_(options.screenshots, script_) {
         if (!script_.empty()) runFor_ = script_.back().seconds + 1.0;
         if (options.seconds > 0) runFor_ = options.seconds;
     }
@@ -84,27 +84,20 @@ class WebLoop : public runtime::RuntimeHooks {
             deliverInputEvent(script_[next_++], app_, {});
     }
     bool drawsFrame(long, double end) override {
-        drawn_ = !options_.drawOnlyScreenshots || shotDue(end);
+        drawn_ = !options_.drawOnlyScreenshots || shots_.dueBy(end);
         return drawn_;
     }
-    bool mustShow(long, double end) override { return shotDue(end); }
+    bool mustShow(long, double end) override { return shots_.dueBy(end); }
     void afterDraw(SDL_Renderer* renderer, long, double elapsed) override {
-        const Uint64 start = SDL_GetPerformanceCounter();
-        shotThisFrame_ = false;
-        for (size_t i = 0; i < shots_.size(); ++i) {
-            if (!due(i, elapsed)) continue;
-            taken_[i] = true;
-            shotThisFrame_ = true;
-            const std::string path = kShots + shots_[i].file;
-            engine::SurfacePtr pixels = engine::readPixels(renderer);
-            if (pixels && engine::savePng(pixels.get(), path)) {
-                pinwheel_page_shot(shots_[i].file.c_str(), path.c_str(), shots_[i].seconds);
-            } else {
-                engine::log("web: cannot take the screenshot %s", path.c_str());
-            }
-        }
-        shotMs_ = static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000.0 /
-                  static_cast<double>(SDL_GetPerformanceFrequency());
+        shots_.takeDue(
+            renderer, elapsed,
+            [](const ScreenshotSchedule::Shot& shot) { return kShots + shot.file; },
+            [](const ScreenshotSchedule::Shot& shot, const std::string& path, bool ok) {
+                if (ok)
+                    pinwheel_page_shot(shot.file.c_str(), path.c_str(), shot.seconds);
+                else
+                    engine::log("web: cannot take the screenshot %s", path.c_str());
+            });
     }
     void framePresented(engine::FrameSample& sample, const engine::SdlRenderer& drawing) override {
         engine::noteTextures(sample, drawing);
@@ -119,7 +112,7 @@ class WebLoop : public runtime::RuntimeHooks {
             pinwheel_page_settled(scene_.c_str(), sample.seconds);
         }
         pinwheel_page_frame(static_cast<double>(sample.frame), sample.seconds, sample.updateMs,
-                            sample.drawMs, sample.presentMs, shotThisFrame_ ? 1 : 0);
+                            sample.drawMs, sample.presentMs, shots_.takenThisFrame() ? 1 : 0);
     }
     bool keepRunning(long frames, double elapsed) override {
         if (options_.frames > 0 && frames >= options_.frames) return false;
@@ -130,24 +123,12 @@ class WebLoop : public runtime::RuntimeHooks {
     bool lastFrameDrawn() const { return drawn_; }
 
   private:
-    bool due(size_t i, double frameEnd) const {
-        return !taken_[i] && frameEnd + engine::kTimeEpsilon >= shots_[i].seconds;
-    }
-    bool shotDue(double frameEnd) const {
-        for (size_t i = 0; i < shots_.size(); ++i)
-            if (due(i, frameEnd)) return true;
-        return false;
-    }
-
     const Options& options_;
     GameApp& app_;
     std::vector<InputEvent> script_;
     size_t next_ = 0;
     double runFor_ = -1;
-    std::vector<Options::Screenshot> shots_;
-    std::vector<bool> taken_;
-    bool shotThisFrame_ = false;
-    double shotMs_ = 0;
+    ScreenshotSchedule shots_;
     bool drawn_ = true;
     std::string scene_;
     bool settled_ = false;
