@@ -37,12 +37,6 @@ find_package(PkgConfig REQUIRED)  # pkg_check_modules stays callable (it finds n
 set(ENV{PKG_CONFIG_LIBDIR} ${WEB_LIB}/pkgconfig)
 
 add_subdirectory(engine)
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/bridge/*.cpp ${CMAKE_SOURCE_DIR}/screens/*.cpp)
-add_library(game STATIC ${GAME_SOURCES})
-target_include_directories(game PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(game PUBLIC engine)
-target_compile_definitions(game PUBLIC PINWHEEL_HOST_ACTIVITY_CLASS="${PINWHEEL_HOST_ACTIVITY_CLASS}")
-pinwheel_warnings(game)
+include(${CMAKE_SOURCE_DIR}/cmake/GameLibrary.cmake)
 add_subdirectory(platform/runtime)
 add_subdirectory(platform/web)
